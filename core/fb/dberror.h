@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <stdexcept>
+
+// A database failure with the server's own text, so screens can show
+// "their fixed line" + line break + what the server said.
+class DbError : public std::runtime_error
+{
+public:
+    explicit DbError(const QString &text, const QVector<qint64> &codes = {})
+        : std::runtime_error(text.toStdString()), m_text(text), m_codes(codes) {}
+
+    QString text() const { return m_text; }
+    const QVector<qint64> &codes() const { return m_codes; }
+    bool hasCode(qint64 code) const { return m_codes.contains(code); }
+
+    // A no-wait transaction met a row held by another transaction.
+    bool isLockConflict() const;
+
+private:
+    QString m_text;
+    QVector<qint64> m_codes;
+};

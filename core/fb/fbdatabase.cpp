@@ -1,0 +1,124 @@
+#include "fbdatabase.h"
+
+#include "fbapi.h"
+
+#include <QRegularExpression>
+
+using namespace Firebird;
+
+namespace fbapi {
+
+IMaster *master()
+{
+    static IMaster *m = fb_get_master_interface();
+    return m;
+}
+
+DbError toDbError(const FbException &e)
+{
+    char buf[2048];
+    master()->getUtilInterface()->formatStatus(buf, sizeof buf, e.getStatus());
+    QVector<qint64> codes;
+    const intptr_t *v = e.getStatus()->getErrors();
+    while (v && *v != isc_arg_end) {
+        const intptr_t kind = v[0];
+        if (kind == isc_arg_gds)
+            codes.append(qint64(v[1]));
+        // isc_arg_cstring carries a length and a pointer: three slots.
+        v += (kind == isc_arg_cstring) ? 3 : 2;
+    }
+    return DbError(QString::fromUtf8(buf).trimmed(), codes);
+}
+
+} // namespace fbapi
+
+bool DbError::isLockConflict() const
+{
+    return hasCode(isc_deadlock) || hasCode(isc_update_conflict) || hasCode(isc_lock_conflict);
+}
+
+FbDatabase::~FbDatabase()
+{
+    disconnect();
+}
+
+void FbDatabase::setCredentials(const QString &user, const QString &password)
+{
+    m_user = user;
+    m_password = password;
+}
+
+IMaster *FbDatabase::master()
+{
+    return fbapi::master();
+}
+
+IUtil *FbDatabase::util()
+{
+    return fbapi::master()->getUtilInterface();
+}
+
+bool FbDatabase::isServerForm(const QString &connectionString)
+{
+    const int colon = connectionString.indexOf(QLatin1Char(':'));
+    return colon > 1;
+}
+
+void FbDatabase::connect()
+{
+    attachOrCreate(false);
+}
+
+void FbDatabase::create()
+{
+    attachOrCreate(true);
+}
+
+void FbDatabase::attachOrCreate(bool create)
+{
+    if (m_att)
+        return;
+    if (m_name.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Nessun database indicato nel file di connessione."));
+    m_att = fbapi::call([&](ThrowStatusWrapper &st) {
+        IXpbBuilder *dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        struct Guard {
+            IXpbBuilder *b;
+            ~Guard() { b->dispose(); }
+        } guard{dpb};
+        dpb->insertString(&st, isc_dpb_user_name, m_user.toUtf8().constData());
+        dpb->insertString(&st, isc_dpb_password, m_password.toUtf8().constData());
+        dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+        dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+        // Without this a bare path may silently reach a local server instead of the engine.
+        if (!isServerForm(m_name))
+            dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
+        if (create) {
+            dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+            dpb->insertInt(&st, isc_dpb_page_size, 8192);
+            dpb->insertInt(&st, isc_dpb_set_db_sql_dialect, 3);
+        }
+        IProvider *prov = master()->getDispatcher();
+        struct ProvGuard {
+            IProvider *p;
+            ~ProvGuard() { p->release(); }
+        } pg{prov};
+        const QByteArray name = m_name.toUtf8();
+        return create ? prov->createDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
+                      : prov->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    });
+}
+
+void FbDatabase::disconnect()
+{
+    if (!m_att)
+        return;
+    IAttachment *att = m_att;
+    m_att = nullptr;
+    try {
+        fbapi::call([&](ThrowStatusWrapper &st) { att->detach(&st); }); // releases on success
+    } catch (const DbError &) {
+        // The server may already be gone; the handle is dropped all the same.
+        att->release();
+    }
+}

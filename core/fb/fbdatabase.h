@@ -1,0 +1,51 @@
+#pragma once
+
+#include "dberror.h"
+
+#include <QString>
+
+namespace Firebird {
+class IAttachment;
+class IMaster;
+class IUtil;
+}
+
+// One attachment to a Firebird database through the client library's own API.
+// The database name is the connection string: a bare path opens the file with the
+// embedded engine, "host:path" goes to the server on host.
+class FbDatabase
+{
+public:
+    FbDatabase() = default;
+    ~FbDatabase();
+    FbDatabase(const FbDatabase &) = delete;
+    FbDatabase &operator=(const FbDatabase &) = delete;
+
+    void setDatabaseName(const QString &name) { m_name = name; }
+    QString databaseName() const { return m_name; }
+    void setCredentials(const QString &user, const QString &password);
+
+    void connect();      // throws DbError
+    void disconnect();   // never fails for the caller
+    bool isConnected() const { return m_att != nullptr; }
+
+    // Creates an empty database (charset UTF8, dialect 3) and leaves it attached.
+    void create();
+
+    Firebird::IAttachment *attachment() const { return m_att; }
+
+    // "host:path" (a colon after more than one character) names a server;
+    // anything else (/path, C:/path, C:\path) is a file opened embedded.
+    static bool isServerForm(const QString &connectionString);
+
+    static Firebird::IMaster *master();
+    static Firebird::IUtil *util();
+
+private:
+    void attachOrCreate(bool create);
+
+    QString m_name;
+    QString m_user = QStringLiteral("SYSDBA");
+    QString m_password;
+    Firebird::IAttachment *m_att = nullptr;
+};

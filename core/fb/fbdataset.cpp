@@ -1,0 +1,128 @@
+#include "fbdataset.h"
+
+#include "../busy.h"
+#include "../decimal.h"
+#include "../formats.h"
+
+#include <QDate>
+#include <QDateTime>
+
+FbDataset::~FbDataset()
+{
+    close();
+}
+
+void FbDataset::open(const QVariantList &params)
+{
+    close();
+    BusyScope busy;
+    FbStatement stmt(m_tr);
+    stmt.prepare(m_sql);
+    m_rows = stmt.run(params);
+    m_columns = stmt.columns();
+    m_open = true;
+    m_cur = m_rows.isEmpty() ? -1 : 0;
+}
+
+void FbDataset::close()
+{
+    m_open = false;
+    m_rows.clear();
+    m_columns.clear();
+    m_cur = -1;
+}
+
+QStringList FbDataset::fieldNames() const
+{
+    QStringList names;
+    for (const FbColumn &c : m_columns)
+        names << c.name;
+    return names;
+}
+
+int FbDataset::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void FbDataset::setRecNo(int row)
+{
+    m_cur = m_rows.isEmpty() ? -1 : qBound(0, row, int(m_rows.size()) - 1);
+}
+
+bool FbDataset::next()
+{
+    if (m_cur < 0 || m_cur + 1 >= m_rows.size())
+        return false;
+    ++m_cur;
+    return true;
+}
+
+bool FbDataset::prior()
+{
+    if (m_cur <= 0)
+        return false;
+    --m_cur;
+    return true;
+}
+
+QVariant FbDataset::value(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Campo %1 non trovato").arg(name));
+    if (m_cur < 0)
+        return QVariant();
+    return m_rows[m_cur][i];
+}
+
+QString displayValue(const QVariant &v)
+{
+    if (!v.isValid())
+        return QString();
+    if (v.userType() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>().toShortString(formats::decimalSeparator());
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(formats::dateFormat());
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(formats::dateFormat() + QStringLiteral(" hh:mm AP"));
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), formats::decimalSeparator());
+    default:
+        return v.toString();
+    }
+}
+
+QString FbDataset::displayText(int row, int column) const
+{
+    return displayValue(m_rows.at(row).at(column));
+}
+
+QString FbDataset::text(const QString &name) const
+{
+    return displayValue(value(name));
+}
+
+bool FbDataset::locate(const QString &name, const QVariant &v, bool caseInsensitive)
+{
+    const int col = fieldIndex(name);
+    if (col < 0)
+        return false;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const QVariant &x = m_rows[r][col];
+        if (!x.isValid())
+            continue;
+        const bool same = caseInsensitive
+            ? x.toString().compare(v.toString(), Qt::CaseInsensitive) == 0
+            : displayValue(x) == displayValue(v) || x == v;
+        if (same) {
+            m_cur = r;
+            return true;
+        }
+    }
+    return false;
+}

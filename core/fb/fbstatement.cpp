@@ -1,0 +1,308 @@
+#include "fbstatement.h"
+
+#include "../decimal.h"
+#include "fbapi.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <cstring>
+
+using namespace Firebird;
+
+namespace {
+
+constexpr unsigned CS_OCTETS = 1;
+constexpr unsigned CS_UTF8 = 4;
+
+unsigned bytesPerChar(unsigned charSet)
+{
+    switch (charSet) {
+    case 3: return 3;       // UNICODE_FSS
+    case CS_UTF8: return 4;
+    case 5: case 6: return 2; // SJIS, EUCJ
+    default: return 1;
+    }
+}
+
+QString decodeText(const char *data, unsigned len, unsigned charSet)
+{
+    return charSet == CS_OCTETS ? QString::fromLatin1(data, int(len)) : QString::fromUtf8(data, int(len));
+}
+
+QVariant scaled(qint64 v, int scale)
+{
+    if (scale < 0)
+        return QVariant::fromValue(Decimal(v, -scale));
+    return v;
+}
+
+QString paramText(const QVariant &v)
+{
+    if (v.userType() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>().toString();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+FbStatement::~FbStatement()
+{
+    free();
+}
+
+void FbStatement::free()
+{
+    if (m_out) {
+        m_out->release();
+        m_out = nullptr;
+    }
+    if (m_stmt) {
+        IStatement *s = m_stmt;
+        m_stmt = nullptr;
+        try {
+            fbapi::call([&](ThrowStatusWrapper &st) { s->free(&st); }); // releases on success
+        } catch (const DbError &) {
+            s->release();
+        }
+    }
+    m_columns.clear();
+}
+
+void FbStatement::prepare(const QString &sql)
+{
+    free();
+    if (!m_tr.isActive())
+        m_tr.start();
+    fbapi::call([&](ThrowStatusWrapper &st) {
+        const QByteArray text = sql.toUtf8();
+        m_stmt = m_tr.database().attachment()->prepare(&st, m_tr.handle(), text.size(), text.constData(), 3,
+                                                       IStatement::PREPARE_PREFETCH_METADATA);
+        m_isSelect = m_stmt->getType(&st) == isc_info_sql_stmt_select;
+        IMessageMetadata *in = m_stmt->getInputMetadata(&st);
+        m_paramCount = in->getCount(&st);
+        in->release();
+        m_out = m_stmt->getOutputMetadata(&st);
+        m_outLength = m_out->getMessageLength(&st);
+        const unsigned n = m_out->getCount(&st);
+        m_columns.resize(int(n));
+        for (unsigned i = 0; i < n; ++i) {
+            FbColumn &c = m_columns[int(i)];
+            c.name = QString::fromUtf8(m_out->getAlias(&st, i));
+            c.relation = QString::fromUtf8(m_out->getRelation(&st, i));
+            c.type = m_out->getType(&st, i) & ~1u;
+            c.subType = m_out->getSubType(&st, i);
+            c.scale = m_out->getScale(&st, i);
+            c.byteLength = m_out->getLength(&st, i);
+            c.charSet = m_out->getCharSet(&st, i);
+            c.charLength = (c.type == SQL_TEXT || c.type == SQL_VARYING) ? c.byteLength / bytesPerChar(c.charSet)
+                                                                          : c.byteLength;
+            c.offset = m_out->getOffset(&st, i);
+            c.nullOffset = m_out->getNullOffset(&st, i);
+        }
+    });
+}
+
+QByteArray FbStatement::inputMessage(const QVariantList &params, IMessageMetadata **meta)
+{
+    *meta = nullptr;
+    if (unsigned(params.size()) != m_paramCount)
+        throw DbError(QStringLiteral("Numero di parametri errato: attesi %1, forniti %2.")
+                          .arg(m_paramCount)
+                          .arg(params.size()));
+    if (m_paramCount == 0)
+        return {};
+    QVector<QByteArray> texts;
+    for (const QVariant &p : params)
+        texts.append(p.isValid() && !p.isNull() ? paramText(p).toUtf8() : QByteArray());
+    return fbapi::call([&](ThrowStatusWrapper &st) {
+        IMessageMetadata *in = m_stmt->getInputMetadata(&st);
+        IMetadataBuilder *b = in->getBuilder(&st);
+        in->release();
+        for (unsigned i = 0; i < m_paramCount; ++i) {
+            b->setType(&st, i, SQL_VARYING);
+            b->setSubType(&st, i, 0);
+            b->setScale(&st, i, 0);
+            b->setCharSet(&st, i, CS_UTF8);
+            b->setLength(&st, i, unsigned(qMax(1, int(texts[int(i)].size()))));
+        }
+        IMessageMetadata *m = b->getMetadata(&st);
+        b->release();
+        QByteArray buf(int(m->getMessageLength(&st)), '\0');
+        for (unsigned i = 0; i < m_paramCount; ++i) {
+            char *base = buf.data();
+            auto *null = reinterpret_cast<short *>(base + m->getNullOffset(&st, i));
+            const QVariant &p = params[int(i)];
+            if (!p.isValid() || p.isNull()) {
+                *null = -1;
+                continue;
+            }
+            *null = 0;
+            const QByteArray &t = texts[int(i)];
+            char *dst = base + m->getOffset(&st, i);
+            const auto len = quint16(t.size());
+            std::memcpy(dst, &len, sizeof len);
+            std::memcpy(dst + sizeof len, t.constData(), size_t(t.size()));
+        }
+        *meta = m;
+        return buf;
+    });
+}
+
+QVector<FbRow> FbStatement::run(const QVariantList &params)
+{
+    if (!m_stmt)
+        throw DbError(QStringLiteral("Istruzione non preparata."));
+    IMessageMetadata *inMeta = nullptr;
+    QByteArray in = inputMessage(params, &inMeta);
+    struct MetaGuard {
+        IMessageMetadata *m;
+        ~MetaGuard() { if (m) m->release(); }
+    } guard{inMeta};
+    QVector<FbRow> rows;
+    QByteArray out(int(m_outLength), '\0');
+    auto *outBuf = reinterpret_cast<unsigned char *>(out.data());
+    fbapi::call([&](ThrowStatusWrapper &st) {
+        void *inBuf = in.isEmpty() ? nullptr : in.data();
+        if (m_isSelect) {
+            IResultSet *rs = m_stmt->openCursor(&st, m_tr.handle(), inMeta, inBuf, m_out, 0);
+            try {
+                while (rs->fetchNext(&st, outBuf) == IStatus::RESULT_OK)
+                    rows.append(decodeRow(outBuf));
+                rs->close(&st); // releases on success
+            } catch (...) {
+                rs->release();
+                throw;
+            }
+        } else {
+            const bool returning = !m_columns.isEmpty();
+            m_stmt->execute(&st, m_tr.handle(), inMeta, inBuf, returning ? m_out : nullptr,
+                            returning ? outBuf : nullptr);
+            if (returning)
+                rows.append(decodeRow(outBuf));
+        }
+    });
+    return rows;
+}
+
+FbRow FbStatement::decodeRow(const unsigned char *buf)
+{
+    FbRow row;
+    row.reserve(m_columns.size());
+    IUtil *util = fbapi::master()->getUtilInterface();
+    for (const FbColumn &c : m_columns) {
+        if (*reinterpret_cast<const short *>(buf + c.nullOffset)) {
+            row.append(QVariant());
+            continue;
+        }
+        const unsigned char *p = buf + c.offset;
+        switch (c.type) {
+        case SQL_TEXT: {
+            QString s = decodeText(reinterpret_cast<const char *>(p), c.byteLength, c.charSet);
+            int end = s.size();
+            while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
+                --end;
+            s.truncate(end);
+            row.append(s);
+            break;
+        }
+        case SQL_VARYING: {
+            quint16 len;
+            std::memcpy(&len, p, sizeof len);
+            row.append(decodeText(reinterpret_cast<const char *>(p + 2), len, c.charSet));
+            break;
+        }
+        case SQL_SHORT: {
+            qint16 v;
+            std::memcpy(&v, p, sizeof v);
+            row.append(c.scale < 0 ? scaled(v, c.scale) : QVariant(int(v)));
+            break;
+        }
+        case SQL_LONG: {
+            qint32 v;
+            std::memcpy(&v, p, sizeof v);
+            row.append(c.scale < 0 ? scaled(v, c.scale) : QVariant(int(v)));
+            break;
+        }
+        case SQL_INT64: {
+            qint64 v;
+            std::memcpy(&v, p, sizeof v);
+            row.append(c.scale < 0 ? scaled(v, c.scale) : QVariant(qlonglong(v)));
+            break;
+        }
+        case SQL_FLOAT: {
+            float v;
+            std::memcpy(&v, p, sizeof v);
+            row.append(double(v));
+            break;
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            double v;
+            std::memcpy(&v, p, sizeof v);
+            row.append(v);
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE d;
+            std::memcpy(&d, p, sizeof d);
+            unsigned y, m, dd;
+            util->decodeDate(d, &y, &m, &dd);
+            row.append(QDate(int(y), int(m), int(dd)));
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME t;
+            std::memcpy(&t, p, sizeof t);
+            unsigned h, mi, s, frac;
+            util->decodeTime(t, &h, &mi, &s, &frac);
+            row.append(QTime(int(h), int(mi), int(s), int(frac / 10)));
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP ts;
+            std::memcpy(&ts, p, sizeof ts);
+            unsigned y, m, dd, h, mi, s, frac;
+            util->decodeDate(ts.timestamp_date, &y, &m, &dd);
+            util->decodeTime(ts.timestamp_time, &h, &mi, &s, &frac);
+            row.append(QDateTime(QDate(int(y), int(m), int(dd)), QTime(int(h), int(mi), int(s), int(frac / 10))));
+            break;
+        }
+        case SQL_BOOLEAN:
+            row.append(bool(*p));
+            break;
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, p, sizeof id);
+            QByteArray data;
+            fbapi::call([&](ThrowStatusWrapper &st) {
+                IBlob *blob = m_tr.database().attachment()->openBlob(&st, m_tr.handle(), &id, 0, nullptr);
+                char chunk[8192];
+                unsigned got = 0;
+                for (;;) {
+                    const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+                    if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
+                        break;
+                    data.append(chunk, int(got));
+                }
+                blob->close(&st);
+            });
+            row.append(c.subType == 1 ? QVariant(decodeText(data.constData(), unsigned(data.size()), c.charSet))
+                                      : QVariant(data));
+            break;
+        }
+        default:
+            row.append(QVariant());
+        }
+    }
+    return row;
+}

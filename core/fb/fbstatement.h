@@ -1,0 +1,62 @@
+#pragma once
+
+#include "fbtransaction.h"
+
+#include <QVariant>
+#include <QVector>
+
+namespace Firebird {
+class IStatement;
+class IMessageMetadata;
+}
+
+// What a statement tells of one output column, read from its metadata alone.
+struct FbColumn
+{
+    QString name;        // alias, as the server spells it (upper case unless quoted)
+    QString relation;
+    unsigned type = 0;   // SQL_TEXT, SQL_VARYING, ... without the nullable bit
+    int subType = 0;
+    int scale = 0;
+    unsigned byteLength = 0;
+    unsigned charLength = 0; // declared length in characters for text columns
+    unsigned charSet = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
+using FbRow = QVector<QVariant>;
+
+// One prepared statement. Parameters are sent as text and converted by the
+// server to the column's type, so a value never becomes part of the SQL text.
+// QVariant() is NULL; QDate, QDateTime, Decimal, numbers and strings are accepted.
+class FbStatement
+{
+public:
+    explicit FbStatement(FbTransaction &tr) : m_tr(tr) {}
+    ~FbStatement();
+    FbStatement(const FbStatement &) = delete;
+    FbStatement &operator=(const FbStatement &) = delete;
+
+    void prepare(const QString &sql);       // throws DbError; the transaction must be active
+    bool isPrepared() const { return m_stmt != nullptr; }
+    const QVector<FbColumn> &columns() const { return m_columns; }
+    bool isSelect() const { return m_isSelect; }
+
+    // A select gives all its rows; any other statement gives its RETURNING row, if any.
+    QVector<FbRow> run(const QVariantList &params = {});
+
+    void free();
+
+private:
+    QByteArray inputMessage(const QVariantList &params, Firebird::IMessageMetadata **meta);
+    FbRow decodeRow(const unsigned char *buf);
+
+    FbTransaction &m_tr;
+    Firebird::IStatement *m_stmt = nullptr;
+    Firebird::IMessageMetadata *m_out = nullptr;
+    QVector<FbColumn> m_columns;
+    unsigned m_outLength = 0;
+    unsigned m_paramCount = 0;
+    bool m_isSelect = false;
+};

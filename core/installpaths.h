@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Every file of the program lives under drive + "VERSIA/". On Windows drive is
+// the first three characters of the executable's folder (C:\); elsewhere it is
+// the folder named by VERSIA_ROOT, or the user's home folder.
+namespace installpaths {
+
+QString computeDrive(const QString &executableDir);
+
+QString installDir(const QString &drive);     // drive + "VERSIA/"
+QString sysDir(const QString &drive);         // .../Sys/
+QString databaseDir(const QString &drive);
+QString backupDir(const QString &drive);
+QString f24OnlineDir(const QString &drive);
+QString databaseFile(const QString &drive);   // .../Database/F24.FDB
+QString connectionFile(const QString &drive); // .../Sys/F24.cnt
+QString settingsFile(const QString &drive);   // .../Sys/versia.ini
+QString bilFile(const QString &drive);        // .../Sys/Bil.txt
+
+} // namespace installpaths

@@ -1,0 +1,56 @@
+#include "settings.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+Settings Settings::load(const QString &path)
+{
+    Settings s;
+    QFile f(path);
+    if (!f.exists())
+        return s;
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Impossibile leggere le impostazioni %1: %2").arg(path, f.errorString()));
+    const QByteArray raw = f.readAll();
+    const QString text = QString::fromUtf8(raw);
+    if (raw.contains('\0') || text.contains(QChar::ReplacementCharacter))
+        throw Error(QStringLiteral("Il file delle impostazioni %1 non è un file di testo.").arg(path));
+
+    static const QRegularExpression section(QStringLiteral("^\\[([A-Za-z0-9_]+)\\]$"));
+    static const QRegularExpression pair(QStringLiteral("^([A-Za-z0-9_]+)\\s*=(.*)$"));
+    QString current;
+    int lineNo = 0;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        ++lineNo;
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (const auto m = section.match(line); m.hasMatch()) {
+            current = m.captured(1).toLower();
+            continue;
+        }
+        const auto m = pair.match(line);
+        if (!m.hasMatch())
+            throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2.").arg(path).arg(lineNo));
+        const QString key = m.captured(1).toLower();
+        const QString value = m.captured(2).trimmed();
+        if (current == QLatin1String("database") && key == QLatin1String("user")) {
+            if (value.isEmpty())
+                throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: utente vuoto.").arg(path).arg(lineNo));
+            s.dbUser = value;
+        } else if (current == QLatin1String("database") && key == QLatin1String("password")) {
+            s.dbPassword = value;
+        }
+    }
+    return s;
+}
+
+QString Settings::defaultFileText()
+{
+    return QStringLiteral(
+        "# VERSIA workstation settings.\n"
+        "# The database account VERSIA connects with; change it together with the server's.\n"
+        "[database]\n"
+        "user=SYSDBA\n"
+        "password=masterkey\n");
+}

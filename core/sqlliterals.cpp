@@ -1,0 +1,26 @@
+#include "sqlliterals.h"
+
+namespace sqllit {
+
+QString data_sql(const QString &date)
+{
+    if (date.isEmpty() || date == QLatin1String("  /  /    "))
+        return QStringLiteral("null");
+    return QLatin1Char('\'') + date.mid(3, 3) + date.mid(0, 3) + date.mid(6, 4) + QLatin1Char('\'');
+}
+
+QString num_sql(const QString &amount)
+{
+    if (amount.isEmpty())
+        return QStringLiteral("null");
+    QString s = amount;
+    return s.replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+QString apici(const QString &text)
+{
+    QString s = text;
+    return s.replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+} // namespace sqllit

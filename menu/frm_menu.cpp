@@ -1,0 +1,263 @@
+#include "frm_menu.h"
+
+#include "datamodule.h"
+#include "dialogs.h"
+#include "frm_avvia.h"
+#include "frm_gestione.h"
+#include "frm_tabelle.h"
+#include "installpaths.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+const char *kFetchEntries[] = {"v_dasissi_ep", "v_dasissi_ici", "v_daargo_ep",
+                               "v_daargo_ici", "v_dasidi_ep",   "v_dasidi_ici"};
+const QString kModalitaSelect =
+    QStringLiteral("select sez, sezione, codice, tributo, id from modalita ORDER BY sez,sezione,codice");
+}
+
+frm_menu::frm_menu(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frm_menu"));
+    setWindowTitle(QStringLiteral("Menu generale"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    auto *layout = new QVBoxLayout(this);
+    m_bar = new QMenuBar(this);
+    m_bar->setNativeMenuBar(false);
+    layout->setMenuBar(m_bar);
+    layout->addStretch();
+
+    QMenu *ep = addSubmenu("m_f24ep", QStringLiteral("Gestione F24 (Enti Pubblici)  "), 0);
+    addEntry(ep, "v_dasissi_ep", QStringLiteral("Preleva i dati da Sissi/Axios (EP)"), &frm_menu::v_dasissi_epClick);
+    addEntry(ep, "v_daargo_ep", QStringLiteral("Preleva i dati da Argo (EP)"), &frm_menu::v_daargo_epClick);
+    addEntry(ep, "v_dasidi_ep", QStringLiteral("Preleva dati da SIDI (EP)"), &frm_menu::v_dasidi_epClick);
+    addEntry(ep, "F24EditabileEP1", QStringLiteral("Archivio F24 (EP)"), &frm_menu::F24EditabileEP1Click);
+
+    QMenu *ici = addSubmenu("m_f24ici", QStringLiteral("Gestione F24   "), 1);
+    addEntry(ici, "v_dasissi_ici", QStringLiteral("Preleva i dati da Sissi/Axios"), &frm_menu::v_dasissi_iciClick);
+    addEntry(ici, "v_daargo_ici", QStringLiteral("Preleva i dati da Argo"), &frm_menu::v_daargo_iciClick);
+    addEntry(ici, "v_dasidi_ici", QStringLiteral("Preleva dati da SIDI"), &frm_menu::v_dasidi_iciClick);
+    addEntry(ici, "v_auton", QStringLiteral("Editabile"), &frm_menu::v_autonClick);
+
+    QMenu *tab = addSubmenu("to00", QStringLiteral("Tabelle   "), 2);
+    addEntry(tab, "v_ente", QStringLiteral("Ente gestore"), &frm_menu::v_enteClick);
+    addEntry(tab, "Comuni1", QStringLiteral("Comuni"), &frm_menu::Comuni1Click);
+    addEntry(tab, "v_mod", QStringLiteral("Codici Vozorod"), &frm_menu::v_modClick);
+
+    QMenu *serv = addSubmenu("m_servizi", QStringLiteral("Servizi   "), 3);
+    addEntry(serv, "v_Copia", QStringLiteral("Copia"), &frm_menu::notYetAvailable);
+    addEntry(serv, "v_Ripristino", QStringLiteral("Ripristino"), &frm_menu::notYetAvailable);
+    serv->addSeparator();
+    addEntry(serv, "v_icona", QStringLiteral("Aggiorna ed attiva icona elenco codici tributo"),
+             &frm_menu::notYetAvailable);
+
+    QMenu *help = addSubmenu("Aiuto1", QStringLiteral("Aiuto"), 4);
+    addEntry(help, "Help1", QStringLiteral("Help (solo per Windows XP o inferiore)"), &frm_menu::notYetAvailable)
+        ->setVisible(false);
+    addEntry(help, "HelpformatoPDF1", QStringLiteral("Help (formato PDF)"), &frm_menu::notYetAvailable);
+    help->addSeparator();
+    addEntry(help, "IndirizzoIPeNomePC1", QStringLiteral("Indirizzo IP e Nome PC"), &frm_menu::notYetAvailable)
+        ->setVisible(false);
+    addEntry(help, "ModificaconnessionealSERVER1", QStringLiteral("Modifica connessione al SERVER"),
+             &frm_menu::notYetAvailable)
+        ->setVisible(false);
+    help->addSeparator();
+    addEntry(help, "VERSIAVersione511", QStringLiteral("Versione VERSIA"), &frm_menu::VERSIAVersione511Click);
+    help->addSeparator();
+    addEntry(help, "eleAssistenza1", QStringLiteral("Tele-Assistenza"), &frm_menu::notYetAvailable);
+}
+
+void frm_menu::setWindows(frm_avvia *avvia, frm_tabelle *tabelle, frm_gestione *gestione)
+{
+    m_avvia = avvia;
+    m_tabelle = tabelle;
+    m_gestione = gestione;
+}
+
+QMenu *frm_menu::addSubmenu(const char *name, const QString &caption, int picture)
+{
+    static const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileDialogDetailedView, QStyle::SP_FileIcon,
+                                                      QStyle::SP_DirIcon, QStyle::SP_DriveHDIcon,
+                                                      QStyle::SP_DialogHelpButton};
+    QMenu *m = m_bar->addMenu(style()->standardIcon(pictures[picture]), caption);
+    m->setObjectName(QString::fromLatin1(name));
+    m->menuAction()->setObjectName(QString::fromLatin1(name));
+    return m;
+}
+
+QAction *frm_menu::addEntry(QMenu *menu, const char *name, const QString &caption, void (frm_menu::*slot)())
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+}
+
+QAction *frm_menu::entry(const QString &name) const
+{
+    for (QAction *a : findChildren<QAction *>(name))
+        if (!a->menu())
+            return a;
+    return nullptr;
+}
+
+QMenu *frm_menu::submenu(const QString &name) const
+{
+    return findChild<QMenu *>(name);
+}
+
+void frm_menu::hideFetchEntries()
+{
+    for (const char *n : kFetchEntries)
+        entry(QString::fromLatin1(n))->setVisible(false);
+}
+
+void frm_menu::setModelMenus(menuconfig::ModelMenus models)
+{
+    submenu(QStringLiteral("m_f24ep"))->menuAction()->setVisible(models.ep);
+    submenu(QStringLiteral("m_f24ici"))->menuAction()->setVisible(models.ici);
+}
+
+void frm_menu::showSourceEntries(menuconfig::Source source)
+{
+    QString suffix;
+    switch (source) {
+    case menuconfig::Source::Argo: suffix = QStringLiteral("argo"); break;
+    case menuconfig::Source::SissiAxios: suffix = QStringLiteral("sissi"); break;
+    case menuconfig::Source::Sidi: suffix = QStringLiteral("sidi"); break;
+    case menuconfig::Source::None: return;
+    }
+    entry(QStringLiteral("v_da%1_ep").arg(suffix))->setVisible(true);
+    entry(QStringLiteral("v_da%1_ici").arg(suffix))->setVisible(true);
+}
+
+int frm_menu::runModal()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return exec();
+}
+
+void frm_menu::showMode(const QString &chi, const QString &cosa, const QString &chilavora)
+{
+    m_gestione->lbl_chi->setText(chi);
+    if (!cosa.isNull())
+        m_gestione->lbl_cosa->setText(cosa);
+    if (!chilavora.isNull())
+        m_gestione->lbl_chilavora->setText(chilavora);
+    m_gestione->runModal();
+}
+
+void frm_menu::reopenModalita()
+{
+    dm->t_mod.close();
+    dm->t_mod.setSelectText(kModalitaSelect);
+    dm->t_mod.open();
+}
+
+void frm_menu::v_dasissi_iciClick() { showMode(QStringLiteral("SISSI"), QStringLiteral("ICI"), QStringLiteral("F24 ICI")); }
+void frm_menu::v_daargo_iciClick() { showMode(QStringLiteral("ARGO"), QStringLiteral("ICI"), QStringLiteral("F24 ICI")); }
+void frm_menu::v_dasidi_iciClick() { showMode(QStringLiteral("SIDI"), QStringLiteral("ICI"), QStringLiteral("F24 ICI")); }
+void frm_menu::v_dasissi_epClick() { showMode(QStringLiteral("SISSI"), QStringLiteral("EP"), QStringLiteral("F24 ENTI PUBBLICI")); }
+void frm_menu::v_daargo_epClick() { showMode(QStringLiteral("ARGO"), QStringLiteral("EP"), QStringLiteral("F24 ENTI PUBBLICI")); }
+
+void frm_menu::v_dasidi_epClick()
+{
+    m_gestione->ckb_bil->setChecked(QFile::exists(installpaths::bilFile(dm->drive)));
+    showMode(QStringLiteral("SIDI"), QStringLiteral("EP"), QStringLiteral("F24 ENTI PUBBLICI"));
+}
+
+void frm_menu::v_autonClick()
+{
+    try {
+        reopenModalita();
+    } catch (const DbError &e) {
+        Dialogs::get().error(e.text());
+        return;
+    }
+    showMode(QStringLiteral("EDIT"), QString(), QString());
+}
+
+void frm_menu::F24EditabileEP1Click()
+{
+    try {
+        reopenModalita();
+    } catch (const DbError &e) {
+        Dialogs::get().error(e.text());
+        return;
+    }
+    m_gestione->cmb_cerca_trib->clear();
+    for (int r = 0; r < dm->t_mod.recordCount(); ++r)
+        m_gestione->cmb_cerca_trib->addItem(dm->t_mod.value(r, dm->t_mod.fieldIndex(QStringLiteral("codice"))).toString());
+    showMode(QStringLiteral("EDIT_EP"), QString(), QString());
+}
+
+void frm_menu::v_enteClick()
+{
+    try {
+        dm->t_ente.close();
+        dm->t_ente.setSelectText(QStringLiteral("select * from ente"));
+        dm->t_ente.open();
+    } catch (const DbError &e) {
+        Dialogs::get().error(e.text());
+        return;
+    }
+    m_tabelle->showOnly(m_tabelle->p_ente);
+    m_tabelle->runModal();
+}
+
+void frm_menu::Comuni1Click()
+{
+    try {
+        dm->t_com.close();
+        // The ordering is one of the combo's fixed column lists, never typed text.
+        dm->t_com.setSelectText(QStringLiteral("select * from comuni WHERE id<>'0' ORDER BY ")
+                                + m_tabelle->cmb_ordine_com->currentText());
+        dm->t_com.open();
+    } catch (const DbError &e) {
+        Dialogs::get().error(e.text());
+        return;
+    }
+    m_tabelle->showOnly(m_tabelle->p_comuni);
+    m_tabelle->runModal();
+}
+
+void frm_menu::v_modClick()
+{
+    try {
+        reopenModalita();
+    } catch (const DbError &e) {
+        Dialogs::get().error(e.text());
+        return;
+    }
+    m_tabelle->showOnly(m_tabelle->p_mod);
+    m_tabelle->runModal();
+}
+
+void frm_menu::VERSIAVersione511Click()
+{
+    Dialogs::get().information(QStringLiteral("Software VERSIA ") + m_avvia->lbl_vers->text());
+}
+
+void frm_menu::notYetAvailable()
+{
+    Dialogs::get().information(QStringLiteral("Funzione non ancora disponibile in questa versione di VERSIA."));
+}
+
+void frm_menu::reject()
+{
+    if (!Dialogs::get().question(QStringLiteral("Uscire dal programma?"), QStringLiteral("Conferma")))
+        return;
+    if (dm)
+        dm->disconnect();
+    QDialog::reject();
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "menuconfig.h"
+
+#include <QDialog>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class frm_avvia;
+class frm_gestione;
+class frm_tabelle;
+
+// The home screen: a maximised window whose only surface is its menu. Every
+// entry shows another window modally, so the program lives as long as this one.
+class frm_menu : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frm_menu(QWidget *parent = nullptr);
+    void setWindows(frm_avvia *avvia, frm_tabelle *tabelle, frm_gestione *gestione);
+
+    QAction *entry(const QString &name) const;
+    QMenu *submenu(const QString &name) const;
+
+    void hideFetchEntries();
+    // Model menus as given; the fetch entries of the source shown (entries shown before stay).
+    void setModelMenus(menuconfig::ModelMenus models);
+    void showSourceEntries(menuconfig::Source source);
+
+    int runModal();
+
+public slots:
+    void v_dasissi_iciClick();
+    void v_daargo_iciClick();
+    void v_dasidi_iciClick();
+    void v_dasissi_epClick();
+    void v_daargo_epClick();
+    void v_dasidi_epClick();
+    void v_autonClick();
+    void F24EditabileEP1Click();
+    void v_enteClick();
+    void Comuni1Click();
+    void v_modClick();
+    void VERSIAVersione511Click();
+    void notYetAvailable();
+
+protected:
+    void reject() override;
+
+private:
+    QAction *addEntry(QMenu *menu, const char *name, const QString &caption, void (frm_menu::*slot)());
+    QMenu *addSubmenu(const char *name, const QString &caption, int picture);
+    void showMode(const QString &chi, const QString &cosa, const QString &chilavora);
+    void reopenModalita();
+
+    QMenuBar *m_bar = nullptr;
+    frm_avvia *m_avvia = nullptr;
+    frm_tabelle *m_tabelle = nullptr;
+    frm_gestione *m_gestione = nullptr;
+};

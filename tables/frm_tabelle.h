@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QStatusBar;
+class QTabWidget;
+class QWidget;
+
+// Reference tables window: the paying body, municipalities and tax codes pages.
+// The menu makes exactly one of the first three pages visible before showing it.
+class frm_tabelle : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frm_tabelle(QWidget *parent = nullptr);
+
+    QTabWidget *pgc_tab = nullptr;
+    QWidget *p_ente = nullptr;
+    QWidget *p_comuni = nullptr;
+    QWidget *p_mod = nullptr;
+    QWidget *p_stampa = nullptr;
+    QComboBox *cmb_ordine_com = nullptr;
+    QStatusBar *status = nullptr;
+
+    // Shows page alone among the three working pages.
+    void showOnly(QWidget *page);
+    int runModal();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void done(int r) override;
+};
