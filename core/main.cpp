@@ -45,6 +45,8 @@ int main(int argc, char *argv[])
     avvia.setMenu(&menu);
     menu.setWindows(&avvia, &tabelle, &gestione);
 
+    // The program lives exactly as long as the menu.
+    QObject::connect(&menu, &QDialog::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     avvia.show();
     const int rc = app.exec();
     data.disconnect();

@@ -258,6 +258,5 @@ void frm_menu::reject()
         return;
     if (dm)
         dm->disconnect();
-    QDialog::reject();
-    QCoreApplication::exit(0);
+    QDialog::reject(); // the entry ends the program when the menu has finished
 }

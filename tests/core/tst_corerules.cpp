@@ -1,0 +1,256 @@
+// Rules with no database: SQL literals, the date-format rule, the menu
+// configuration from the paying body, the connection and settings files.
+
+#include "connectionfile.h"
+#include "decimal.h"
+#include "formats.h"
+#include "menuconfig.h"
+#include "settings.h"
+#include "sqlliterals.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_CoreRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void literals_data();
+    void literals();
+    void dateFormat_data();
+    void dateFormat();
+    void modelMenus_data();
+    void modelMenus();
+    void source_data();
+    void source();
+    void decimal_data();
+    void decimal();
+    void connectionFileWrittenWhenMissing();
+    void connectionFileNeverRewritten();
+    void connectionFileUnwritable();
+    void settings_data();
+    void settings();
+};
+
+void tst_CoreRules::literals_data()
+{
+    QTest::addColumn<QString>("fn");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("date empty") << "data" << "" << "null";
+    QTest::newRow("date empty mask") << "data" << "  /  /    " << "null";
+    QTest::newRow("date") << "data" << "01/02/2011" << "'02/01/2011'";
+    QTest::newRow("date christmas") << "data" << "25/12/2010" << "'12/25/2010'";
+    // Not checked further: the database refuses it and the caller shows its message.
+    QTest::newRow("date partial") << "data" << "25/1_/____" << "'1_/25/____'";
+    QTest::newRow("num empty") << "num" << "" << "null";
+    QTest::newRow("num comma") << "num" << "0,5" << "0.5";
+    QTest::newRow("num integer") << "num" << "12" << "12";
+    QTest::newRow("num thousands") << "num" << "1.234,56" << "1.234.56";
+    QTest::newRow("apici two quotes") << "apici" << "D'Annunzio e l'altro" << "D''Annunzio e l''altro";
+    QTest::newRow("apici empty") << "apici" << "" << "";
+    QTest::newRow("apici none") << "apici" << "ROMA" << "ROMA";
+}
+
+void tst_CoreRules::literals()
+{
+    QFETCH(QString, fn);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    const QString got = fn == "data" ? sqllit::data_sql(input) : fn == "num" ? sqllit::num_sql(input) : sqllit::apici(input);
+    QCOMPARE(got, expected);
+}
+
+void tst_CoreRules::dateFormat_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("d/M/yyyy replaced") << "d/M/yyyy" << "dd/MM/yyyy";
+    QTest::newRow("dd.MM.yyyy kept") << "dd.MM.yyyy" << "dd.MM.yyyy";
+    QTest::newRow("dd/MM/yyyy kept") << "dd/MM/yyyy" << "dd/MM/yyyy";
+    QTest::newRow("dd/MM/yy too short") << "dd/MM/yy" << "dd/MM/yyyy";
+    QTest::newRow("MM/dd/yyyy month first") << "MM/dd/yyyy" << "dd/MM/yyyy";
+    QTest::newRow("yyyy-MM-dd iso") << "yyyy-MM-dd" << "dd/MM/yyyy";
+    QTest::newRow("dd-MMM-yyyy long") << "dd-MMM-yyyy" << "dd/MM/yyyy";
+}
+
+void tst_CoreRules::dateFormat()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, expected);
+    QCOMPARE(formats::effectiveDateFormat(user), expected);
+}
+
+void tst_CoreRules::modelMenus_data()
+{
+    QTest::addColumn<QVariant>("epIci");
+    QTest::addColumn<bool>("startEp");
+    QTest::addColumn<bool>("ep");
+    QTest::addColumn<bool>("ici");
+    QTest::newRow("1 only EP") << QVariant("1 - Modello F24-EP") << true << true << false;
+    QTest::newRow("2 only F24") << QVariant("2 - Modello F24") << true << false << true;
+    QTest::newRow("3 both") << QVariant("3 - Tutti i modelli") << true << true << true;
+    QTest::newRow("null both") << QVariant() << true << true << true;
+    QTest::newRow("empty both") << QVariant("") << true << true << true;
+    QTest::newRow("other leaves as is") << QVariant("x") << false << false << true;
+}
+
+void tst_CoreRules::modelMenus()
+{
+    QFETCH(QVariant, epIci);
+    QFETCH(bool, startEp);
+    QFETCH(bool, ep);
+    QFETCH(bool, ici);
+    const auto m = menuconfig::modelMenusFor(epIci, {startEp, true});
+    QCOMPARE(m.ep, ep);
+    QCOMPARE(m.ici, ici);
+}
+
+void tst_CoreRules::source_data()
+{
+    QTest::addColumn<QVariant>("interfaccia");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("Argo") << QVariant("Argo") << int(menuconfig::Source::Argo);
+    QTest::newRow("Sissi/Axios") << QVariant("Sissi/Axios") << int(menuconfig::Source::SissiAxios);
+    QTest::newRow("Sidi") << QVariant("Sidi") << int(menuconfig::Source::Sidi);
+    QTest::newRow("null") << QVariant() << int(menuconfig::Source::None);
+    QTest::newRow("empty") << QVariant("") << int(menuconfig::Source::None);
+    QTest::newRow("exact: case matters") << QVariant("ARGO") << int(menuconfig::Source::None);
+}
+
+void tst_CoreRules::source()
+{
+    QFETCH(QVariant, interfaccia);
+    QFETCH(int, expected);
+    QCOMPARE(int(menuconfig::sourceFor(interfaccia)), expected);
+}
+
+void tst_CoreRules::decimal_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("fixed");
+    QTest::addColumn<QString>("shortest");
+    QTest::newRow("comma") << "1234,5" << true << "1234,5" << "1234,5";
+    QTest::newRow("point two decimals") << "12.50" << true << "12,50" << "12,5";
+    QTest::newRow("integer") << "100" << true << "100" << "100";
+    QTest::newRow("negative") << "-0,05" << true << "-0,05" << "-0,05";
+    QTest::newRow("zero decimals") << "0,00" << true << "0,00" << "0";
+    QTest::newRow("text") << "abc" << false << "" << "";
+    QTest::newRow("thousands point and comma") << "1.234,56" << false << "" << "";
+    QTest::newRow("empty") << "" << false << "" << "";
+}
+
+void tst_CoreRules::decimal()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    const auto d = Decimal::parse(text);
+    QCOMPARE(d.has_value(), valid);
+    if (!valid)
+        return;
+    QFETCH(QString, fixed);
+    QFETCH(QString, shortest);
+    QCOMPARE(d->toString(QLatin1Char(',')), fixed);
+    QCOMPARE(d->toShortString(QLatin1Char(',')), shortest);
+    // Sums stay exact where binary floating point would not (0.1 + 0.2).
+    QCOMPARE((*Decimal::parse("0,1") + *Decimal::parse("0,2")).toString(), QString("0.3"));
+    QCOMPARE(Decimal(12345, 3).rescaled(2).toString(), QString("12.35"));
+    QCOMPARE(Decimal(-12345, 3).rescaled(2).toString(), QString("-12.35"));
+}
+
+void tst_CoreRules::connectionFileWrittenWhenMissing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("F24.cnt");
+    bool created = false;
+    QCOMPARE(connectionfile::readOrCreate(path, "/x/VERSIA/Database/F24.FDB", &created),
+             QString("/x/VERSIA/Database/F24.FDB"));
+    QVERIFY(created);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("/x/VERSIA/Database/F24.FDB\r\n"));
+}
+
+void tst_CoreRules::connectionFileNeverRewritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("F24.cnt");
+    const QByteArray content("server2:/srv/VERSIA/Database/F24.FDB\r\nsecond line ignored\r\n");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    bool created = true;
+    QCOMPARE(connectionfile::readOrCreate(path, "/other", &created), QString("server2:/srv/VERSIA/Database/F24.FDB"));
+    QVERIFY(!created);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), content);
+}
+
+void tst_CoreRules::connectionFileUnwritable()
+{
+    QTemporaryDir dir;
+    // Sys missing: the system's error surfaces, nothing is created.
+    const QString path = dir.filePath("Sys/F24.cnt");
+    try {
+        connectionfile::readOrCreate(path, "/x");
+        QFAIL("a missing folder must fail");
+    } catch (const connectionfile::FileError &e) {
+        QVERIFY(e.text.startsWith(path));
+        QVERIFY(e.text.size() > path.size() + 2);
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+void tst_CoreRules::settings_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("missing file") << QByteArray() << true << "SYSDBA" << "masterkey";
+    QTest::newRow("defaults text") << Settings::defaultFileText().toUtf8() << true << "SYSDBA" << "masterkey";
+    QTest::newRow("own account") << QByteArray("[database]\nuser=VERSIA\npassword=s3cr=t\n") << true << "VERSIA" << "s3cr=t";
+    QTest::newRow("other section ignored") << QByteArray("[other]\nuser=x\n") << true << "SYSDBA" << "masterkey";
+    QTest::newRow("garbage line") << QByteArray("[database]\nthis is not a setting\n") << false << "" << "";
+    QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe", 4) << false << "" << "";
+    QTest::newRow("empty user") << QByteArray("[database]\nuser=\n") << false << "" << "";
+}
+
+void tst_CoreRules::settings()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, ok);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("versia.ini");
+    if (!content.isNull()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    try {
+        const Settings s = Settings::load(path);
+        QVERIFY(ok);
+        QTEST(s.dbUser, "user");
+        QTEST(s.dbPassword, "password");
+    } catch (const Settings::Error &e) {
+        QVERIFY2(!ok, qPrintable(e.text));
+        QVERIFY(e.text.contains(path));
+        QVERIFY(!e.text.contains("masterkey"));
+    }
+    // Reading never touches the file.
+    if (!content.isNull()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    } else {
+        QVERIFY(!QFile::exists(path));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_CoreRules)
+#include "tst_corerules.moc"

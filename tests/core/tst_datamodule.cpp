@@ -1,0 +1,219 @@
+// The data module against a real embedded database: record locks between two
+// attachments, the command channel, and how datasets read values.
+
+#include "datamodule.h"
+#include "decimal.h"
+#include "testinstall.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+class tst_DataModule : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void lockConflictFailsAtOnce_data();
+    void lockConflictFailsAtOnce();
+    void sbloccaWithoutLockDoesNothing();
+    void lockLostWithConnection();
+    void failedCommandLeavesChannelWorking();
+    void parametersKeepStatementShape();
+    void datasetValues();
+    void datasetColumnsByNameAnyCase();
+    void connectFailures_data();
+    void connectFailures();
+
+private:
+    void connect(DataModule &d);
+    TestInstall m_install;
+    DataModule m_a;
+    DataModule m_b;
+};
+
+void tst_DataModule::connect(DataModule &d)
+{
+    d.db.setDatabaseName(m_install.databaseFile());
+    d.db.setCredentials("SYSDBA", "masterkey");
+    d.db.connect();
+}
+
+void tst_DataModule::initTestCase()
+{
+    m_install.create();
+    connect(m_a);
+    connect(m_b);
+}
+
+void tst_DataModule::cleanup()
+{
+    for (DataModule *d : {&m_a, &m_b})
+        for (const char *c : {"1", "2", "3"})
+            d->sblocca(c);
+}
+
+void tst_DataModule::lockConflictFailsAtOnce_data()
+{
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QVariant>("id");
+    QTest::newRow("municipality, channel 1") << "1" << "comuni" << QVariant("H501");
+    QTest::newRow("tax code, channel 1") << "1" << "modalita" << QVariant(3);
+    QTest::newRow("channel 2") << "2" << "comuni" << QVariant("F205");
+    QTest::newRow("channel 3") << "3" << "modalita" << QVariant(5);
+}
+
+void tst_DataModule::lockConflictFailsAtOnce()
+{
+    QFETCH(QString, channel);
+    QFETCH(QString, table);
+    QFETCH(QVariant, id);
+    QVERIFY(m_a.blocca(channel, table, id));
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!m_b.blocca(channel, table, id));
+    // No wait: a conflict is refused at once, not after a lock timeout.
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    // The first user's lock is untouched by the refusal.
+    QVERIFY(m_a.tr_blocca.isActive() || m_a.tr_blocca2.isActive() || m_a.tr_blocca3.isActive());
+    m_a.sblocca(channel);
+    QVERIFY(m_b.blocca(channel, table, id));
+    m_b.sblocca(channel);
+}
+
+void tst_DataModule::sbloccaWithoutLockDoesNothing()
+{
+    for (const char *c : {"1", "2", "3", "4", "", "x"})
+        m_a.sblocca(c);
+    QVERIFY(!m_a.tr_blocca.isActive());
+    QVERIFY(!m_a.blocca("4", "comuni", "H501"));
+    // An unknown table name is refused before anything reaches the database.
+    QVERIFY(!m_a.blocca("1", "comuni; DELETE FROM comuni", "H501"));
+    QVERIFY(!m_a.tr_blocca.isActive());
+}
+
+void tst_DataModule::lockLostWithConnection()
+{
+    DataModule c;
+    connect(c);
+    QVERIFY(c.blocca("1", "comuni", "A001"));
+    QVERIFY(!m_a.blocca("1", "comuni", "A001"));
+    c.disconnect();
+    QVERIFY(m_a.blocca("1", "comuni", "A001"));
+}
+
+void tst_DataModule::failedCommandLeavesChannelWorking()
+{
+    try {
+        m_a.runCommand("UPDATE no_such_table SET x=1");
+        QFAIL("the statement must fail");
+    } catch (const DbError &e) {
+        QVERIFY(e.text().contains("NO_SUCH_TABLE", Qt::CaseInsensitive));
+    }
+    QVERIFY(!m_a.tr_query.isActive());
+    m_a.runCommand("UPDATE ente SET cumulo=?", {"S"});
+    m_a.t_ente.setSelectText("select cumulo from ente");
+    m_a.t_ente.open();
+    QCOMPARE(m_a.t_ente.value("cumulo").toString(), QString("S"));
+
+    // A row held by another user's lock makes the write fail at once, as a lock conflict.
+    QVERIFY(m_b.blocca("1", "comuni", "H501"));
+    try {
+        m_a.runCommand("UPDATE comuni SET cap=cap WHERE id=?", {"H501"});
+        QFAIL("a locked row must refuse the update");
+    } catch (const DbError &e) {
+        QVERIFY(e.isLockConflict());
+    }
+    m_b.sblocca("1");
+    m_a.runCommand("UPDATE comuni SET cap=cap WHERE id=?", {"H501"});
+}
+
+void tst_DataModule::parametersKeepStatementShape()
+{
+    const QString evil = "X' OR '1'='1";
+    m_a.runCommand("UPDATE ente SET denom=?, cogn_dir=?", {evil, "D'ANNUNZIO"});
+    m_a.t_ente.setSelectText("select denom, cogn_dir from ente where denom=?");
+    m_a.t_ente.open({evil});
+    QCOMPARE(m_a.t_ente.recordCount(), 1);
+    QCOMPARE(m_a.t_ente.value("cogn_dir").toString(), QString("D'ANNUNZIO"));
+    // The literal form with doubled quotes finds the same row.
+    m_a.t_ente.setSelectText("select denom from ente where cogn_dir='" + DataModule::apici("D'ANNUNZIO") + "'");
+    m_a.t_ente.open();
+    QCOMPARE(m_a.t_ente.recordCount(), 1);
+    m_a.runCommand("UPDATE ente SET denom=NULL, cogn_dir=NULL");
+}
+
+void tst_DataModule::datasetValues()
+{
+    m_a.runCommand("UPDATE ente SET regione=?, denom=?, indir=NULL, dnasc_dir=?, mese_rif=?",
+                   {"LAZIO", "", QDate(1970, 3, 15), 1});
+    m_a.t_ente.setSelectText("select regione, denom, indir, dnasc_dir, mese_rif from ente");
+    m_a.t_ente.open();
+    // CHAR(20) comes back without its padding.
+    QCOMPARE(m_a.t_ente.value("regione").toString(), QString("LAZIO"));
+    // Empty text and NULL stay apart.
+    QVERIFY(!m_a.t_ente.isNull("denom"));
+    QCOMPARE(m_a.t_ente.value("denom").toString(), QString(""));
+    QVERIFY(m_a.t_ente.isNull("indir"));
+    QCOMPARE(m_a.t_ente.value("dnasc_dir").toDate(), QDate(1970, 3, 15));
+    QCOMPARE(m_a.t_ente.text("dnasc_dir"), QString("15/03/1970"));
+    QCOMPARE(m_a.t_ente.value("mese_rif").toInt(), 1);
+
+    // NUMERIC(12,2) exactly: values that binary floating point can't hold.
+    const FbRow row = m_a.runCommand("INSERT INTO f24(data, er_imp1, er_imp2) VALUES (?, ?, ?) RETURNING id, er_imp1, er_imp2",
+                                     {QDate(2026, 1, 16), "0.10", QVariant::fromValue(Decimal(2000000000001, 2))});
+    QCOMPARE(row.size(), 3);
+    m_a.t_f24.setSelectText("select er_imp1 + er_imp2 as somma, er_imp1, tot_gen from f24 where id=?");
+    m_a.t_f24.open({row[0]});
+    QCOMPARE(m_a.t_f24.value("somma").value<Decimal>().toString(), QString("20000000000.11"));
+    QCOMPARE(m_a.t_f24.text("er_imp1"), QString("0,1"));
+    QVERIFY(m_a.t_f24.isNull("tot_gen"));
+    m_a.runCommand("DELETE FROM f24 WHERE id=?", {row[0]});
+    m_a.t_f24.close();
+}
+
+void tst_DataModule::datasetColumnsByNameAnyCase()
+{
+    m_a.t_com.setSelectText("select * from comuni where id=?");
+    m_a.t_com.open({"H501"});
+    QCOMPARE(m_a.t_com.value("COMUNE").toString(), QString("ROMA"));
+    QCOMPARE(m_a.t_com.value("comune").toString(), QString("ROMA"));
+    QCOMPARE(m_a.t_com.value("Pr").toString(), QString("RM"));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_a.t_com.value("no_such_column"));
+    QCOMPARE(m_a.t_com.fieldNames().first(), QString("ID"));
+}
+
+void tst_DataModule::connectFailures_data()
+{
+    QTest::addColumn<QString>("connection");
+    QTest::newRow("missing file") << "/nonexistent/VERSIA/Database/F24.FDB";
+    QTest::newRow("unreachable server") << "127.0.0.1/1:/nonexistent.fdb";
+    QTest::newRow("not a database") << "NOTADB";
+    QTest::newRow("empty") << "";
+}
+
+void tst_DataModule::connectFailures()
+{
+    QFETCH(QString, connection);
+    QTemporaryDir dir;
+    if (connection == "NOTADB") {
+        connection = dir.filePath("F24.FDB");
+        QFile f(connection);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(16384, 'x'));
+    }
+    const QByteArray before = QFile::exists(connection) ? [&] { QFile f(connection); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
+    DataModule d;
+    d.db.setDatabaseName(connection);
+    QVERIFY_THROWS_EXCEPTION(DbError, d.db.connect());
+    QVERIFY(!d.db.isConnected());
+    if (!before.isEmpty()) {
+        QFile f(connection);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_DataModule)
+#include "tst_datamodule.moc"

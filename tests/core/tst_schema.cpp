@@ -1,0 +1,321 @@
+// The delivered database and its upgrade at start.
+
+#include "datamodule.h"
+#include "decimal.h"
+#include "deliveredschema.h"
+#include "schemaupgrade.h"
+#include "testinstall.h"
+
+#include <QtTest>
+
+namespace {
+
+QString rowText(DataModule &d, const QString &sql, const QVariantList &params = {})
+{
+    d.t_reg.setSelectText(sql);
+    d.t_reg.open(params);
+    QStringList parts;
+    for (int c = 0; c < d.t_reg.columns().size(); ++c)
+        parts << displayValue(d.t_reg.value(0, c));
+    return parts.join('|');
+}
+
+int count(DataModule &d, const QString &sql)
+{
+    d.t_reg.setSelectText(sql);
+    d.t_reg.open();
+    return d.t_reg.value(0, 0).toInt();
+}
+
+// Columns of a table in position order, with declared character length for texts.
+QStringList columnsOf(DataModule &d, const QString &table)
+{
+    d.t_reg.setSelectText("select trim(rf.rdb$field_name), f.rdb$field_type, f.rdb$character_length, "
+                          "f.rdb$field_scale from rdb$relation_fields rf join rdb$fields f "
+                          "on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = ? "
+                          "order by rf.rdb$field_position");
+    d.t_reg.open({table.toUpper()});
+    QStringList out;
+    for (int r = 0; r < d.t_reg.recordCount(); ++r)
+        out << d.t_reg.value(r, 0).toString();
+    return out;
+}
+
+} // namespace
+
+class tst_Schema : public QObject
+{
+    Q_OBJECT
+private slots:
+    void splitScript();
+    void deliveredContents();
+    void deliveredComuni_data();
+    void deliveredComuni();
+    void generatorsAndTriggers();
+    void deliveredNeedsNoUpgrade();
+    void upgradeOldDatabase();
+    void failingAlterStopsUpgrade();
+    void buildRefusesExistingFile();
+
+private:
+    void open(DataModule &d, const QString &path);
+};
+
+void tst_Schema::open(DataModule &d, const QString &path)
+{
+    d.db.setDatabaseName(path);
+    d.db.setCredentials("SYSDBA", "masterkey");
+    d.db.connect();
+}
+
+void tst_Schema::splitScript()
+{
+    const QStringList s = deliveredschema::splitScript(
+        "-- comment\nCREATE TABLE A (X INTEGER);\n\nSET TERM ^ ;\nCREATE TRIGGER T FOR A AS\nBEGIN\n  X = 1;\nEND^\n"
+        "SET TERM ; ^\nINSERT INTO A VALUES (1);\n");
+    QCOMPARE(s.size(), 3);
+    QCOMPARE(s[0], QString("CREATE TABLE A (X INTEGER)"));
+    QVERIFY(s[1].startsWith("CREATE TRIGGER T FOR A AS\nBEGIN\n  X = 1;\nEND"));
+    QCOMPARE(s[2], QString("INSERT INTO A VALUES (1)"));
+}
+
+void tst_Schema::deliveredContents()
+{
+    TestInstall inst;
+    inst.create();
+    DataModule d;
+    open(d, inst.databaseFile());
+
+    QCOMPARE(count(d, "select count(*) from ente"), 1);
+    QCOMPARE(rowText(d, "select denom, interfaccia, ep_ici from ente"), QString("||"));
+
+    QCOMPARE(count(d, "select count(*) from regioni"), 21);
+    QCOMPARE(rowText(d, "select list(id || '=' || regione, ',') from (select id, regione from regioni order by id)"),
+             QString("1=ABRUZZO,2=BASILICATA,3=BOLZANO,4=CALABRIA,5=CAMPANIA,6=EMILIA ROMAGNA,7=FRIULI,8=LAZIO,"
+                     "9=LIGURIA,10=LOMBARDIA,11=MARCHE,12=MOLISE,13=PIEMONTE,14=PUGLIA,15=SARDEGNA,16=SICILIA,"
+                     "17=TOSCANA,18=TRENTO,19=UMBRIA,20=VALLE D'AOSTA,21=VENETO"));
+
+    QCOMPARE(count(d, "select count(*) from modalita"), 16);
+    QCOMPARE(rowText(d, "select list(codice, ',') from (select codice from modalita order by id)"),
+             QString("100E,102E,110E,104E,620E,381E,384E,385E,380E,892E,DM10,CXX,C10,P101,P708,P909"));
+    QCOMPARE(rowText(d, "select id, tributo, sezione, sez from modalita where codice='381E'"),
+             QString("6|Addizionale regionale IRPEF|R) REGIONI|3"));
+    QCOMPARE(rowText(d, "select id, tributo, sezione, sez from modalita where codice='P101'"),
+             QString("14|INPDAP (24,20 + 8,80)|Q) INPDAP|6"));
+
+    QCOMPARE(count(d, "select count(*) from f24"), 0);
+    QCOMPARE(count(d, "select count(*) from f24_ep"), 0);
+
+    const QStringList f24 = columnsOf(d, "f24");
+    QCOMPARE(f24.size(), 178);
+    QCOMPARE(f24.mid(0, 4), (QStringList{"ID", "DATA", "TOT_GEN", "ER_TRIB1"}));
+    QCOMPARE(f24.mid(3, 7), (QStringList{"ER_TRIB1", "ER_TRIB2", "ER_TRIB3", "ER_TRIB4", "ER_TRIB5", "ER_TRIB6", "ER_MESE1"}));
+    for (const char *c : {"ER_COATTO", "INPS_MATR4", "REG_COD1", "ICI_DETR", "INAIL_CAUS3", "INAIL_CE",
+                          "INAIL_IMPC22", "INAIL_SALDO2"})
+        QVERIFY2(f24.contains(c), c);
+    const QStringList ep = columnsOf(d, "f24_ep");
+    QCOMPARE(ep.mid(0, 4), (QStringList{"ID", "DATA", "TOT_IMP", "NOTE"}));
+    for (const char *c : {"SEZ22", "TRIB22", "ENTE22", "EI22", "MM22", "AA22", "IMP22", "CRED22", "TOT_DEB", "TOT_CRED",
+                          "CODICE_ALTRI", "DESCR_ALTRI", "CF_ALTRI", "COD_UFF", "COD_ATTO", "ID_TRIB_LOC"})
+        QVERIFY2(ep.contains(c), c);
+    QCOMPARE(ep.size(), 4 + 22 * 8 + 8);
+}
+
+void tst_Schema::deliveredComuni_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Rome") << "H501" << "H501|ROMA|RM|00186|06|LAZ|08|3";
+    QTest::newRow("Bolzano: BOL 03") << "A952" << "A952|BOLZANO|BZ|39100|0471|BOL|03|2";
+    QTest::newRow("Trento: TRE 18") << "L378" << "L378|TRENTO|TN|38121|0461|TRE|18|2";
+    QTest::newRow("Aosta") << "A326" << "A326|AOSTA|AO|11100|0165|VAL|20|1";
+    QTest::newRow("accented name upper case") << "D704" << "D704|FORLÌ|FC|47121|0543|EMI|06|2";
+    QTest::newRow("island") << "G273" << "G273|PALERMO|PA|90144|091|SIC|16|5";
+    QTest::newRow("row 0") << "0" << "0|||||||";
+}
+
+void tst_Schema::deliveredComuni()
+{
+    static TestInstall inst;
+    static DataModule d;
+    if (!d.db.isConnected()) {
+        inst.create();
+        open(d, inst.databaseFile());
+        QCOMPARE(count(d, "select count(*) from comuni"), 7897);
+        // Every municipality but row "0" has its region and zone.
+        QCOMPARE(count(d, "select count(*) from comuni where coalesce(coreg, '') = '' or coalesce(zona, '') = ''"), 1);
+    }
+    QFETCH(QString, id);
+    QFETCH(QString, expected);
+    QCOMPARE(rowText(d, "select * from comuni where id=?", {id}), expected);
+}
+
+void tst_Schema::generatorsAndTriggers()
+{
+    TestInstall inst;
+    inst.create();
+    DataModule d;
+    open(d, inst.databaseFile());
+    // Inserts leave id out; the triggers fill it from the generators.
+    QCOMPARE(d.runCommand("INSERT INTO f24(data) VALUES('01/16/2026') RETURNING id").value(0).toInt(), 1);
+    QCOMPARE(d.runCommand("INSERT INTO f24(data) VALUES(null) RETURNING id").value(0).toInt(), 2);
+    QCOMPARE(d.runCommand("INSERT INTO f24_ep(data) VALUES(null) RETURNING id").value(0).toInt(), 1);
+    QCOMPARE(d.runCommand("INSERT INTO modalita(codice) VALUES('NEW1') RETURNING id").value(0).toInt(), 17);
+
+    // Emptying a table restarts its generator: numbering begins again at 1.
+    d.runCommand("DELETE FROM f24");
+    d.runCommand("ALTER SEQUENCE GEN_F24_ID RESTART WITH 0");
+    QCOMPARE(d.runCommand("INSERT INTO f24(data) VALUES(null) RETURNING id").value(0).toInt(), 1);
+    d.runCommand("DELETE FROM f24_ep");
+    d.runCommand("ALTER SEQUENCE GEN_F24_EP_ID RESTART WITH 0");
+    QCOMPARE(d.runCommand("INSERT INTO f24_ep(data) VALUES(null) RETURNING id").value(0).toInt(), 1);
+    d.runCommand("DELETE FROM modalita");
+    d.runCommand("ALTER SEQUENCE GEN_MODALITA_ID RESTART WITH 0");
+    QCOMPARE(d.runCommand("INSERT INTO modalita(codice) VALUES('100E') RETURNING id").value(0).toInt(), 1);
+    // The code is unique: a duplicate is refused by the database.
+    QVERIFY_THROWS_EXCEPTION(DbError, d.runCommand("INSERT INTO modalita(codice) VALUES('100E')"));
+}
+
+void tst_Schema::deliveredNeedsNoUpgrade()
+{
+    TestInstall inst;
+    inst.create();
+    DataModule d;
+    open(d, inst.databaseFile());
+    QCOMPARE(SchemaUpgrade(d).run(), QStringList());
+}
+
+void tst_Schema::upgradeOldDatabase()
+{
+    // A database of an older release: no regione/dove_pag/tipo_xls in ente, tot_gen
+    // and tot_imp out of place, no totale, and an f24_ep without any later column
+    // holding two stored forms.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("OLD.FDB");
+    {
+        FbDatabase db;
+        db.setDatabaseName(path);
+        db.setCredentials("SYSDBA", "masterkey");
+        db.create();
+        for (const char *sql : {
+                 "CREATE TABLE ENTE (DENOM VARCHAR(60), EP_ICI VARCHAR(30), INTERFACCIA VARCHAR(20))",
+                 "CREATE TABLE MODALITA (ID INTEGER NOT NULL PRIMARY KEY, CODICE VARCHAR(10), TRIBUTO VARCHAR(100), "
+                 "SEZIONE VARCHAR(20), SEZ VARCHAR(1))",
+                 "CREATE TABLE F24 (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE, ER_TRIB1 VARCHAR(4), TOT_GEN NUMERIC(12,2))",
+                 "CREATE TABLE F24_EP (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE, SEZ1 VARCHAR(20), TRIB1 VARCHAR(6), "
+                 "IMP1 NUMERIC(12,2), TOT_IMP NUMERIC(12,2))",
+                 "INSERT INTO ENTE (DENOM) VALUES ('SCUOLA')",
+                 "INSERT INTO F24_EP (ID, DATA, TRIB1, IMP1, TOT_IMP) VALUES (1, '2011-03-15', '100E', 10.5, 10.5)",
+                 "INSERT INTO F24_EP (ID, DATA, TRIB1, IMP1, TOT_IMP) VALUES (2, '2011-04-15', '381E', 7, 7)"}) {
+            FbTransaction t(db);
+            FbStatement s(t);
+            s.prepare(sql);
+            s.run();
+            s.free();
+            t.commit();
+        }
+    }
+    DataModule d;
+    open(d, path);
+    // A dataset open on the table being altered must not get in the way.
+    d.t_f24ep.setSelectText("select * from f24_ep order by id");
+    d.t_f24ep.open();
+
+    const QStringList done = SchemaUpgrade(d).run();
+    QCOMPARE(done.size(), 13);
+    QCOMPARE(done.first(), QString("ALTER TABLE ENTE ADD REGIONE CHAR(20)"));
+    QVERIFY(done.contains("ALTER TABLE F24_EP ALTER COLUMN NOTE TYPE VARCHAR(1200)"));
+    QCOMPARE(done.last(), QString("ALTER TABLE ENTE ADD TIPO_XLS VARCHAR(100)"));
+
+    const QStringList ente = columnsOf(d, "ente");
+    QCOMPARE(ente, (QStringList{"DENOM", "EP_ICI", "INTERFACCIA", "REGIONE", "DOVE_PAG", "TIPO_XLS"}));
+    QCOMPARE(rowText(d, "select f.rdb$field_type, f.rdb$character_length from rdb$relation_fields rf join rdb$fields f "
+                        "on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name='ENTE' and "
+                        "rf.rdb$field_name='DOVE_PAG'"),
+             QString("14|1")); // CHAR(1)
+    QCOMPARE(columnsOf(d, "f24").mid(0, 3), (QStringList{"ID", "DATA", "TOT_GEN"}));
+    QVERIFY(columnsOf(d, "modalita").contains("TOTALE"));
+
+    const QStringList ep = columnsOf(d, "f24_ep");
+    QCOMPARE(ep.mid(0, 4), (QStringList{"ID", "DATA", "TOT_IMP", "NOTE"}));
+    QCOMPARE(rowText(d, "select f.rdb$field_type, f.rdb$character_length from rdb$relation_fields rf join rdb$fields f "
+                        "on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name='F24_EP' and "
+                        "rf.rdb$field_name='NOTE'"),
+             QString("37|1200")); // VARCHAR(1200)
+    for (const char *c : {"CODICE_ALTRI", "DESCR_ALTRI", "CF_ALTRI", "COD_UFF", "COD_ATTO", "CRED1", "CRED22",
+                          "TOT_DEB", "TOT_CRED", "ID_TRIB_LOC"})
+        QVERIFY2(ep.contains(c), c);
+
+    // Stored forms: credits and totals zeroed, local-tax id empty, the rest untouched.
+    d.t_f24ep.setSelectText("select * from f24_ep order by id");
+    d.t_f24ep.open();
+    QCOMPARE(d.t_f24ep.recordCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        d.t_f24ep.setRecNo(r);
+        for (int i = 1; i <= 22; ++i)
+            QCOMPARE(d.t_f24ep.value(QString("cred%1").arg(i)).value<Decimal>(), Decimal(0, 2));
+        QCOMPARE(d.t_f24ep.value("tot_deb").value<Decimal>(), Decimal(0, 2));
+        QCOMPARE(d.t_f24ep.value("tot_cred").value<Decimal>(), Decimal(0, 2));
+        QVERIFY(!d.t_f24ep.isNull("id_trib_loc"));
+        QCOMPARE(d.t_f24ep.value("id_trib_loc").toString(), QString(""));
+        QVERIFY(d.t_f24ep.isNull("note"));
+    }
+    d.t_f24ep.first();
+    QCOMPARE(d.t_f24ep.value("imp1").value<Decimal>(), Decimal(1050, 2));
+    QCOMPARE(d.t_f24ep.value("data").toDate(), QDate(2011, 3, 15));
+
+    // The next start finds nothing to do and changes nothing.
+    QCOMPARE(SchemaUpgrade(d).run(), QStringList());
+    d.disconnect();
+    DataModule again;
+    open(again, path);
+    QCOMPARE(SchemaUpgrade(again).run(), QStringList());
+}
+
+void tst_Schema::failingAlterStopsUpgrade()
+{
+    // f24 without tot_gen: step 3's ALTER can't succeed. Steps 1 and 2 stay done.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("BROKEN.FDB");
+    {
+        FbDatabase db;
+        db.setDatabaseName(path);
+        db.setCredentials("SYSDBA", "masterkey");
+        db.create();
+        for (const char *sql : {"CREATE TABLE ENTE (DENOM VARCHAR(60))",
+                                "CREATE TABLE F24 (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE)"}) {
+            FbTransaction t(db);
+            FbStatement s(t);
+            s.prepare(sql);
+            s.run();
+            s.free();
+            t.commit();
+        }
+    }
+    DataModule d;
+    open(d, path);
+    try {
+        SchemaUpgrade(d).run();
+        QFAIL("the upgrade must stop at the failing ALTER");
+    } catch (const DbError &e) {
+        QVERIFY2(e.text().contains("TOT_GEN", Qt::CaseInsensitive), qPrintable(e.text()));
+    }
+    QCOMPARE(columnsOf(d, "ente"), (QStringList{"DENOM", "REGIONE", "DOVE_PAG"}));
+    QVERIFY(!d.tr_query.isActive());
+}
+
+void tst_Schema::buildRefusesExistingFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("F24.FDB");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("keep me");
+    f.close();
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, deliveredschema::build(path, "SYSDBA", "masterkey"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("keep me"));
+}
+
+QTEST_GUILESS_MAIN(tst_Schema)
+#include "tst_schema.moc"

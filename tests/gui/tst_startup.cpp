@@ -1,0 +1,434 @@
+// "AVVIA" and the main menu, headless, against real installation folders.
+
+#include "datamodule.h"
+#include "frm_avvia.h"
+#include "frm_gestione.h"
+#include "frm_menu.h"
+#include "frm_tabelle.h"
+#include "installpaths.h"
+#include "scripteddialogs.h"
+#include "testinstall.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+void setEnte(const QString &db, const QVariant &epIci, const QVariant &interfaccia)
+{
+    DataModule d;
+    d.db.setDatabaseName(db);
+    d.db.setCredentials("SYSDBA", "masterkey");
+    d.db.connect();
+    d.runCommand("UPDATE ente SET ep_ici=?, interfaccia=?", {epIci, interfaccia});
+}
+
+// The program's windows, created as the entry creates them.
+struct Program {
+    frm_avvia avvia;
+    frm_menu menu;
+    DataModule data;
+    frm_tabelle tabelle{&menu};
+    frm_gestione gestione{&menu};
+    Program()
+    {
+        dm = &data;
+        avvia.setMenu(&menu);
+        menu.setWindows(&avvia, &tabelle, &gestione);
+    }
+    ~Program() { dm = nullptr; }
+    bool visible(const char *entry) { return menu.entry(entry)->isVisible(); }
+    bool modelVisible(const char *m) { return menu.submenu(m)->menuAction()->isVisible(); }
+};
+
+} // namespace
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void avviaOnFreshInstallation();
+    void menuFromPayingBody_data();
+    void menuFromPayingBody();
+    void connectionFailures_data();
+    void connectionFailures();
+    void connectionFileCannotBeWritten();
+    void garbageSettings();
+    void failingUpgradeStops();
+    void modeHandOver_data();
+    void modeHandOver();
+    void bilancioMarker();
+    void archiveEpListsTaxCodes();
+    void comuniUsesChosenOrdering();
+    void versionBox();
+    void exitQuestion();
+};
+
+void tst_Startup::avviaOnFreshInstallation()
+{
+    TestInstall inst;
+    inst.create();
+    inst.useAsRoot();
+    ScriptedDialogs dialogs;
+    Program p;
+    p.avvia.show();
+    const QString cnt = installpaths::connectionFile(inst.drive());
+    QVERIFY(!QFile::exists(cnt));
+
+    bool menuShown = false, avviaHidden = false, connected = false;
+    QTimer::singleShot(0, [&] {
+        menuShown = p.menu.isVisible() && p.menu.isModal();
+        avviaHidden = !p.avvia.isVisible();
+        connected = dm->db.isConnected();
+        dialogs.answers << true; // "Uscire dal programma?"
+        p.menu.close();
+    });
+    QTest::mouseClick(p.avvia.bbt_avvia, Qt::LeftButton);
+
+    QVERIFY(menuShown);
+    QVERIFY(avviaHidden);
+    QVERIFY(connected);
+    QCOMPARE(readFile(cnt), (inst.databaseFile() + "\r\n").toUtf8());
+    QCOMPARE(dialogs.texts(), QStringList{"Uscire dal programma?"});
+    QCOMPARE(dialogs.calls.first().caption, QString("Conferma"));
+    QVERIFY(!p.menu.isVisible());
+    QVERIFY(!dm->db.isConnected());
+    // No source chosen in the delivered body: no fetch entry, both model menus, archives stay.
+    for (const char *e : {"v_dasissi_ep", "v_dasissi_ici", "v_daargo_ep", "v_daargo_ici", "v_dasidi_ep", "v_dasidi_ici"})
+        QVERIFY2(!p.visible(e), e);
+    QVERIFY(p.modelVisible("m_f24ep") && p.modelVisible("m_f24ici"));
+    QVERIFY(p.visible("F24EditabileEP1") && p.visible("v_auton"));
+}
+
+void tst_Startup::menuFromPayingBody_data()
+{
+    QTest::addColumn<QVariant>("epIci");
+    QTest::addColumn<QVariant>("interfaccia");
+    QTest::addColumn<bool>("ep");
+    QTest::addColumn<bool>("ici");
+    QTest::addColumn<QString>("source"); // entries shown: v_da<source>_ep / _ici
+    QTest::newRow("EP model, Argo") << QVariant("1 - Modello F24-EP") << QVariant("Argo") << true << false << "argo";
+    QTest::newRow("F24 model, Sissi") << QVariant("2 - Modello F24") << QVariant("Sissi/Axios") << false << true << "sissi";
+    QTest::newRow("all models, Sidi") << QVariant("3 - Tutti i modelli") << QVariant("Sidi") << true << true << "sidi";
+    QTest::newRow("null, empty source") << QVariant() << QVariant("") << true << true << "";
+}
+
+void tst_Startup::menuFromPayingBody()
+{
+    QFETCH(QVariant, epIci);
+    QFETCH(QVariant, interfaccia);
+    QFETCH(bool, ep);
+    QFETCH(bool, ici);
+    QFETCH(QString, source);
+    TestInstall inst;
+    inst.create();
+    inst.useAsRoot();
+    setEnte(inst.databaseFile(), epIci, interfaccia);
+    ScriptedDialogs dialogs;
+    Program p;
+    QMap<QString, bool> seen;
+    QTimer::singleShot(0, [&] {
+        for (const char *e : {"v_dasissi_ep", "v_dasissi_ici", "v_daargo_ep", "v_daargo_ici", "v_dasidi_ep", "v_dasidi_ici"})
+            seen[e] = p.visible(e);
+        seen["m_f24ep"] = p.modelVisible("m_f24ep");
+        seen["m_f24ici"] = p.modelVisible("m_f24ici");
+        dialogs.answers << true;
+        p.menu.close();
+    });
+    p.avvia.bbt_avviaClick();
+    QCOMPARE(seen["m_f24ep"], ep);
+    QCOMPARE(seen["m_f24ici"], ici);
+    for (const QString &s : {"sissi", "argo", "sidi"}) {
+        QCOMPARE(seen["v_da" + s + "_ep"], s == source);
+        QCOMPARE(seen["v_da" + s + "_ici"], s == source);
+    }
+}
+
+void tst_Startup::connectionFailures_data()
+{
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("unreachable server") << "127.0.0.1/1:/srv/VERSIA/Database/F24.FDB";
+    QTest::newRow("missing database file") << "DRIVE/VERSIA/Database/MISSING.FDB";
+    QTest::newRow("not a database") << "DRIVE/VERSIA/Sys/notadb.fdb";
+    QTest::newRow("empty file") << "";
+}
+
+void tst_Startup::connectionFailures()
+{
+    QFETCH(QString, firstLine);
+    TestInstall inst;
+    inst.create();
+    inst.useAsRoot();
+    firstLine.replace("DRIVE/", inst.drive());
+    const QString cnt = installpaths::connectionFile(inst.drive());
+    const QByteArray cntContent = firstLine.isEmpty() ? QByteArray() : (firstLine + "\r\n").toUtf8();
+    writeFile(cnt, cntContent);
+    const QString notDb = inst.drive() + "VERSIA/Sys/notadb.fdb";
+    writeFile(notDb, QByteArray(8192, 'z'));
+
+    ScriptedDialogs dialogs;
+    Program p;
+    p.avvia.show();
+    p.avvia.bbt_avviaClick();
+    QCOMPARE(dialogs.texts(), QStringList{"Connessione al database fallita!"});
+    QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Error);
+    QVERIFY(p.avvia.isVisible());
+    QVERIFY(!dm->db.isConnected());
+    QVERIFY(!QApplication::overrideCursor());
+    // The fetch entries were hidden before connecting, and the files are as they were.
+    QVERIFY(!p.visible("v_dasissi_ici"));
+    QCOMPARE(readFile(cnt), cntContent);
+    QCOMPARE(readFile(notDb), QByteArray(8192, 'z'));
+
+    // Put right by hand, "AVVIA" works again.
+    writeFile(cnt, (inst.databaseFile() + "\r\n").toUtf8());
+    dialogs.clear();
+    bool menuShown = false;
+    QTimer::singleShot(0, [&] {
+        menuShown = p.menu.isVisible();
+        dialogs.answers << true;
+        p.menu.close();
+    });
+    p.avvia.bbt_avviaClick();
+    QVERIFY(menuShown);
+}
+
+void tst_Startup::connectionFileCannotBeWritten()
+{
+    TestInstall inst;
+    inst.create();
+    inst.useAsRoot();
+    QDir(installpaths::sysDir(inst.drive())).removeRecursively();
+    ScriptedDialogs dialogs;
+    Program p;
+    p.avvia.bbt_avviaClick();
+    QCOMPARE(dialogs.calls.size(), 1);
+    QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Error);
+    QVERIFY(dialogs.calls.first().text.startsWith(installpaths::connectionFile(inst.drive()) + ": "));
+    QVERIFY(!dm->db.isConnected());
+    QVERIFY(!QFile::exists(installpaths::connectionFile(inst.drive())));
+}
+
+void tst_Startup::garbageSettings()
+{
+    TestInstall inst;
+    inst.create();
+    inst.useAsRoot();
+    const QString ini = installpaths::settingsFile(inst.drive());
+    writeFile(ini, "[database]\nuser SYSDBA\n");
+    ScriptedDialogs dialogs;
+    Program p;
+    p.avvia.bbt_avviaClick();
+    QCOMPARE(dialogs.calls.size(), 1);
+    QCOMPARE(dialogs.calls.first().text, "Impostazioni non valide in " + ini + ", riga 2.");
+    QVERIFY(!dm->db.isConnected());
+    QCOMPARE(readFile(ini), QByteArray("[database]\nuser SYSDBA\n"));
+    QVERIFY(!QFile::exists(installpaths::connectionFile(inst.drive())));
+}
+
+void tst_Startup::failingUpgradeStops()
+{
+    TestInstall inst;
+    inst.create(false);
+    inst.useAsRoot();
+    {
+        FbDatabase db;
+        db.setDatabaseName(inst.databaseFile());
+        db.setCredentials("SYSDBA", "masterkey");
+        db.create();
+        FbTransaction t(db);
+        FbStatement s(t);
+        s.prepare("CREATE TABLE ENTE (DENOM VARCHAR(60))");
+        s.run();
+        s.free();
+        t.commit();
+    }
+    ScriptedDialogs dialogs;
+    Program p;
+    p.avvia.show();
+    p.avvia.bbt_avviaClick();
+    QCOMPARE(dialogs.calls.size(), 1);
+    QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Error);
+    QVERIFY2(dialogs.calls.first().text.contains("F24"), qPrintable(dialogs.calls.first().text));
+    QVERIFY(p.avvia.isVisible());
+    QVERIFY(!p.menu.isVisible());
+}
+
+void tst_Startup::modeHandOver_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("chi");
+    QTest::addColumn<QString>("cosa");
+    QTest::addColumn<QString>("chilavora");
+    QTest::addColumn<QString>("page");
+    // Before each entry the labels read "X"/"Y"/"Z": the archives leave cosa and chilavora alone.
+    QTest::newRow("v_dasissi_ici") << "v_dasissi_ici" << "SISSI" << "ICI" << "F24 ICI" << "p_sissi";
+    QTest::newRow("v_daargo_ici") << "v_daargo_ici" << "ARGO" << "ICI" << "F24 ICI" << "p_sissi";
+    QTest::newRow("v_dasidi_ici") << "v_dasidi_ici" << "SIDI" << "ICI" << "F24 ICI" << "p_sissi";
+    QTest::newRow("v_dasissi_ep") << "v_dasissi_ep" << "SISSI" << "EP" << "F24 ENTI PUBBLICI" << "p_sissi";
+    QTest::newRow("v_daargo_ep") << "v_daargo_ep" << "ARGO" << "EP" << "F24 ENTI PUBBLICI" << "p_sissi";
+    QTest::newRow("v_dasidi_ep") << "v_dasidi_ep" << "SIDI" << "EP" << "F24 ENTI PUBBLICI" << "p_sissi";
+    QTest::newRow("v_auton") << "v_auton" << "EDIT" << "Y" << "Z" << "p_f24";
+    QTest::newRow("F24EditabileEP1") << "F24EditabileEP1" << "EDIT_EP" << "Y" << "Z" << "p_editep";
+}
+
+void tst_Startup::modeHandOver()
+{
+    QFETCH(QString, entry);
+    TestInstall inst;
+    inst.create();
+    inst.useAsRoot();
+    ScriptedDialogs dialogs;
+    Program p;
+    dm->drive = inst.drive();
+    dm->db.setDatabaseName(inst.databaseFile());
+    dm->db.connect();
+    p.gestione.lbl_chi->setText("X");
+    p.gestione.lbl_cosa->setText("Y");
+    p.gestione.lbl_chilavora->setText("Z");
+    QString chi, cosa, chilavora, page;
+    QStringList visibleTabs;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        modal = p.gestione.isVisible() && p.gestione.isModal();
+        chi = p.gestione.lbl_chi->text();
+        cosa = p.gestione.lbl_cosa->text();
+        chilavora = p.gestione.lbl_chilavora->text();
+        page = p.gestione.pgc_f24->currentWidget()->objectName();
+        for (int i = 0; i < p.gestione.pgc_f24->count(); ++i)
+            if (p.gestione.pgc_f24->isTabVisible(i))
+                visibleTabs << p.gestione.pgc_f24->widget(i)->objectName();
+        p.gestione.reject();
+    });
+    p.menu.entry(entry)->trigger();
+    QVERIFY(modal);
+    QTEST(chi, "chi");
+    QTEST(cosa, "cosa");
+    QTEST(chilavora, "chilavora");
+    QTEST(page, "page");
+    QCOMPARE(visibleTabs, QStringList{page});
+    QVERIFY(dialogs.calls.isEmpty());
+}
+
+void tst_Startup::bilancioMarker()
+{
+    TestInstall inst;
+    inst.create();
+    ScriptedDialogs dialogs;
+    Program p;
+    dm->drive = inst.drive();
+    for (bool marker : {true, false, true}) {
+        if (marker)
+            writeFile(installpaths::bilFile(inst.drive()), "");
+        else
+            QFile::remove(installpaths::bilFile(inst.drive()));
+        bool ticked = !marker;
+        QTimer::singleShot(0, [&] {
+            ticked = p.gestione.ckb_bil->isChecked();
+            p.gestione.reject();
+        });
+        p.menu.v_dasidi_epClick();
+        QCOMPARE(ticked, marker);
+    }
+}
+
+void tst_Startup::archiveEpListsTaxCodes()
+{
+    TestInstall inst;
+    inst.create();
+    ScriptedDialogs dialogs;
+    Program p;
+    dm->db.setDatabaseName(inst.databaseFile());
+    dm->db.connect();
+    dm->runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES('AAA1', 'Nuovo', 'F) ERARIO', '1')");
+    p.gestione.cmb_cerca_trib->addItem("stale");
+    QStringList codes;
+    QTimer::singleShot(0, [&] {
+        for (int i = 0; i < p.gestione.cmb_cerca_trib->count(); ++i)
+            codes << p.gestione.cmb_cerca_trib->itemText(i);
+        p.gestione.reject();
+    });
+    p.menu.F24EditabileEP1Click();
+    QCOMPARE(dm->t_mod.selectText(),
+             QString("select sez, sezione, codice, tributo, id from modalita ORDER BY sez,sezione,codice"));
+    // Section number, section name, code.
+    QCOMPARE(codes, (QStringList{"100E", "102E", "104E", "110E", "620E", "AAA1", "C10", "CXX", "DM10", "380E",
+                                 "381E", "892E", "384E", "385E", "P101", "P708", "P909"}));
+}
+
+void tst_Startup::comuniUsesChosenOrdering()
+{
+    TestInstall inst;
+    inst.create();
+    ScriptedDialogs dialogs;
+    Program p;
+    dm->db.setDatabaseName(inst.databaseFile());
+    dm->db.connect();
+    p.tabelle.cmb_ordine_com->setCurrentText("reg,pr,comune");
+    QString first, page;
+    bool pEnteShown = true;
+    QTimer::singleShot(0, [&] {
+        first = dm->t_com.value("comune").toString();
+        page = p.tabelle.pgc_tab->currentWidget()->objectName();
+        pEnteShown = p.tabelle.pgc_tab->isTabVisible(p.tabelle.pgc_tab->indexOf(p.tabelle.p_ente));
+        p.tabelle.reject();
+    });
+    p.menu.Comuni1Click();
+    QCOMPARE(page, QString("p_comuni"));
+    QVERIFY(!pEnteShown);
+    QCOMPARE(first, QString("ACCIANO")); // ABR, AQ, first by name
+    // Closing the window closed the datasets.
+    QVERIFY(!dm->t_com.isOpen());
+}
+
+void tst_Startup::versionBox()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.menu.entry("VERSIAVersione511")->trigger();
+    QCOMPARE(dialogs.texts(), QStringList{"Software VERSIA Vers. 6.2"});
+    QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Information);
+}
+
+void tst_Startup::exitQuestion()
+{
+    TestInstall inst;
+    inst.create();
+    ScriptedDialogs dialogs;
+    Program p;
+    dm->db.setDatabaseName(inst.databaseFile());
+    dm->db.connect();
+    p.menu.show();
+    dialogs.answers << false;
+    p.menu.close();
+    QVERIFY(p.menu.isVisible());
+    QVERIFY(dm->db.isConnected());
+    dialogs.answers << true;
+    p.menu.close();
+    QVERIFY(!p.menu.isVisible());
+    QVERIFY(!dm->db.isConnected());
+    QCOMPARE(dialogs.texts(), (QStringList{"Uscire dal programma?", "Uscire dal programma?"}));
+    QVERIFY(dialogs.unexpected.isEmpty());
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"

@@ -1,0 +1,41 @@
+#include "testinstall.h"
+
+#include "deliveredschema.h"
+#include "installpaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+TestInstall::TestInstall() = default;
+
+QString TestInstall::databaseFile() const
+{
+    return installpaths::databaseFile(drive());
+}
+
+void TestInstall::create(bool withDatabase)
+{
+    for (const QString &d : {installpaths::sysDir(drive()), installpaths::databaseDir(drive()),
+                             installpaths::backupDir(drive()), installpaths::f24OnlineDir(drive())})
+        QDir().mkpath(d);
+    if (withDatabase)
+        copyDeliveredDatabase(databaseFile());
+}
+
+void TestInstall::useAsRoot() const
+{
+    qputenv("VERSIA_ROOT", m_dir.path().toUtf8());
+}
+
+void TestInstall::copyDeliveredDatabase(const QString &to)
+{
+    static QTemporaryDir templateDir;
+    static const QString templ = templateDir.path() + QStringLiteral("/delivered.fdb");
+    if (!QFile::exists(templ))
+        deliveredschema::build(templ, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    QFile::remove(to);
+    if (!QFile::copy(templ, to))
+        throw std::runtime_error("cannot copy the delivered database");
+    QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A throw-away installation folder: <tmp>/VERSIA with its subfolders, and the
+// delivered database when asked for. The database is built once per test
+// process and copied, which is much faster than building it for every case.
+class TestInstall
+{
+public:
+    TestInstall();
+    QString drive() const { return m_dir.path() + QLatin1Char('/'); }
+    QString databaseFile() const;
+    // Sys, Database, Backup, F24Online; the delivered database unless withDatabase is false.
+    void create(bool withDatabase = true);
+    // Points VERSIA_ROOT here so the programs find this folder.
+    void useAsRoot() const;
+
+    static void copyDeliveredDatabase(const QString &to);
+
+private:
+    QTemporaryDir m_dir;
+};
