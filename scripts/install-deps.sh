@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages VERSIA needs to build, run and test, when missing.
+# Usage: scripts/install-deps.sh   (as root, or with sudo available)
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  g++ cmake ninja-build pkg-config
+  # Qt 6: widgets, printing, SQL, network, tests; platform plugins (offscreen, xcb)
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  # Firebird 3: client, embedded engine, headers, tools
+  libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils
+  # printouts read back by the tests
+  poppler-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
