@@ -1,5 +1,7 @@
 #include "frm_gestione.h"
 
+#include "modalwindow.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -55,8 +57,7 @@ frm_gestione::frm_gestione(QWidget *parent) : QDialog(parent)
 
 int frm_gestione::runModal()
 {
-    setWindowState(windowState() | Qt::WindowMaximized);
-    return exec();
+    return execMaximized(this);
 }
 
 void frm_gestione::configurePages()

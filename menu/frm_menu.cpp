@@ -1,5 +1,7 @@
 #include "frm_menu.h"
 
+#include "modalwindow.h"
+
 #include "datamodule.h"
 #include "dialogs.h"
 #include "frm_avvia.h"
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,31 +37,31 @@ frm_menu::frm_menu(QWidget *parent) : QDialog(parent)
     layout->setMenuBar(m_bar);
     layout->addStretch();
 
-    QMenu *ep = addSubmenu("m_f24ep", QStringLiteral("Gestione F24 (Enti Pubblici)  "), 0);
+    QMenu *ep = addSubmenu("m_f24ep", QStringLiteral("Gestione F24 (Enti Pubblici)  "));
     addEntry(ep, "v_dasissi_ep", QStringLiteral("Preleva i dati da Sissi/Axios (EP)"), &frm_menu::v_dasissi_epClick);
     addEntry(ep, "v_daargo_ep", QStringLiteral("Preleva i dati da Argo (EP)"), &frm_menu::v_daargo_epClick);
     addEntry(ep, "v_dasidi_ep", QStringLiteral("Preleva dati da SIDI (EP)"), &frm_menu::v_dasidi_epClick);
     addEntry(ep, "F24EditabileEP1", QStringLiteral("Archivio F24 (EP)"), &frm_menu::F24EditabileEP1Click);
 
-    QMenu *ici = addSubmenu("m_f24ici", QStringLiteral("Gestione F24   "), 1);
+    QMenu *ici = addSubmenu("m_f24ici", QStringLiteral("Gestione F24   "));
     addEntry(ici, "v_dasissi_ici", QStringLiteral("Preleva i dati da Sissi/Axios"), &frm_menu::v_dasissi_iciClick);
     addEntry(ici, "v_daargo_ici", QStringLiteral("Preleva i dati da Argo"), &frm_menu::v_daargo_iciClick);
     addEntry(ici, "v_dasidi_ici", QStringLiteral("Preleva dati da SIDI"), &frm_menu::v_dasidi_iciClick);
     addEntry(ici, "v_auton", QStringLiteral("Editabile"), &frm_menu::v_autonClick);
 
-    QMenu *tab = addSubmenu("to00", QStringLiteral("Tabelle   "), 2);
+    QMenu *tab = addSubmenu("to00", QStringLiteral("Tabelle   "));
     addEntry(tab, "v_ente", QStringLiteral("Ente gestore"), &frm_menu::v_enteClick);
     addEntry(tab, "Comuni1", QStringLiteral("Comuni"), &frm_menu::Comuni1Click);
     addEntry(tab, "v_mod", QStringLiteral("Codici Vozorod"), &frm_menu::v_modClick);
 
-    QMenu *serv = addSubmenu("m_servizi", QStringLiteral("Servizi   "), 3);
+    QMenu *serv = addSubmenu("m_servizi", QStringLiteral("Servizi   "));
     addEntry(serv, "v_Copia", QStringLiteral("Copia"), &frm_menu::notYetAvailable);
     addEntry(serv, "v_Ripristino", QStringLiteral("Ripristino"), &frm_menu::notYetAvailable);
     serv->addSeparator();
     addEntry(serv, "v_icona", QStringLiteral("Aggiorna ed attiva icona elenco codici tributo"),
              &frm_menu::notYetAvailable);
 
-    QMenu *help = addSubmenu("Aiuto1", QStringLiteral("Aiuto"), 4);
+    QMenu *help = addSubmenu("Aiuto1", QStringLiteral("Aiuto"));
     addEntry(help, "Help1", QStringLiteral("Help (solo per Windows XP o inferiore)"), &frm_menu::notYetAvailable)
         ->setVisible(false);
     addEntry(help, "HelpformatoPDF1", QStringLiteral("Help (formato PDF)"), &frm_menu::notYetAvailable);
@@ -83,12 +84,10 @@ void frm_menu::setWindows(frm_avvia *avvia, frm_tabelle *tabelle, frm_gestione *
     m_gestione = gestione;
 }
 
-QMenu *frm_menu::addSubmenu(const char *name, const QString &caption, int picture)
+QMenu *frm_menu::addSubmenu(const char *name, const QString &caption)
 {
-    static const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileDialogDetailedView, QStyle::SP_FileIcon,
-                                                      QStyle::SP_DirIcon, QStyle::SP_DriveHDIcon,
-                                                      QStyle::SP_DialogHelpButton};
-    QMenu *m = m_bar->addMenu(style()->standardIcon(pictures[picture]), caption);
+    // Qt's menu bar draws either a picture or a caption, never both: captions win.
+    QMenu *m = m_bar->addMenu(caption);
     m->setObjectName(QString::fromLatin1(name));
     m->menuAction()->setObjectName(QString::fromLatin1(name));
     return m;
@@ -142,8 +141,7 @@ void frm_menu::showSourceEntries(menuconfig::Source source)
 
 int frm_menu::runModal()
 {
-    setWindowState(windowState() | Qt::WindowMaximized);
-    return exec();
+    return execMaximized(this);
 }
 
 void frm_menu::showMode(const QString &chi, const QString &cosa, const QString &chilavora)

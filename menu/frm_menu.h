@@ -50,7 +50,7 @@ protected:
 
 private:
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption, void (frm_menu::*slot)());
-    QMenu *addSubmenu(const char *name, const QString &caption, int picture);
+    QMenu *addSubmenu(const char *name, const QString &caption);
     void showMode(const QString &chi, const QString &cosa, const QString &chilavora);
     void reopenModalita();
 

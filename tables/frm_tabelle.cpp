@@ -1,5 +1,7 @@
 #include "frm_tabelle.h"
 
+#include "modalwindow.h"
+
 #include "datamodule.h"
 
 #include <QComboBox>
@@ -50,8 +52,7 @@ void frm_tabelle::showOnly(QWidget *page)
 
 int frm_tabelle::runModal()
 {
-    setWindowState(windowState() | Qt::WindowMaximized);
-    return exec();
+    return execMaximized(this);
 }
 
 void frm_tabelle::showEvent(QShowEvent *e)
