@@ -9,25 +9,28 @@
 #include "raisewindow.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VERSIA"));
 
-    if (CheckPreviousInstance(0, 1)) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VERSIA"),
-                        QStringLiteral("Software già attivo fra le icone in basso a destra vicino all'orologio.\n"
-                                       "Cliccare con il tasto sinistro del mouse su tale icona per riaprire il programma."),
-                        QMessageBox::Ok);
-        box.exec();
+    QtDialogs dialogs;
+    Dialogs::install(&dialogs);
+
+    bool refused = false;
+    try {
+        refused = CheckPreviousInstance(0, 1);
+    } catch (const std::exception &e) {
+        dialogs.error(QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
+    if (refused) {
+        dialogs.plain(QStringLiteral("Software già attivo fra le icone in basso a destra vicino all'orologio.\n"
+                                     "Cliccare con il tasto sinistro del mouse su tale icona per riaprire il programma."));
         return 0;
     }
     InstallWidgetRaiseHandler();
-
-    QtDialogs dialogs;
-    Dialogs::install(&dialogs);
     BusyScope::setHandler([](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);

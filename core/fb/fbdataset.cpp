@@ -16,10 +16,23 @@ void FbDataset::open(const QVariantList &params)
 {
     close();
     BusyScope busy;
+    // Every row is in memory once fetched: end a transaction we started, so no
+    // read transaction stays open for hours holding back the server's cleanup.
+    const bool ownTransaction = !m_tr.isActive();
     FbStatement stmt(m_tr);
-    stmt.prepare(m_sql);
-    m_rows = stmt.run(params);
-    m_columns = stmt.columns();
+    try {
+        stmt.prepare(m_sql);
+        m_rows = stmt.run(params);
+        m_columns = stmt.columns();
+        stmt.free();
+        if (ownTransaction)
+            m_tr.commit();
+    } catch (const DbError &) {
+        stmt.free();
+        if (ownTransaction)
+            m_tr.rollback();
+        throw;
+    }
     m_open = true;
     m_cur = m_rows.isEmpty() ? -1 : 0;
 }

@@ -6,7 +6,8 @@
 
 // A read-only result held in memory: the select text is set by the screen, open()
 // fetches every row (CHAR values without trailing blanks, NULL kept apart from
-// empty) and frees the statement, so an open dataset holds no lock on metadata.
+// empty) and frees the statement, so an open dataset holds no lock on metadata
+// and no transaction open.
 // Columns are found by name without regard to case.
 class FbDataset
 {

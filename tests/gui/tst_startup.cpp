@@ -71,7 +71,8 @@ private slots:
     void menuFromPayingBody();
     void connectionFailures_data();
     void connectionFailures();
-    void connectionFileCannotBeWritten();
+    void connectionFileUnusable_data();
+    void connectionFileUnusable();
     void garbageSettings();
     void failingUpgradeStops();
     void modeHandOver_data();
@@ -212,20 +213,33 @@ void tst_Startup::connectionFailures()
     QVERIFY(menuShown);
 }
 
-void tst_Startup::connectionFileCannotBeWritten()
+void tst_Startup::connectionFileUnusable_data()
 {
+    QTest::addColumn<bool>("sysMissing");
+    QTest::newRow("Sys folder missing: can't be written") << true;
+    QTest::newRow("a folder in its place: can't be read") << false;
+}
+
+void tst_Startup::connectionFileUnusable()
+{
+    QFETCH(bool, sysMissing);
     TestInstall inst;
     inst.create();
     inst.useAsRoot();
-    QDir(installpaths::sysDir(inst.drive())).removeRecursively();
+    const QString cnt = installpaths::connectionFile(inst.drive());
+    if (sysMissing)
+        QDir(installpaths::sysDir(inst.drive())).removeRecursively();
+    else
+        QDir().mkpath(cnt);
     ScriptedDialogs dialogs;
     Program p;
     p.avvia.bbt_avviaClick();
     QCOMPARE(dialogs.calls.size(), 1);
     QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Error);
-    QVERIFY(dialogs.calls.first().text.startsWith(installpaths::connectionFile(inst.drive()) + ": "));
+    QVERIFY(dialogs.calls.first().text.startsWith(cnt + ": "));
     QVERIFY(!dm->db.isConnected());
-    QVERIFY(!QFile::exists(installpaths::connectionFile(inst.drive())));
+    QCOMPARE(QFileInfo::exists(cnt), !sysMissing);
+    QCOMPARE(QFileInfo(cnt).isDir(), !sysMissing);
 }
 
 void tst_Startup::garbageSettings()

@@ -1,0 +1,32 @@
+#include "esegui.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+void esegui(const QString &file, bool wait)
+{
+    const QFileInfo info(file);
+    const bool program = info.isFile() && info.isExecutable();
+    if (!wait) {
+        if (program)
+            QProcess::startDetached(info.absoluteFilePath(), {});
+        else
+            QDesktopServices::openUrl(info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath())
+                                                    : QUrl::fromUserInput(file));
+        return;
+    }
+    QProcess p;
+    if (program) {
+        p.start(info.absoluteFilePath(), {});
+    } else {
+#ifdef Q_OS_WIN
+        p.start(QStringLiteral("cmd"), {QStringLiteral("/c"), QStringLiteral("start"), QStringLiteral("/wait"), QString(), file});
+#else
+        p.start(QStringLiteral("xdg-open"), {file});
+#endif
+    }
+    if (p.waitForStarted())
+        p.waitForFinished(-1);
+}
