@@ -2,6 +2,7 @@
 
 #include "fb/fbcommand.h"
 #include "fb/fbdataset.h"
+#include "settings.h"
 #include "sqlliterals.h"
 
 // The one data module: it owns every connection, transaction, dataset and
@@ -51,6 +52,8 @@ public:
 
     // The folder that holds the installation folder (see installpaths.h).
     QString drive;
+    // This workstation's settings, read at start.
+    Settings settings;
 
     static QString data_sql(const QString &s) { return sqllit::data_sql(s); }
     static QString num_sql(const QString &s) { return sqllit::num_sql(s); }

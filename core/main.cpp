@@ -47,6 +47,7 @@ int main(int argc, char *argv[])
     frm_gestione gestione(&menu);
     avvia.setMenu(&menu);
     menu.setWindows(&avvia, &tabelle, &gestione);
+    tabelle.setMenu(&menu);
 
     // The program lives exactly as long as the menu.
     QObject::connect(&menu, &QDialog::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);

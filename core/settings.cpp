@@ -40,6 +40,10 @@ Settings Settings::load(const QString &path)
             s.dbUser = value;
         } else if (current == QLatin1String("database") && key == QLatin1String("password")) {
             s.dbPassword = value;
+        } else if (current == QLatin1String("security") && key == QLatin1String("key")) {
+            if (value.isEmpty())
+                throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: chiave vuota.").arg(path).arg(lineNo));
+            s.passwordKey = value;
         }
     }
     return s;
@@ -52,5 +56,10 @@ QString Settings::defaultFileText()
         "# The database account VERSIA connects with; change it together with the server's.\n"
         "[database]\n"
         "user=SYSDBA\n"
-        "password=masterkey\n");
+        "password=masterkey\n"
+        "\n"
+        "# Protects the accounting sources' passwords kept in the database; every\n"
+        "# workstation sharing one database must carry the same key.\n"
+        "[security]\n"
+        "key=VERSIA-chiave-password\n");
 }

@@ -8,12 +8,17 @@
 //   [database]
 //   user=SYSDBA
 //   password=masterkey
+//   [security]
+//   key=VERSIA-chiave-password
 //
 // A missing file or key gives the default. The password is never written to any output.
+// The security key protects the accounting sources' passwords stored in the shared
+// database: every workstation of one office must carry the same key.
 struct Settings
 {
     QString dbUser = QStringLiteral("SYSDBA");
     QString dbPassword = QStringLiteral("masterkey");
+    QString passwordKey = QStringLiteral("VERSIA-chiave-password");
 
     struct Error : std::runtime_error {
         explicit Error(const QString &text) : std::runtime_error(text.toStdString()), text(text) {}

@@ -33,6 +33,7 @@ bool StartupSequence::connect()
         return false;
     }
     m_dm.disconnect();
+    m_dm.settings = settings;
     m_dm.db.setDatabaseName(connection);
     m_dm.db.setCredentials(settings.dbUser, settings.dbPassword);
     try {

@@ -3,10 +3,15 @@
 #include "modalwindow.h"
 
 #include "datamodule.h"
+#include "dbstep.h"
 #include "dialogs.h"
 #include "frm_avvia.h"
 #include "frm_gestione.h"
+#include "comunipage.h"
+#include "entepage.h"
 #include "frm_tabelle.h"
+#include "modalitapage.h"
+#include "tablesql.h"
 #include "installpaths.h"
 
 #include <QAction>
@@ -22,8 +27,6 @@
 namespace {
 const char *kFetchEntries[] = {"v_dasissi_ep", "v_dasissi_ici", "v_daargo_ep",
                                "v_daargo_ici", "v_dasidi_ep",   "v_dasidi_ici"};
-const QString kModalitaSelect =
-    QStringLiteral("select sez, sezione, codice, tributo, id from modalita ORDER BY sez,sezione,codice");
 }
 
 frm_menu::frm_menu(QWidget *parent) : QDialog(parent)
@@ -157,7 +160,7 @@ void frm_menu::showMode(const QString &chi, const QString &cosa, const QString &
 void frm_menu::reopenModalita()
 {
     dm->t_mod.close();
-    dm->t_mod.setSelectText(kModalitaSelect);
+    dm->t_mod.setSelectText(tablesql::kModalitaSelect);
     dm->t_mod.open();
 }
 
@@ -175,23 +178,15 @@ void frm_menu::v_dasidi_epClick()
 
 void frm_menu::v_autonClick()
 {
-    try {
-        reopenModalita();
-    } catch (const DbError &e) {
-        Dialogs::get().error(e.text());
+    if (!dbStep([this] { reopenModalita(); }))
         return;
-    }
     showMode(QStringLiteral("EDIT"), QString(), QString());
 }
 
 void frm_menu::F24EditabileEP1Click()
 {
-    try {
-        reopenModalita();
-    } catch (const DbError &e) {
-        Dialogs::get().error(e.text());
+    if (!dbStep([this] { reopenModalita(); }))
         return;
-    }
     m_gestione->cmb_cerca_trib->clear();
     for (int r = 0; r < dm->t_mod.recordCount(); ++r)
         m_gestione->cmb_cerca_trib->addItem(dm->t_mod.value(r, dm->t_mod.fieldIndex(QStringLiteral("codice"))).toString());
@@ -200,42 +195,28 @@ void frm_menu::F24EditabileEP1Click()
 
 void frm_menu::v_enteClick()
 {
-    try {
-        dm->t_ente.close();
-        dm->t_ente.setSelectText(QStringLiteral("select * from ente"));
-        dm->t_ente.open();
-    } catch (const DbError &e) {
-        Dialogs::get().error(e.text());
+    if (!m_tabelle->p_ente->load())
         return;
-    }
     m_tabelle->showOnly(m_tabelle->p_ente);
     m_tabelle->runModal();
 }
 
 void frm_menu::Comuni1Click()
 {
-    try {
-        dm->t_com.close();
-        // The ordering is one of the combo's fixed column lists, never typed text.
-        dm->t_com.setSelectText(QStringLiteral("select * from comuni WHERE id<>'0' ORDER BY ")
-                                + m_tabelle->cmb_ordine_com->currentText());
-        dm->t_com.open();
-    } catch (const DbError &e) {
-        Dialogs::get().error(e.text());
+    if (!dbStep([this] {
+            dm->t_com.close();
+            dm->t_com.setSelectText(tablesql::comuniOpenSelect(m_tabelle->cmb_ordine_com->currentText()));
+            dm->t_com.open();
+        }))
         return;
-    }
     m_tabelle->showOnly(m_tabelle->p_comuni);
     m_tabelle->runModal();
 }
 
 void frm_menu::v_modClick()
 {
-    try {
-        reopenModalita();
-    } catch (const DbError &e) {
-        Dialogs::get().error(e.text());
+    if (!dbStep([this] { reopenModalita(); }))
         return;
-    }
     m_tabelle->showOnly(m_tabelle->p_mod);
     m_tabelle->runModal();
 }

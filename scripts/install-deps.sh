@@ -10,6 +10,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   # Firebird 3: client, embedded engine, headers, tools
   libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils
+  # protection of the stored source passwords
+  libsodium-dev
   # printouts read back by the tests
   poppler-utils
 )

@@ -1,12 +1,13 @@
 #include "frm_tabelle.h"
 
-#include "modalwindow.h"
-
+#include "comunipage.h"
 #include "datamodule.h"
+#include "entepage.h"
+#include "modalitapage.h"
+#include "modalwindow.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -15,37 +16,37 @@ frm_tabelle::frm_tabelle(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frm_tabelle"));
     setWindowTitle(QStringLiteral("Tabelle"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     auto *layout = new QVBoxLayout(this);
     pgc_tab = new QTabWidget(this);
     pgc_tab->setObjectName(QStringLiteral("pgc_tab"));
-    auto page = [this](const char *name, const QString &caption) {
-        auto *w = new QWidget(pgc_tab);
-        w->setObjectName(QString::fromLatin1(name));
-        pgc_tab->addTab(w, caption);
-        return w;
-    };
-    p_ente = page("p_ente", QStringLiteral("Ente gestore"));
-    p_comuni = page("p_comuni", QStringLiteral("Comuni"));
-    p_mod = page("p_mod", QStringLiteral("Codici Vozorod"));
-    p_stampa = page("p_stampa", QString());
-
-    auto *comLayout = new QVBoxLayout(p_comuni);
-    comLayout->addWidget(new QLabel(QStringLiteral("Ordina tabella per:"), p_comuni));
-    cmb_ordine_com = new QComboBox(p_comuni);
-    cmb_ordine_com->setObjectName(QStringLiteral("cmb_ordine_com"));
-    cmb_ordine_com->addItems({QStringLiteral("id"), QStringLiteral("comune"), QStringLiteral("pr,comune"),
-                              QStringLiteral("reg,pr,comune"), QStringLiteral("zona")});
-    comLayout->addWidget(cmb_ordine_com);
-    comLayout->addStretch();
-
+    p_ente = new EntePage(pgc_tab);
+    p_comuni = new ComuniPage(pgc_tab);
+    p_mod = new ModalitaPage(pgc_tab);
+    p_stampa = new QWidget(pgc_tab);
+    p_stampa->setObjectName(QStringLiteral("p_stampa"));
+    pgc_tab->addTab(p_ente, QStringLiteral("Ente gestore"));
+    pgc_tab->addTab(p_comuni, QStringLiteral("Comuni"));
+    pgc_tab->addTab(p_mod, QStringLiteral("Codici Vozorod"));
+    pgc_tab->addTab(p_stampa, QString());
+    cmb_ordine_com = p_comuni->cmb_ordine_com;
     layout->addWidget(pgc_tab);
     status = new QStatusBar(this);
     layout->addWidget(status);
+
+    connect(p_ente, &EntePage::closeRequested, this, &QDialog::accept);
+    connect(p_comuni, &ComuniPage::closeRequested, this, &QDialog::accept);
+    connect(p_mod, &ModalitaPage::closeRequested, this, &QDialog::accept);
+}
+
+void frm_tabelle::setMenu(frm_menu *menu)
+{
+    p_ente->setMenu(menu);
 }
 
 void frm_tabelle::showOnly(QWidget *page)
 {
-    for (QWidget *p : {p_ente, p_comuni, p_mod})
+    for (QWidget *p : {static_cast<QWidget *>(p_ente), static_cast<QWidget *>(p_comuni), static_cast<QWidget *>(p_mod)})
         pgc_tab->setTabVisible(pgc_tab->indexOf(p), p == page);
     pgc_tab->setCurrentWidget(page);
 }
@@ -58,6 +59,9 @@ int frm_tabelle::runModal()
 void frm_tabelle::showEvent(QShowEvent *e)
 {
     pgc_tab->setTabVisible(pgc_tab->indexOf(p_stampa), false);
+    p_ente->configureOnShow();
+    p_comuni->refresh();
+    p_mod->refresh();
     QDialog::showEvent(e);
 }
 

@@ -2,10 +2,14 @@
 
 #include <QDialog>
 
+class ComuniPage;
+class EntePage;
+class ModalitaPage;
 class QComboBox;
 class QStatusBar;
 class QTabWidget;
 class QWidget;
+class frm_menu;
 
 // Reference tables window: the paying body, municipalities and tax codes pages.
 // The menu makes exactly one of the first three pages visible before showing it.
@@ -14,13 +18,14 @@ class frm_tabelle : public QDialog
     Q_OBJECT
 public:
     explicit frm_tabelle(QWidget *parent = nullptr);
+    void setMenu(frm_menu *menu);
 
     QTabWidget *pgc_tab = nullptr;
-    QWidget *p_ente = nullptr;
-    QWidget *p_comuni = nullptr;
-    QWidget *p_mod = nullptr;
+    EntePage *p_ente = nullptr;
+    ComuniPage *p_comuni = nullptr;
+    ModalitaPage *p_mod = nullptr;
     QWidget *p_stampa = nullptr;
-    QComboBox *cmb_ordine_com = nullptr;
+    QComboBox *cmb_ordine_com = nullptr; // on p_comuni
     QStatusBar *status = nullptr;
 
     // Shows page alone among the three working pages.

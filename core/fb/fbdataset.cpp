@@ -33,6 +33,7 @@ void FbDataset::open(const QVariantList &params)
             m_tr.rollback();
         throw;
     }
+    m_params = params;
     m_open = true;
     m_cur = m_rows.isEmpty() ? -1 : 0;
 }

@@ -21,6 +21,8 @@ public:
     QString selectText() const { return m_sql; }
 
     void open(const QVariantList &params = {}); // throws DbError; positions on the first row
+    // Runs the same select with the same parameters again, to see what changed.
+    void reopen() { open(QVariantList(m_params)); }
     void close();
     bool isOpen() const { return m_open; }
 
@@ -54,6 +56,7 @@ public:
 private:
     FbTransaction &m_tr;
     QString m_sql;
+    QVariantList m_params;
     bool m_open = false;
     QVector<FbColumn> m_columns;
     QVector<FbRow> m_rows;

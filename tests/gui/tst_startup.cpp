@@ -4,10 +4,14 @@
 #include "frm_avvia.h"
 #include "frm_gestione.h"
 #include "frm_menu.h"
+#include "comunipage.h"
+#include "entepage.h"
 #include "frm_tabelle.h"
+#include "modalitapage.h"
 #include "installpaths.h"
 #include "scripteddialogs.h"
 #include "testinstall.h"
+#include "scopeddatamodule.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,15 +51,15 @@ struct Program {
     frm_avvia avvia;
     frm_menu menu;
     DataModule data;
+    ScopedDataModule installed{data};
     frm_tabelle tabelle{&menu};
     frm_gestione gestione{&menu};
     Program()
     {
-        dm = &data;
         avvia.setMenu(&menu);
         menu.setWindows(&avvia, &tabelle, &gestione);
+        tabelle.setMenu(&menu);
     }
-    ~Program() { dm = nullptr; }
     bool visible(const char *entry) { return menu.entry(entry)->isVisible(); }
     bool modelVisible(const char *m) { return menu.submenu(m)->menuAction()->isVisible(); }
 };

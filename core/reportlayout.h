@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QPagedPaintDevice;
+class QPainter;
+
+// A printed report: draws all its pages on a paged device (printer, PDF writer,
+// preview). Coordinates are tenths of a millimetre from the page's top left
+// corner, on A4 portrait unless the layout says otherwise.
+class ReportLayout
+{
+public:
+    virtual ~ReportLayout() = default;
+    virtual void render(QPainter &painter, QPagedPaintDevice &device) = 0;
+
+    // Sets the painter to tenths of a millimetre on the device.
+    static void useMillimetreTenths(QPainter &painter, QPagedPaintDevice &device);
+    // Font sizes in the same units: points to tenths of a millimetre.
+    static int points(double pt) { return int(pt * 254.0 / 72.0 + 0.5); }
+
+    // Writes the report as an A4 PDF; false with the reason when the file can't be written.
+    static bool writePdf(ReportLayout &report, const QString &path, QString *error = nullptr);
+};

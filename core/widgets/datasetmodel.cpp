@@ -1,0 +1,37 @@
+#include "datasetmodel.h"
+
+#include "fb/fbdataset.h"
+
+DatasetModel::DatasetModel(FbDataset &dataset, QObject *parent) : QAbstractTableModel(parent), m_dataset(dataset)
+{
+}
+
+void DatasetModel::reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_dataset.isOpen() ? 0 : m_dataset.recordCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_dataset.isOpen() ? 0 : int(m_dataset.columns().size());
+}
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return QVariant();
+    return m_dataset.displayText(index.row(), index.column());
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section >= columnCount())
+        return QVariant();
+    return m_dataset.columns().at(section).name.toLower();
+}

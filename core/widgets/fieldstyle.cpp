@@ -1,0 +1,30 @@
+#include "fieldstyle.h"
+
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace fieldstyle {
+
+void upperCase(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {
+        const QString up = t.toUpper();
+        if (up == t)
+            return;
+        const int pos = edit->cursorPosition();
+        edit->setText(up);
+        edit->setCursorPosition(pos);
+    });
+}
+
+void required(QWidget *w)
+{
+    w->setStyleSheet(QStringLiteral("background-color: #ffffc0;"));
+}
+
+void digitsOnly(QLineEdit *edit)
+{
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+}
+
+} // namespace fieldstyle

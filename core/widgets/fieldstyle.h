@@ -1,0 +1,15 @@
+#pragma once
+
+class QLineEdit;
+class QWidget;
+
+namespace fieldstyle {
+
+// Typed letters become upper case as they are typed.
+void upperCase(QLineEdit *edit);
+// Light yellow: the colour of the data a save requires.
+void required(QWidget *w);
+// Only the digits 0 to 9 (and backspace) can be typed.
+void digitsOnly(QLineEdit *edit);
+
+} // namespace fieldstyle

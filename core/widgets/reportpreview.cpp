@@ -1,0 +1,79 @@
+#include "reportpreview.h"
+
+#include "dialogs.h"
+#include "modalwindow.h"
+#include "reportlayout.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ReportPreview::ReportPreview(ReportLayout &report, const QString &title, const QString &pdfName, QWidget *parent)
+    : QDialog(parent), m_report(report), m_pdfName(pdfName)
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(title);
+    m_printer = new QPrinter(QPrinter::HighResolution);
+    m_printer->setPageSize(QPageSize(QPageSize::A4));
+    m_printer->setPageOrientation(QPageLayout::Portrait);
+    m_preview = new QPrintPreviewWidget(m_printer, this);
+    m_preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paint);
+
+    auto *buttons = new QHBoxLayout;
+    auto button = [&](const QString &caption, const char *name) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    connect(button(QStringLiteral("Stampa"), "btn_stampa"), &QPushButton::clicked, this, &ReportPreview::print);
+    connect(button(QStringLiteral("Salva PDF"), "btn_pdf"), &QPushButton::clicked, this, &ReportPreview::savePdf);
+    connect(button(QStringLiteral("Adatta alla pagina"), "btn_pagina"), &QPushButton::clicked, m_preview,
+            &QPrintPreviewWidget::fitInView);
+    connect(button(QStringLiteral("Adatta alla larghezza"), "btn_larghezza"), &QPushButton::clicked, m_preview,
+            &QPrintPreviewWidget::fitToWidth);
+    buttons->addStretch();
+    connect(button(QStringLiteral("Chiudi"), "btn_chiudi"), &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(m_preview);
+}
+
+void ReportPreview::paint(QPrinter *printer)
+{
+    QPainter painter(printer);
+    m_report.render(painter, *printer);
+}
+
+void ReportPreview::print()
+{
+    QPrintDialog dialog(m_printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        paint(m_printer);
+}
+
+void ReportPreview::savePdf()
+{
+    const QString path = Dialogs::get().saveFileName(QStringLiteral("Salva PDF"),
+                                                     QDir::home().filePath(m_pdfName),
+                                                     QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!ReportLayout::writePdf(m_report, path, &error))
+        Dialogs::get().error(error);
+}
+
+void ReportPreview::run(ReportLayout &report, const QString &title, const QString &pdfName)
+{
+    ReportPreview preview(report, title, pdfName, QApplication::activeModalWidget());
+    execMaximized(&preview);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class QPrintPreviewWidget;
+class QPrinter;
+class ReportLayout;
+
+// Print preview of a report, maximised and fitted to the page width, with
+// printing and saving as PDF.
+class ReportPreview : public QDialog
+{
+    Q_OBJECT
+public:
+    ReportPreview(ReportLayout &report, const QString &title, const QString &pdfName, QWidget *parent = nullptr);
+    QPrintPreviewWidget *preview() const { return m_preview; }
+
+    // Shows the report modally.
+    static void run(ReportLayout &report, const QString &title, const QString &pdfName);
+
+public slots:
+    void print();
+    void savePdf();
+
+private:
+    void paint(QPrinter *printer);
+
+    ReportLayout &m_report;
+    QString m_pdfName;
+    QPrinter *m_printer = nullptr;
+    QPrintPreviewWidget *m_preview = nullptr;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QWidget>
+
+class DatasetModel;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+// Page "Comuni": the municipalities with a row lock while one is being edited,
+// a search by name and a choice of ordering.
+class ComuniPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ComuniPage(QWidget *parent = nullptr);
+
+    QLineEdit *edt_id_com = nullptr;
+    QLineEdit *edt_comune = nullptr;
+    QLineEdit *edt_pr = nullptr;
+    QLineEdit *edt_reg = nullptr;
+    QLineEdit *edt_coreg = nullptr;
+    QLineEdit *edt_cap = nullptr;
+    QLineEdit *edt_prefisso = nullptr;
+    QLineEdit *edt_zona = nullptr;
+    QPushButton *bbt_ins_com = nullptr;
+    QPushButton *bbt_mod_com = nullptr;
+    QPushButton *bbt_del_com = nullptr;
+    QPushButton *bbt_pul_com = nullptr;
+    QPushButton *bbt_esci_com = nullptr;
+    QLineEdit *edt_cerca_com = nullptr;
+    QComboBox *cmb_ordine_com = nullptr;
+    QPushButton *bbt_ccom = nullptr;
+    QPushButton *bbt_pul_filtri_com = nullptr;
+    QTableView *dbg_com = nullptr;
+
+    // The dataset was reopened outside the page (the menu): show its rows.
+    void refresh();
+
+signals:
+    void closeRequested();
+
+public slots:
+    void dbg_comCellClick();
+    void bbt_pul_comClick();
+    void bbt_ccomClick();
+    void bbt_pul_filtri_comClick();
+    void bbt_ins_comClick();
+    void bbt_mod_comClick();
+    void bbt_del_comClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    QList<QLineEdit *> edits() const;
+    bool reopen(const QString &select, const QVariantList &params = {});
+    bool reopenSame();
+    void selectRow(int row);
+    QString currentId() const;
+
+    DatasetModel *m_model = nullptr;
+};

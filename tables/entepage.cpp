@@ -1,0 +1,423 @@
+#include "entepage.h"
+
+#include "datamodule.h"
+#include "datemaskedit.h"
+#include "dialogs.h"
+#include "enterules.h"
+#include "fieldstyle.h"
+#include "frm_menu.h"
+#include "passwordcipher.h"
+#include "picklist.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using enterules::Kind;
+
+namespace {
+
+// Marks a password field that still holds the value read from the database.
+const char *kStored = "storedPassword";
+
+QLabel *redNote(QWidget *parent)
+{
+    auto *l = new QLabel(QStringLiteral("N.B. i campi in giallo sono obbligatori"), parent);
+    l->setStyleSheet(QStringLiteral("color: red;"));
+    return l;
+}
+
+} // namespace
+
+EntePage::EntePage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("p_ente"));
+    build();
+}
+
+void EntePage::build()
+{
+    for (const enterules::Field &f : enterules::fields()) {
+        QWidget *w = nullptr;
+        switch (f.kind) {
+        case Kind::Text:
+        case Kind::Password: {
+            auto *e = new QLineEdit(this);
+            e->setMaxLength(f.limit);
+            if (f.upper)
+                fieldstyle::upperCase(e);
+            if (f.kind == Kind::Password) {
+                e->setEchoMode(QLineEdit::Password);
+                connect(e, &QLineEdit::textEdited, e, [e] { e->setProperty(kStored, false); });
+            }
+            w = e;
+            break;
+        }
+        case Kind::Date:
+            w = new DateMaskEdit(this);
+            break;
+        case Kind::Pick:
+            w = new PickList(this);
+            break;
+        }
+        w->setObjectName(QLatin1String(f.control));
+        if (f.yellow)
+            fieldstyle::required(w);
+        m_controls.insert(QLatin1String(f.control), w);
+    }
+    auto pick = [this](const char *n) { return static_cast<PickList *>(m_controls.value(QLatin1String(n))); };
+    pick("cmb_sesso_dir")->addItems({"M", "F"});
+    pick("cmb_reg")->addItems(enterules::regions());
+    pick("cmb_reg")->setMaxVisibleItems(30);
+    pick("cmb_ep_ici")->addItems({"1 - Modello F24-EP", "2 - Modello F24", "3 - Tutti i modelli"});
+    pick("cmb_online")->addItems({"S", "N"});
+    pick("cmb_tipo_xls")->addItems({"1", "2"});
+    pick("cmb_dove_pag")->addItems({"1", "2"});
+    // A fixed list: its value is a position, never free text.
+    PickList *meseRif = pick("cmb_mese_rif");
+    meseRif->setEditable(false);
+    meseRif->addItems({"Il mese della data mandato", "Il mese predecente della data mandato"});
+    connect(pick("cmb_connect"), &QComboBox::activated, this, &EntePage::cmb_connectChange);
+
+    auto form = [this](QGroupBox *box, std::initializer_list<const char *> names) {
+        auto *fl = new QFormLayout(box);
+        for (const char *n : names)
+            fl->addRow(QString::fromUtf8(enterules::field(QLatin1String(n))->label), m_controls.value(QLatin1String(n)));
+        return fl;
+    };
+    auto page = [this](QTabWidget *tabs, const char *name, const QString &caption) {
+        auto *w = new QWidget(tabs);
+        w->setObjectName(QLatin1String(name));
+        tabs->addTab(w, caption);
+        return w;
+    };
+
+    auto *outer = new QVBoxLayout(this);
+    pgc_ente = new QTabWidget(this);
+    pgc_ente->setObjectName(QStringLiteral("pgc_ente"));
+    outer->addWidget(pgc_ente);
+
+    // Dati strutturali
+    p_dati = page(pgc_ente, "p_dati", QStringLiteral("Dati strutturali"));
+    auto *datiLayout = new QVBoxLayout(p_dati);
+    auto *giuridica = new QGroupBox(QStringLiteral("PERSONA GIURIDICA"), p_dati);
+    form(giuridica, {"edt_denom", "edt_indir", "edt_com_ente", "edt_cap_ente", "edt_pr_ente", "edt_cf_ente",
+                     "edt_cm_ente", "edt_tel_ente", "edt_fax_ente", "edt_mail_ente", "edt_sito_ente"});
+    m_controls.value("edt_cid_ente")->setParent(giuridica);
+    m_controls.value("edt_cid_ente")->hide();
+    auto *bancari = new QGroupBox(QStringLiteral("DATI BANCARI"), p_dati);
+    QFormLayout *bl = form(bancari, {"edt_banca", "edt_agenzia", "edt_pr_ag", "edt_abi", "edt_cab", "edt_cc_banca"});
+    bl->addRow(QString(), new QLabel(QStringLiteral("inserire IBAN completo (27 caratteri)"), bancari));
+    m_controls.value("edt_cc_banca")->setToolTip(
+        QStringLiteral("Il codice IBAN deve essere inserito tutto unito, senza spazi bianchi e ne trattini"));
+    BitBtn7 = new QPushButton(QStringLiteral("PERSONA FISICA =>"), p_dati);
+    BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
+    bbt_imp_sissi = new QPushButton(QStringLiteral("Importa dati scuola da Sissi/Axios"), p_dati);
+    bbt_imp_sissi->setObjectName(QStringLiteral("bbt_imp_sissi"));
+    bbt_imp_sissi->hide();
+    bbt_imp_banca = new QPushButton(QStringLiteral("Importa dati bancari da Sissi/Axios"), p_dati);
+    bbt_imp_banca->setObjectName(QStringLiteral("bbt_imp_banca"));
+    bbt_imp_banca->hide();
+    auto *datiRow = new QHBoxLayout;
+    datiRow->addWidget(giuridica);
+    datiRow->addWidget(bancari);
+    datiLayout->addWidget(redNote(p_dati));
+    datiLayout->addLayout(datiRow);
+    datiLayout->addWidget(BitBtn7, 0, Qt::AlignRight);
+    datiLayout->addStretch();
+
+    // Dati Persona Fisica
+    p_dirig = page(pgc_ente, "p_dirig", QStringLiteral("Dati Persona Fisica"));
+    auto *dirigLayout = new QVBoxLayout(p_dirig);
+    auto *fisica = new QGroupBox(QStringLiteral("PERSONA FISICA"), p_dirig);
+    form(fisica, {"cmb_sesso_dir", "edt_cogn_dir", "edt_nome_dir", "edt_cf_dirigente", "mke_dnasc_dir",
+                  "edt_cnasc_dir", "edt_prnasc_dir", "edt_comres", "edt_prres", "edt_capres", "edt_indres"});
+    BitBtn4 = new QPushButton(QStringLiteral("PARAMETRI VARI =>"), p_dirig);
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    dirigLayout->addWidget(redNote(p_dirig));
+    dirigLayout->addWidget(fisica);
+    dirigLayout->addWidget(BitBtn4, 0, Qt::AlignRight);
+    dirigLayout->addStretch();
+
+    // Parametri vari
+    p_par = page(pgc_ente, "p_par", QStringLiteral("Parametri vari"));
+    auto *parLayout = new QGridLayout(p_par);
+    auto group = [this](const QString &title, const char *name) {
+        auto *g = new QGroupBox(title, p_par);
+        if (name)
+            g->setObjectName(QLatin1String(name));
+        return g;
+    };
+    auto *regBox = group(QStringLiteral("Regione o PR autonoma ricorrente"), nullptr);
+    (new QVBoxLayout(regBox))->addWidget(m_controls.value("cmb_reg"));
+    pnl_mese_sissi = group(QStringLiteral("Come mese di riferimento riportare:"), "pnl_mese_sissi");
+    (new QVBoxLayout(pnl_mese_sissi))->addWidget(m_controls.value("cmb_mese_rif"));
+    auto *inps = group(QStringLiteral("F24 sezione INPS"), nullptr);
+    form(inps, {"edt_sede_inps", "edt_matr_inps", "edt_cococo"});
+    auto *inail = group(QStringLiteral("F24 sezione Altri Enti Previd. ed Assicurativi"), nullptr);
+    form(inail, {"edt_sede_inail", "edt_n_inail", "edt_cc_inail", "edt_rif_inail", "edt_caus_inail",
+                 "edt_ente_inail2", "edt_sede_inail2", "edt_pos_inail2"});
+    auto *uff = group(QStringLiteral("Codice Ufficio"), nullptr);
+    form(uff, {"edt_co_uff", "edt_co_atto"});
+    uff->hide();
+    auto *pref = group(QString(), nullptr);
+    auto *prefLayout = new QFormLayout(pref);
+    prefLayout->addRow(QStringLiteral("Quale modello F24 gestire:"), m_controls.value("cmb_ep_ici"));
+    prefLayout->addRow(QStringLiteral("Creare file telematico dopo la stampa:"), m_controls.value("cmb_online"));
+    lbl_connect = new QLabel(QStringLiteral("Interfaccia di connessione"), pref);
+    lbl_connect->setObjectName(QStringLiteral("lbl_connect"));
+    lbl_tipo_xls = new QLabel(QStringLiteral("Tipo Excel"), pref);
+    lbl_tipo_xls->setObjectName(QStringLiteral("lbl_tipo_xls"));
+    lbl_connect->installEventFilter(this);
+    lbl_tipo_xls->installEventFilter(this);
+    prefLayout->addRow(lbl_connect, m_controls.value("cmb_connect"));
+    prefLayout->addRow(lbl_tipo_xls, m_controls.value("cmb_tipo_xls"));
+    pnl_dove_pag = group(QStringLiteral("Dove incollare i codici tributi per F24"), "pnl_dove_pag");
+    auto *doveLayout = new QVBoxLayout(pnl_dove_pag);
+    doveLayout->addWidget(m_controls.value("cmb_dove_pag"));
+    doveLayout->addWidget(new QLabel(QStringLiteral("1 = Descrizione / Causale del mandato"), pnl_dove_pag));
+    doveLayout->addWidget(new QLabel(QStringLiteral("2 = Note di pagamento / Causale Aggiuntiva"), pnl_dove_pag));
+    pnl_sissi = group(QStringLiteral("Accesso a Sissi/Axios"), "pnl_sissi");
+    form(pnl_sissi, {"edt_user_sissi", "edt_pw_sissi"});
+    pnl_argo = group(QStringLiteral("Accesso ad ARGO"), "pnl_argo");
+    form(pnl_argo, {"edt_user_argo", "edt_pw_argo"});
+    parLayout->addWidget(regBox, 0, 0);
+    parLayout->addWidget(pnl_mese_sissi, 1, 0);
+    parLayout->addWidget(inps, 2, 0);
+    parLayout->addWidget(inail, 0, 1, 3, 1);
+    parLayout->addWidget(uff, 3, 1);
+    parLayout->addWidget(pref, 0, 2);
+    parLayout->addWidget(pnl_dove_pag, 1, 2);
+    parLayout->addWidget(pnl_sissi, 2, 2);
+    parLayout->addWidget(pnl_argo, 3, 2);
+    parLayout->setRowStretch(4, 1);
+
+    // Import pages: their tabs appear only during an import from Sissi/Axios.
+    p_anas = page(pgc_ente, "p_anas", QStringLiteral("Anagrafica Ente"));
+    auto *anasLayout = new QVBoxLayout(p_anas);
+    anasLayout->addWidget(new QLabel(
+        QStringLiteral("   CLICCARE SULLA RIGA DI PERTINENZA E SE NECESSARIO COMPLETARE I DATI PRIMA DI SALVARE"), p_anas));
+    anasLayout->addWidget(new QTableView(p_anas));
+    p_banca = page(pgc_ente, "p_banca", QStringLiteral("Dati bancari"));
+    auto *bancaLayout = new QVBoxLayout(p_banca);
+    bancaLayout->addWidget(new QLabel(QStringLiteral("   CLICCARE SULLA RIGA DI PERTINENZA E POI COMPLETARE I DATI "
+                                                     "\"AGENZIA\" E \"PR\" PRIMA DI SALVARE"),
+                                      p_banca));
+    bancaLayout->addWidget(new QTableView(p_banca));
+
+    auto *bottom = new QHBoxLayout;
+    bbt_mod_rap = new QPushButton(QStringLiteral("Salva"), this);
+    bbt_mod_rap->setObjectName(QStringLiteral("bbt_mod_rap"));
+    BitBtn5 = new QPushButton(QStringLiteral("Esci"), this);
+    BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
+    bottom->addStretch();
+    bottom->addWidget(bbt_mod_rap);
+    bottom->addWidget(BitBtn5);
+    outer->addLayout(bottom);
+
+    connect(bbt_mod_rap, &QPushButton::clicked, this, &EntePage::bbt_mod_rapClick);
+    connect(BitBtn5, &QPushButton::clicked, this, &EntePage::closeRequested);
+    connect(BitBtn7, &QPushButton::clicked, this, &EntePage::BitBtn7Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &EntePage::BitBtn4Click);
+}
+
+QWidget *EntePage::control(const QString &name) const
+{
+    return m_controls.value(name);
+}
+
+QString EntePage::text(const QString &name) const
+{
+    QWidget *w = m_controls.value(name);
+    if (auto *d = qobject_cast<DateMaskEdit *>(w))
+        return d->maskText();
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    return QString();
+}
+
+void EntePage::setText(const QString &name, const QString &value)
+{
+    QWidget *w = m_controls.value(name);
+    if (auto *d = qobject_cast<DateMaskEdit *>(w))
+        d->setMaskText(value);
+    else if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(value);
+    else if (auto *p = qobject_cast<PickList *>(w))
+        p->isEditable() ? p->setText(value) : p->setCurrentIndex(p->findText(value));
+}
+
+QMap<QString, QString> EntePage::texts() const
+{
+    QMap<QString, QString> t;
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it)
+        t.insert(it.key(), text(it.key()));
+    return t;
+}
+
+bool EntePage::load()
+{
+    auto *connectList = static_cast<PickList *>(m_controls.value("cmb_connect"));
+    connectList->clear();
+    if (QDir(dm->drive + QStringLiteral("Argo/Bilancio")).exists())
+        connectList->addItem(QStringLiteral("Argo"));
+    if (QDir(dm->drive + QStringLiteral("SISSI")).exists())
+        connectList->addItem(QStringLiteral("Sissi/Axios"));
+    connectList->addItem(QStringLiteral("Sidi"));
+
+    pgc_ente->setTabVisible(pgc_ente->indexOf(p_anas), false);
+    pgc_ente->setTabVisible(pgc_ente->indexOf(p_banca), false);
+    pgc_ente->setCurrentWidget(p_dati);
+    try {
+        dm->t_ente.close();
+        dm->t_ente.setSelectText(QStringLiteral("select * from ente"));
+        dm->t_ente.open();
+    } catch (const DbError &e) {
+        Dialogs::get().error(e.text());
+        return false;
+    }
+
+    m_storedPasswords.clear();
+    for (const enterules::Field &f : enterules::fields()) {
+        setText(QLatin1String(f.control), QString());
+        if (f.kind == Kind::Password)
+            m_controls.value(QLatin1String(f.control))->setProperty(kStored, false);
+    }
+    auto *meseRif = static_cast<QComboBox *>(m_controls.value("cmb_mese_rif"));
+    meseRif->setCurrentIndex(1);
+    for (const enterules::Field &f : enterules::fields()) {
+        const QString name = QLatin1String(f.control);
+        const QVariant v = dm->t_ente.hasField(QLatin1String(f.column)) ? dm->t_ente.value(QLatin1String(f.column)) : QVariant();
+        if (!v.isValid())
+            continue;
+        if (name == QLatin1String("cmb_mese_rif")) {
+            meseRif->setCurrentIndex(qBound(-1, v.toInt(), 1));
+        } else if (f.kind == Kind::Password) {
+            if (v.toString().isEmpty())
+                continue;
+            // The stored password never comes back to the screen: the field holds a stand-in.
+            m_storedPasswords.insert(name, v.toString());
+            static_cast<QLineEdit *>(m_controls.value(name))->setText(QStringLiteral("********"));
+            m_controls.value(name)->setProperty(kStored, true);
+        } else if (f.kind == Kind::Date) {
+            setText(name, v.toDate().toString(QStringLiteral("dd/MM/yyyy")));
+        } else {
+            setText(name, displayValue(v));
+        }
+    }
+    pnl_mese_sissi->setVisible(meseRif->currentIndex() == 1);
+    return true;
+}
+
+void EntePage::configureOnShow()
+{
+    const QString source = text(QStringLiteral("cmb_connect"));
+    pnl_argo->setVisible(source == QLatin1String("Argo"));
+    pnl_sissi->setVisible(source == QLatin1String("Sissi/Axios"));
+    pnl_dove_pag->setVisible(source != QLatin1String("Sidi"));
+    pnl_argo->setEnabled(false);
+    pnl_sissi->setEnabled(false);
+}
+
+void EntePage::cmb_connectChange()
+{
+    const QString source = text(QStringLiteral("cmb_connect"));
+    pnl_sissi->hide();
+    pnl_argo->hide();
+    pnl_dove_pag->show();
+    if (source == QLatin1String("Sissi/Axios"))
+        pnl_sissi->show();
+    else if (source == QLatin1String("Argo"))
+        pnl_argo->show();
+    else if (source == QLatin1String("Sidi"))
+        pnl_dove_pag->hide();
+}
+
+void EntePage::enableAccessGroups()
+{
+    for (QGroupBox *g : {pnl_sissi, pnl_argo})
+        if (g->isVisibleTo(this))
+            g->setEnabled(true);
+}
+
+bool EntePage::eventFilter(QObject *watched, QEvent *e)
+{
+    if ((watched == lbl_connect || watched == lbl_tipo_xls) && e->type() == QEvent::MouseButtonDblClick)
+        enableAccessGroups();
+    return QWidget::eventFilter(watched, e);
+}
+
+void EntePage::BitBtn7Click()
+{
+    pgc_ente->setCurrentWidget(p_dirig);
+}
+
+void EntePage::BitBtn4Click()
+{
+    pgc_ente->setCurrentWidget(p_par);
+}
+
+QString EntePage::passwordValue(const QString &control, const QString &typed) const
+{
+    if (m_controls.value(control)->property(kStored).toBool())
+        return m_storedPasswords.value(control);
+    return passwordcipher::protect(typed, dm->settings.passwordKey);
+}
+
+void EntePage::bbt_mod_rapClick()
+{
+    Dialogs &dialogs = Dialogs::get();
+    QMap<QString, QString> t = texts();
+    const QString refusal = enterules::validate(t);
+    if (!refusal.isEmpty()) {
+        dialogs.warning(refusal);
+        return;
+    }
+    const menuconfig::Source source = menuconfig::sourceFor(t.value(QStringLiteral("cmb_connect")));
+    if (m_menu)
+        m_menu->showSourceEntries(source);
+    if (!dialogs.question(enterules::kConfirm))
+        return;
+    enterules::applyDefaults(&t);
+    for (const QString &name : {QStringLiteral("edt_sede_inail"), QStringLiteral("cmb_dove_pag"),
+                                QStringLiteral("edt_cid_ente"), QStringLiteral("cmb_tipo_xls")})
+        setText(name, t.value(name));
+
+    QVariantList params;
+    for (const QString &column : enterules::updateColumns()) {
+        const enterules::Field *f = nullptr;
+        for (const enterules::Field &x : enterules::fields())
+            if (column == QLatin1String(x.column))
+                f = &x;
+        const QString name = QLatin1String(f->control);
+        const QString value = t.value(name);
+        if (f->kind == Kind::Date)
+            params << enterules::dateParameter(value);
+        else if (name == QLatin1String("cmb_mese_rif"))
+            params << static_cast<QComboBox *>(m_controls.value(name))->currentIndex();
+        else if (f->kind == Kind::Password)
+            params << passwordValue(name, value);
+        else
+            params << value;
+    }
+    try {
+        dm->runCommand(enterules::updateSql(), params);
+    } catch (const DbError &e) {
+        dialogs.error(e.text());
+        return;
+    }
+    if (m_menu)
+        m_menu->setModelMenus(menuconfig::modelMenusFor(t.value(QStringLiteral("cmb_ep_ici"))));
+    dm->t_ente.close();
+    emit closeRequested();
+}

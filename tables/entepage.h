@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QMap>
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class frm_menu;
+
+// Page "Ente gestore": the paying body's one row, on three working inner pages.
+// "Salva" checks the values, reconfigures the menu and rewrites the whole row.
+class EntePage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit EntePage(QWidget *parent = nullptr);
+    void setMenu(frm_menu *menu) { m_menu = menu; }
+
+    QTabWidget *pgc_ente = nullptr;
+    QWidget *p_dati = nullptr;
+    QWidget *p_dirig = nullptr;
+    QWidget *p_par = nullptr;
+    QWidget *p_anas = nullptr;
+    QWidget *p_banca = nullptr;
+    QPushButton *bbt_mod_rap = nullptr; // "Salva"
+    QPushButton *BitBtn5 = nullptr;     // "Esci"
+    QPushButton *BitBtn7 = nullptr;     // "PERSONA FISICA =>"
+    QPushButton *BitBtn4 = nullptr;     // "PARAMETRI VARI =>"
+    QPushButton *bbt_imp_sissi = nullptr;
+    QPushButton *bbt_imp_banca = nullptr;
+    QGroupBox *pnl_mese_sissi = nullptr;
+    QGroupBox *pnl_dove_pag = nullptr;
+    QGroupBox *pnl_sissi = nullptr;
+    QGroupBox *pnl_argo = nullptr;
+    QLabel *lbl_connect = nullptr;  // "Interfaccia di connessione"
+    QLabel *lbl_tipo_xls = nullptr; // "Tipo Excel"
+
+    QWidget *control(const QString &name) const;
+    QString text(const QString &name) const;
+    void setText(const QString &name, const QString &value);
+
+    // Opening from the menu: fills the source list, reads the row, fills the controls.
+    // False (after the error box) when the row can't be read.
+    bool load();
+    // Every show of the window.
+    void configureOnShow();
+
+signals:
+    void closeRequested();
+
+public slots:
+    void bbt_mod_rapClick();
+    void cmb_connectChange();
+    void BitBtn7Click();
+    void BitBtn4Click();
+    void enableAccessGroups();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void build();
+    QMap<QString, QString> texts() const;
+    QString passwordValue(const QString &control, const QString &typed) const;
+
+    frm_menu *m_menu = nullptr;
+    QMap<QString, QWidget *> m_controls;
+    QMap<QString, QString> m_storedPasswords; // control -> protected value as stored
+};

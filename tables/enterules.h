@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The paying body's page as data: which control edits which column of `ente`,
+// with its limit and marks, and the rules of "Salva" that need no window.
+namespace enterules {
+
+enum class Kind { Text, Pick, Date, Password };
+
+struct Field {
+    const char *control; // objectName on the page
+    const char *column;  // column of `ente`
+    const char *label;
+    int limit;           // 0: a pick list
+    bool upper;          // typed letters become upper case
+    bool yellow;         // drawn as required
+    bool required;       // checked by "Salva"
+    Kind kind;
+};
+
+// Every field of the three working pages, in page order.
+const QList<Field> &fields();
+const Field *field(const QString &control);
+
+// Columns of the UPDATE, in the order the statement sets them.
+const QStringList &updateColumns();
+// "UPDATE ente SET denom=?, indir=?, ..." with one parameter per column.
+QString updateSql();
+
+const QString kMissingData = QStringLiteral(
+    "Dati essenziali mancanti (quelli evidenziati in giallo)!\nN.B. sono da compilare tutte e tre le tendine "
+    "\"1) Dati strutturali - 2) Persona fisica - 3) Parametri vari\"");
+const QString kMissingAccess = QStringLiteral("Indicare User e Password di connessione interfaccia!");
+const QString kShortIban =
+    QStringLiteral("Il codice bancario IBAN è inferiore al formato standard di 27 caratteri...verificare!");
+const QString kBadTaxCode = QStringLiteral(
+    "Il codice fiscale della persona giuridica è diverso dallo standard di 11 caratteri...verificare!");
+const QString kConfirm = QStringLiteral("Confermi operazione?");
+const QString kEmptyDateMask = QStringLiteral("  /  /    ");
+
+// The first refusal of "Salva" for these control texts (by control name), or an
+// empty text when the values may be saved. Only the access pair of the chosen
+// source is required: the others' groups are hidden and can't be filled.
+QString validate(const QMap<QString, QString> &texts);
+
+// Defaults applied after the confirmation: INAIL office ".", where to paste "1"
+// (always for Sidi), no identification code, spreadsheet kind "2".
+void applyDefaults(QMap<QString, QString> *texts);
+
+// The date of birth as the database takes it: dd/mm/yyyy to yyyy-mm-dd, NULL when empty.
+QVariant dateParameter(const QString &maskText);
+
+// Regions offered for the recurring region, in order.
+const QStringList &regions();
+
+} // namespace enterules

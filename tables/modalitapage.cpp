@@ -1,0 +1,319 @@
+#include "modalitapage.h"
+
+#include "datamodule.h"
+#include "datasetmodel.h"
+#include "dbstep.h"
+#include "dialogs.h"
+#include "fieldstyle.h"
+#include "picklist.h"
+#include "reportpreview.h"
+#include "tablesql.h"
+#include "taxcodes.h"
+#include "tributireport.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+ModalitaPage::ModalitaPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("p_mod"));
+    lbl_id_mod = new QLabel(QStringLiteral("..."), this);
+    lbl_id_mod->setObjectName(QStringLiteral("lbl_id_mod"));
+    edt_cotrib = new QLineEdit(this);
+    edt_cotrib->setObjectName(QStringLiteral("edt_cotrib"));
+    edt_cotrib->setMaxLength(10);
+    fieldstyle::upperCase(edt_cotrib);
+    edt_detrib = new QLineEdit(this);
+    edt_detrib->setObjectName(QStringLiteral("edt_detrib"));
+    edt_detrib->setMaxLength(100);
+    cmb_sez = new PickList(this);
+    cmb_sez->setObjectName(QStringLiteral("cmb_sez"));
+    cmb_sez->addItems(taxcodes::sections());
+    cmb_sez->setText(QString());
+    cmb_sez2 = new PickList(this);
+    cmb_sez2->setObjectName(QStringLiteral("cmb_sez2"));
+    cmb_sez2->addItems({"1", "2", "3", "4", "5", "6"});
+    cmb_sez2->setText(QString());
+
+    auto button = [this](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    BitBtn3 = button("BitBtn3", QStringLiteral("Inserisci"));
+    BitBtn2 = button("BitBtn2", QStringLiteral("Modifica"));
+    BitBtn1 = button("BitBtn1", QStringLiteral("Elimina"));
+    bbt_pul_mod = button("bbt_pul_mod", QStringLiteral("Pulisci"));
+    BitBtn6 = button("BitBtn6", QStringLiteral("Esci"));
+    edt_cerca_mod = new QLineEdit(this);
+    edt_cerca_mod->setObjectName(QStringLiteral("edt_cerca_mod"));
+    bbt_cmod = button("bbt_cmod", QStringLiteral("Cerca"));
+    bbt_pul_filtri_mod = button("bbt_pul_filtri_mod", QStringLiteral("Pulisci filtri"));
+    bbt_staf24ep = button("bbt_staf24ep", QStringLiteral("Stampa Elenco Vozorod"));
+    bbt_staf24ep->setToolTip(QStringLiteral("Stampa l'F24 selezionato"));
+    BitBtn8 = button("BitBtn8", QStringLiteral("Inserisci modalità F24 EP"));
+    BitBtn8->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    dbg_mod = new QTableView(this);
+    dbg_mod->setObjectName(QStringLiteral("dbg_mod"));
+    dbg_mod->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbg_mod->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbg_mod->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbg_mod->verticalHeader()->hide();
+    m_model = new DatasetModel(dm->t_mod, this);
+    dbg_mod->setModel(m_model);
+    dbg_mod->installEventFilter(this);
+
+    auto *upper = new QHBoxLayout;
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Chiave:"), lbl_id_mod);
+    form->addRow(QStringLiteral("Cod. Tributo"), edt_cotrib);
+    form->addRow(QStringLiteral("Descrizione Tributo"), edt_detrib);
+    form->addRow(QStringLiteral("Sezione"), cmb_sez);
+    form->addRow(QStringLiteral("N° Sez"), cmb_sez2);
+    upper->addLayout(form, 1);
+    auto *legend = new QGroupBox(QStringLiteral("N° SEZIONI"), this);
+    auto *legendLayout = new QVBoxLayout(legend);
+    for (const char *l : {"1 - Erario", "2 - Inps", "3 - Regioni", "4 - Enti Locali", "5 - Inail", "6 - Altri Enti Previd."})
+        legendLayout->addWidget(new QLabel(QString::fromUtf8(l), legend));
+    upper->addWidget(legend);
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {BitBtn3, BitBtn2, BitBtn1, bbt_pul_mod, BitBtn6})
+        buttons->addWidget(b);
+    upper->addLayout(buttons);
+
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(new QLabel(QStringLiteral("Cerca in \"Modalità\":"), this));
+    lower->addWidget(edt_cerca_mod);
+    for (QPushButton *b : {bbt_cmod, bbt_pul_filtri_mod, bbt_staf24ep, BitBtn8})
+        lower->addWidget(b);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(upper);
+    layout->addLayout(lower);
+    layout->addWidget(dbg_mod, 1);
+
+    connect(dbg_mod, &QTableView::clicked, this, &ModalitaPage::dbg_modCellClick);
+    connect(cmb_sez, &QComboBox::activated, this, &ModalitaPage::cmb_sezChange);
+    connect(bbt_pul_mod, &QPushButton::clicked, this, &ModalitaPage::bbt_pul_modClick);
+    connect(bbt_cmod, &QPushButton::clicked, this, &ModalitaPage::bbt_cmodClick);
+    connect(edt_cerca_mod, &QLineEdit::returnPressed, this, &ModalitaPage::bbt_cmodClick);
+    connect(bbt_pul_filtri_mod, &QPushButton::clicked, this, &ModalitaPage::bbt_pul_filtri_modClick);
+    connect(BitBtn3, &QPushButton::clicked, this, &ModalitaPage::BitBtn3Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &ModalitaPage::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &ModalitaPage::BitBtn1Click);
+    connect(BitBtn8, &QPushButton::clicked, this, &ModalitaPage::BitBtn8Click);
+    connect(bbt_staf24ep, &QPushButton::clicked, this, &ModalitaPage::bbt_staf24epClick);
+    connect(BitBtn6, &QPushButton::clicked, this, &ModalitaPage::closeRequested);
+}
+
+void ModalitaPage::refresh()
+{
+    m_model->reset();
+    selectRow(dm->t_mod.recNo());
+}
+
+void ModalitaPage::selectRow(int row)
+{
+    if (row < 0) {
+        dbg_mod->clearSelection();
+        return;
+    }
+    dm->t_mod.setRecNo(row);
+    dbg_mod->selectRow(row);
+}
+
+bool ModalitaPage::reopen(const QString &select, const QVariantList &params)
+{
+    const bool ok = dbStep([&] {
+        dm->t_mod.close();
+        dm->t_mod.setSelectText(select);
+        dm->t_mod.open(params);
+    });
+    refresh();
+    return ok;
+}
+
+bool ModalitaPage::reopenSame()
+{
+    const bool ok = dbStep([] { dm->t_mod.reopen(); });
+    refresh();
+    return ok;
+}
+
+bool ModalitaPage::eventFilter(QObject *watched, QEvent *e)
+{
+    // Every key pressed or released in the grid acts as a click on its current row.
+    // The grid handles the key first (it may move the current row), then the click runs.
+    if (watched == dbg_mod && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease))
+        QMetaObject::invokeMethod(this, &ModalitaPage::dbg_modCellClick, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, e);
+}
+
+void ModalitaPage::dbg_modCellClick()
+{
+    if (!dm->t_mod.isOpen() || dm->t_mod.isEmpty())
+        return;
+    const int row = dbg_mod->currentIndex().isValid() ? dbg_mod->currentIndex().row() : dm->t_mod.recNo();
+    dm->t_mod.setRecNo(row);
+    bbt_pul_modClick();
+    const QVariant id = dm->t_mod.value(QStringLiteral("id"));
+    if (!dm->blocca(QStringLiteral("1"), QStringLiteral("modalita"), id)) {
+        Dialogs::get().plain(QStringLiteral("Modalità bloccata da un altro utente!"));
+        return;
+    }
+    lbl_id_mod->setText(id.toString());
+    edt_detrib->setText(dm->t_mod.value(QStringLiteral("tributo")).toString());
+    edt_cotrib->setText(dm->t_mod.value(QStringLiteral("codice")).toString());
+    cmb_sez->setText(dm->t_mod.value(QStringLiteral("sezione")).toString());
+    cmb_sez2->setText(dm->t_mod.value(QStringLiteral("sez")).toString());
+}
+
+void ModalitaPage::bbt_pul_modClick()
+{
+    lbl_id_mod->clear();
+    edt_detrib->clear();
+    edt_cotrib->clear();
+    cmb_sez->setText(QString());
+    cmb_sez2->setText(QString());
+    dm->sblocca(QStringLiteral("1"));
+}
+
+void ModalitaPage::cmb_sezChange()
+{
+    const QString number = taxcodes::sectionNumber(cmb_sez->text());
+    if (!number.isEmpty())
+        cmb_sez2->setText(number);
+}
+
+void ModalitaPage::bbt_cmodClick()
+{
+    reopen(tablesql::kModalitaSearch, {tablesql::likeParameter(edt_cerca_mod->text())});
+}
+
+void ModalitaPage::bbt_pul_filtri_modClick()
+{
+    edt_cerca_mod->clear();
+    reopen(tablesql::kModalitaSelect);
+}
+
+void ModalitaPage::BitBtn3Click()
+{
+    Dialogs &d = Dialogs::get();
+    if (edt_detrib->text().isEmpty() || edt_cotrib->text().isEmpty() || cmb_sez->text().isEmpty()
+        || cmb_sez2->text().isEmpty()) {
+        d.warning(QStringLiteral("Tutti i campi devono essere riempiti!"));
+        return;
+    }
+    if (!d.question(QStringLiteral("Confermi INSERIMENTO?")))
+        return;
+    dm->sblocca(QStringLiteral("1"));
+    const QString tributo = edt_detrib->text();
+    try {
+        dm->runCommand(tablesql::kModalitaInsert, {tributo, edt_cotrib->text(), cmb_sez->text(), cmb_sez2->text()});
+    } catch (const DbError &) {
+        d.information(QStringLiteral("Inserimento non effettuabile...probabile duplicazione chiave!"));
+        return;
+    }
+    bbt_pul_filtri_modClick();
+    if (dm->t_mod.locate(QStringLiteral("tributo"), tributo, true))
+        selectRow(dm->t_mod.recNo());
+    bbt_pul_modClick();
+}
+
+void ModalitaPage::BitBtn2Click()
+{
+    Dialogs &d = Dialogs::get();
+    if (edt_detrib->text().isEmpty()) {
+        d.warning(QStringLiteral("Selezionare prima il tributo da modificare!"));
+        return;
+    }
+    if (!d.question(QStringLiteral("Confermi MODIFICA?")))
+        return;
+    dm->sblocca(QStringLiteral("1"));
+    const QString id = lbl_id_mod->text();
+    if (!dbStep([&] {
+            dm->runCommand(tablesql::kModalitaUpdate,
+                           {edt_detrib->text(), edt_cotrib->text(), cmb_sez->text(), cmb_sez2->text(), id});
+        }))
+        return;
+    if (!reopenSame())
+        return;
+    if (dm->t_mod.locate(QStringLiteral("id"), id))
+        selectRow(dm->t_mod.recNo());
+    bbt_pul_modClick();
+}
+
+void ModalitaPage::BitBtn1Click()
+{
+    Dialogs &d = Dialogs::get();
+    if (edt_detrib->text().isEmpty()) {
+        d.warning(QStringLiteral("Selezionare prima il tributo da eliminare!"));
+        return;
+    }
+    if (!d.question(QStringLiteral("Confermi ELIMINAZIONE?")))
+        return;
+    dm->sblocca(QStringLiteral("1"));
+    const QString id = lbl_id_mod->text();
+    if (!dbStep([&] { dm->runCommand(tablesql::kModalitaDelete, {id}); }))
+        return;
+    reopenSame();
+    bbt_pul_modClick();
+}
+
+void ModalitaPage::BitBtn8Click()
+{
+    Dialogs &d = Dialogs::get();
+    for (const QString &q : {QStringLiteral("Confermando tutti i codici tributi verranno sostituiti con i tributi F24 "
+                                            "EP...\nConfermi importazione?"),
+                             QStringLiteral("Si è certi di proseguire?"), QStringLiteral("Ultima conferma?")})
+        if (!d.question(q))
+            return;
+    bbt_pul_modClick();
+    try {
+        dm->runCommand(QStringLiteral("DELETE FROM modalita"));
+    } catch (const DbError &e) {
+        d.information(QStringLiteral("Eliminazione non effettuabile!\n") + e.text());
+        return;
+    }
+    try {
+        dm->runCommand(QStringLiteral("ALTER SEQUENCE GEN_MODALITA_ID RESTART WITH 0"));
+    } catch (const DbError &e) {
+        d.information(QStringLiteral("Risequenza errata!\n") + e.text());
+        return;
+    }
+    if (!reopen(tablesql::kModalitaSelect))
+        return;
+    const bool inserted = dbStep([&] {
+        for (const taxcodes::TaxCode &c : taxcodes::f24epDefaults()) {
+            if (dm->t_mod.locate(QStringLiteral("codice"), c.codice, true))
+                continue;
+            dm->runCommand(tablesql::kModalitaDefaultInsert, {c.codice, c.tributo, c.sezione, c.sez});
+        }
+    });
+    reopen(tablesql::kModalitaSelect);
+    if (inserted)
+        d.information(QStringLiteral("Modalità F24 EP aggiornate!"));
+}
+
+void ModalitaPage::bbt_staf24epClick()
+{
+    QList<TributiReport::Row> rows;
+    const FbDataset &t = dm->t_mod;
+    if (t.isOpen()) {
+        const int sez = t.fieldIndex(QStringLiteral("sezione"));
+        const int cod = t.fieldIndex(QStringLiteral("codice"));
+        const int trib = t.fieldIndex(QStringLiteral("tributo"));
+        for (int r = 0; r < t.recordCount(); ++r)
+            rows.append({t.value(r, sez).toString(), t.value(r, cod).toString(), t.value(r, trib).toString()});
+    }
+    TributiReport report(rows);
+    ReportPreview::run(report, QStringLiteral("ELENCO CODICI TRIBUTI"), QStringLiteral("ElencoCodiciTributi.pdf"));
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QWidget>
+
+class DatasetModel;
+class PickList;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+// Page "Codici Vozorod": the tax codes, with a row lock while one is being
+// edited, a search, the printed list and the reset to the F24 EP defaults.
+class ModalitaPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ModalitaPage(QWidget *parent = nullptr);
+
+    QLabel *lbl_id_mod = nullptr;
+    QLineEdit *edt_cotrib = nullptr;
+    QLineEdit *edt_detrib = nullptr;
+    PickList *cmb_sez = nullptr;
+    PickList *cmb_sez2 = nullptr;
+    QPushButton *BitBtn3 = nullptr; // Inserisci
+    QPushButton *BitBtn2 = nullptr; // Modifica
+    QPushButton *BitBtn1 = nullptr; // Elimina
+    QPushButton *bbt_pul_mod = nullptr;
+    QPushButton *BitBtn6 = nullptr; // Esci
+    QLineEdit *edt_cerca_mod = nullptr;
+    QPushButton *bbt_cmod = nullptr;
+    QPushButton *bbt_pul_filtri_mod = nullptr;
+    QPushButton *bbt_staf24ep = nullptr; // "Stampa Elenco Vozorod"
+    QPushButton *BitBtn8 = nullptr;      // "Inserisci modalità F24 EP"
+    QTableView *dbg_mod = nullptr;
+
+    void refresh();
+
+signals:
+    void closeRequested();
+
+public slots:
+    void dbg_modCellClick();
+    void bbt_pul_modClick();
+    void cmb_sezChange();
+    void bbt_cmodClick();
+    void bbt_pul_filtri_modClick();
+    void BitBtn3Click();
+    void BitBtn2Click();
+    void BitBtn1Click();
+    void BitBtn8Click();
+    void bbt_staf24epClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    bool reopen(const QString &select, const QVariantList &params = {});
+    bool reopenSame();
+    void selectRow(int row);
+
+    DatasetModel *m_model = nullptr;
+};
