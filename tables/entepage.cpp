@@ -346,7 +346,7 @@ void EntePage::cmb_connectChange()
 void EntePage::enableAccessGroups()
 {
     for (QGroupBox *g : {pnl_sissi, pnl_argo})
-        if (g->isVisibleTo(this))
+        if (!g->isHidden())
             g->setEnabled(true);
 }
 
