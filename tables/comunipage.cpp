@@ -61,10 +61,7 @@ ComuniPage::ComuniPage(QWidget *parent) : QWidget(parent)
     bbt_pul_filtri_com = button("bbt_pul_filtri_com", QStringLiteral("Pulisci filtri"));
     dbg_com = new QTableView(this);
     dbg_com->setObjectName(QStringLiteral("dbg_com"));
-    dbg_com->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbg_com->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbg_com->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbg_com->verticalHeader()->hide();
+    fieldstyle::dataGrid(dbg_com);
     m_model = new DatasetModel(dm->t_com, this);
     dbg_com->setModel(m_model);
     dbg_com->installEventFilter(this);
@@ -117,6 +114,7 @@ QList<QLineEdit *> ComuniPage::edits() const
 void ComuniPage::refresh()
 {
     m_model->reset();
+    dbg_com->resizeColumnsToContents();
     selectRow(dm->t_com.recNo());
 }
 

@@ -63,10 +63,7 @@ ModalitaPage::ModalitaPage(QWidget *parent) : QWidget(parent)
     BitBtn8->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     dbg_mod = new QTableView(this);
     dbg_mod->setObjectName(QStringLiteral("dbg_mod"));
-    dbg_mod->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbg_mod->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbg_mod->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbg_mod->verticalHeader()->hide();
+    fieldstyle::dataGrid(dbg_mod);
     m_model = new DatasetModel(dm->t_mod, this);
     dbg_mod->setModel(m_model);
     dbg_mod->installEventFilter(this);
@@ -117,6 +114,7 @@ ModalitaPage::ModalitaPage(QWidget *parent) : QWidget(parent)
 void ModalitaPage::refresh()
 {
     m_model->reset();
+    dbg_mod->resizeColumnsToContents();
     selectRow(dm->t_mod.recNo());
 }
 

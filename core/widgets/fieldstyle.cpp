@@ -1,6 +1,8 @@
 #include "fieldstyle.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 #include <QRegularExpressionValidator>
 
 namespace fieldstyle {
@@ -28,3 +30,14 @@ void digitsOnly(QLineEdit *edit)
 }
 
 } // namespace fieldstyle
+
+void fieldstyle::dataGrid(QTableView *grid)
+{
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->horizontalHeader()->setStretchLastSection(true);
+}

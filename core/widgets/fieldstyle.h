@@ -1,6 +1,7 @@
 #pragma once
 
 class QLineEdit;
+class QTableView;
 class QWidget;
 
 namespace fieldstyle {
@@ -11,5 +12,7 @@ void upperCase(QLineEdit *edit);
 void required(QWidget *w);
 // Only the digits 0 to 9 (and backspace) can be typed.
 void digitsOnly(QLineEdit *edit);
+// A read-only data grid: whole rows selected, one line per row, the last column stretched.
+void dataGrid(QTableView *grid);
 
 } // namespace fieldstyle
