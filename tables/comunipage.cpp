@@ -1,7 +1,7 @@
 #include "comunipage.h"
 
 #include "datamodule.h"
-#include "datasetmodel.h"
+#include "datasetgrid.h"
 #include "dbstep.h"
 #include "dialogs.h"
 #include "fieldstyle.h"
@@ -59,12 +59,8 @@ ComuniPage::ComuniPage(QWidget *parent) : QWidget(parent)
     cmb_ordine_com->addItems(tablesql::comuniOrderings());
     bbt_ccom = button("bbt_ccom", QStringLiteral("Cerca"));
     bbt_pul_filtri_com = button("bbt_pul_filtri_com", QStringLiteral("Pulisci filtri"));
-    dbg_com = new QTableView(this);
+    dbg_com = new DatasetGrid(dm->t_com, this);
     dbg_com->setObjectName(QStringLiteral("dbg_com"));
-    fieldstyle::dataGrid(dbg_com);
-    m_model = new DatasetModel(dm->t_com, this);
-    dbg_com->setModel(m_model);
-    dbg_com->installEventFilter(this);
 
     auto *left = new QFormLayout;
     left->addRow(QStringLiteral("Codice comune"), edt_id_com);
@@ -91,7 +87,7 @@ ComuniPage::ComuniPage(QWidget *parent) : QWidget(parent)
     layout->addLayout(left);
     layout->addLayout(right, 1);
 
-    connect(dbg_com, &QTableView::clicked, this, &ComuniPage::dbg_comCellClick);
+    connect(dbg_com, &DatasetGrid::rowClicked, this, &ComuniPage::dbg_comCellClick);
     connect(bbt_pul_com, &QPushButton::clicked, this, &ComuniPage::bbt_pul_comClick);
     connect(bbt_ccom, &QPushButton::clicked, this, &ComuniPage::bbt_ccomClick);
     connect(edt_cerca_com, &QLineEdit::returnPressed, this, &ComuniPage::bbt_ccomClick);
@@ -113,37 +109,7 @@ QList<QLineEdit *> ComuniPage::edits() const
 
 void ComuniPage::refresh()
 {
-    m_model->reset();
-    dbg_com->resizeColumnsToContents();
-    selectRow(dm->t_com.recNo());
-}
-
-void ComuniPage::selectRow(int row)
-{
-    if (row < 0) {
-        dbg_com->clearSelection();
-        return;
-    }
-    dm->t_com.setRecNo(row);
-    dbg_com->selectRow(row);
-}
-
-bool ComuniPage::reopen(const QString &select, const QVariantList &params)
-{
-    const bool ok = dbStep([&] {
-        dm->t_com.close();
-        dm->t_com.setSelectText(select);
-        dm->t_com.open(params);
-    });
-    refresh();
-    return ok;
-}
-
-bool ComuniPage::reopenSame()
-{
-    const bool ok = dbStep([] { dm->t_com.reopen(); });
-    refresh();
-    return ok;
+    dbg_com->refresh();
 }
 
 QString ComuniPage::currentId() const
@@ -151,21 +117,10 @@ QString ComuniPage::currentId() const
     return dm->t_com.isOpen() && dm->t_com.recNo() >= 0 ? dm->t_com.value(QStringLiteral("id")).toString() : QString();
 }
 
-bool ComuniPage::eventFilter(QObject *watched, QEvent *e)
-{
-    // Every key pressed or released in the grid acts as a click on its current row.
-    // The grid handles the key first (it may move the current row), then the click runs.
-    if (watched == dbg_com && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease))
-        QMetaObject::invokeMethod(this, &ComuniPage::dbg_comCellClick, Qt::QueuedConnection);
-    return QWidget::eventFilter(watched, e);
-}
-
 void ComuniPage::dbg_comCellClick()
 {
     if (!dm->t_com.isOpen() || dm->t_com.isEmpty())
         return;
-    const int row = dbg_com->currentIndex().isValid() ? dbg_com->currentIndex().row() : dm->t_com.recNo();
-    dm->t_com.setRecNo(row);
     bbt_pul_comClick();
     const QString id = dm->t_com.value(QStringLiteral("id")).toString();
     if (!dm->blocca(QStringLiteral("1"), QStringLiteral("comuni"), id)) {
@@ -189,14 +144,14 @@ void ComuniPage::bbt_pul_comClick()
 
 void ComuniPage::bbt_ccomClick()
 {
-    reopen(tablesql::comuniSearchSelect(cmb_ordine_com->currentText()),
+    dbg_com->reopen(tablesql::comuniSearchSelect(cmb_ordine_com->currentText()),
            {tablesql::likeParameter(edt_cerca_com->text())});
 }
 
 void ComuniPage::bbt_pul_filtri_comClick()
 {
     edt_cerca_com->clear();
-    reopen(tablesql::comuniAllSelect(cmb_ordine_com->currentText()));
+    dbg_com->reopen(tablesql::comuniAllSelect(cmb_ordine_com->currentText()));
 }
 
 void ComuniPage::bbt_ins_comClick()
@@ -220,7 +175,7 @@ void ComuniPage::bbt_ins_comClick()
     }
     bbt_pul_filtri_comClick();
     if (dm->t_com.locate(QStringLiteral("id"), id, true))
-        selectRow(dm->t_com.recNo());
+        dbg_com->selectRow(dm->t_com.recNo());
     bbt_pul_comClick();
 }
 
@@ -243,10 +198,10 @@ void ComuniPage::bbt_mod_comClick()
         d.error(e.text());
         return;
     }
-    if (!reopenSame())
+    if (!dbg_com->reopenSame())
         return;
     if (dm->t_com.locate(QStringLiteral("id"), id, true))
-        selectRow(dm->t_com.recNo());
+        dbg_com->selectRow(dm->t_com.recNo());
     bbt_pul_comClick();
 }
 
@@ -271,6 +226,6 @@ void ComuniPage::bbt_del_comClick()
         d.error(e.text());
         return;
     }
-    reopenSame();
+    dbg_com->reopenSame();
     bbt_pul_comClick();
 }

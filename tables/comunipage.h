@@ -2,11 +2,10 @@
 
 #include <QWidget>
 
-class DatasetModel;
+class DatasetGrid;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 // Page "Comuni": the municipalities with a row lock while one is being edited,
 // a search by name and a choice of ordering.
@@ -33,7 +32,7 @@ public:
     QComboBox *cmb_ordine_com = nullptr;
     QPushButton *bbt_ccom = nullptr;
     QPushButton *bbt_pul_filtri_com = nullptr;
-    QTableView *dbg_com = nullptr;
+    DatasetGrid *dbg_com = nullptr;
 
     // The dataset was reopened outside the page (the menu): show its rows.
     void refresh();
@@ -50,15 +49,8 @@ public slots:
     void bbt_mod_comClick();
     void bbt_del_comClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override;
-
 private:
     QList<QLineEdit *> edits() const;
-    bool reopen(const QString &select, const QVariantList &params = {});
-    bool reopenSame();
-    void selectRow(int row);
     QString currentId() const;
 
-    DatasetModel *m_model = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "modalitapage.h"
 
 #include "datamodule.h"
-#include "datasetmodel.h"
+#include "datasetgrid.h"
 #include "dbstep.h"
 #include "dialogs.h"
 #include "fieldstyle.h"
@@ -61,12 +61,8 @@ ModalitaPage::ModalitaPage(QWidget *parent) : QWidget(parent)
     bbt_staf24ep->setToolTip(QStringLiteral("Stampa l'F24 selezionato"));
     BitBtn8 = button("BitBtn8", QStringLiteral("Inserisci modalità F24 EP"));
     BitBtn8->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    dbg_mod = new QTableView(this);
+    dbg_mod = new DatasetGrid(dm->t_mod, this);
     dbg_mod->setObjectName(QStringLiteral("dbg_mod"));
-    fieldstyle::dataGrid(dbg_mod);
-    m_model = new DatasetModel(dm->t_mod, this);
-    dbg_mod->setModel(m_model);
-    dbg_mod->installEventFilter(this);
 
     auto *upper = new QHBoxLayout;
     auto *form = new QFormLayout;
@@ -97,7 +93,7 @@ ModalitaPage::ModalitaPage(QWidget *parent) : QWidget(parent)
     layout->addLayout(lower);
     layout->addWidget(dbg_mod, 1);
 
-    connect(dbg_mod, &QTableView::clicked, this, &ModalitaPage::dbg_modCellClick);
+    connect(dbg_mod, &DatasetGrid::rowClicked, this, &ModalitaPage::dbg_modCellClick);
     connect(cmb_sez, &QComboBox::activated, this, &ModalitaPage::cmb_sezChange);
     connect(bbt_pul_mod, &QPushButton::clicked, this, &ModalitaPage::bbt_pul_modClick);
     connect(bbt_cmod, &QPushButton::clicked, this, &ModalitaPage::bbt_cmodClick);
@@ -113,54 +109,13 @@ ModalitaPage::ModalitaPage(QWidget *parent) : QWidget(parent)
 
 void ModalitaPage::refresh()
 {
-    m_model->reset();
-    dbg_mod->resizeColumnsToContents();
-    selectRow(dm->t_mod.recNo());
-}
-
-void ModalitaPage::selectRow(int row)
-{
-    if (row < 0) {
-        dbg_mod->clearSelection();
-        return;
-    }
-    dm->t_mod.setRecNo(row);
-    dbg_mod->selectRow(row);
-}
-
-bool ModalitaPage::reopen(const QString &select, const QVariantList &params)
-{
-    const bool ok = dbStep([&] {
-        dm->t_mod.close();
-        dm->t_mod.setSelectText(select);
-        dm->t_mod.open(params);
-    });
-    refresh();
-    return ok;
-}
-
-bool ModalitaPage::reopenSame()
-{
-    const bool ok = dbStep([] { dm->t_mod.reopen(); });
-    refresh();
-    return ok;
-}
-
-bool ModalitaPage::eventFilter(QObject *watched, QEvent *e)
-{
-    // Every key pressed or released in the grid acts as a click on its current row.
-    // The grid handles the key first (it may move the current row), then the click runs.
-    if (watched == dbg_mod && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease))
-        QMetaObject::invokeMethod(this, &ModalitaPage::dbg_modCellClick, Qt::QueuedConnection);
-    return QWidget::eventFilter(watched, e);
+    dbg_mod->refresh();
 }
 
 void ModalitaPage::dbg_modCellClick()
 {
     if (!dm->t_mod.isOpen() || dm->t_mod.isEmpty())
         return;
-    const int row = dbg_mod->currentIndex().isValid() ? dbg_mod->currentIndex().row() : dm->t_mod.recNo();
-    dm->t_mod.setRecNo(row);
     bbt_pul_modClick();
     const QVariant id = dm->t_mod.value(QStringLiteral("id"));
     if (!dm->blocca(QStringLiteral("1"), QStringLiteral("modalita"), id)) {
@@ -193,13 +148,13 @@ void ModalitaPage::cmb_sezChange()
 
 void ModalitaPage::bbt_cmodClick()
 {
-    reopen(tablesql::kModalitaSearch, {tablesql::likeParameter(edt_cerca_mod->text())});
+    dbg_mod->reopen(tablesql::kModalitaSearch, {tablesql::likeParameter(edt_cerca_mod->text())});
 }
 
 void ModalitaPage::bbt_pul_filtri_modClick()
 {
     edt_cerca_mod->clear();
-    reopen(tablesql::kModalitaSelect);
+    dbg_mod->reopen(tablesql::kModalitaSelect);
 }
 
 void ModalitaPage::BitBtn3Click()
@@ -222,7 +177,7 @@ void ModalitaPage::BitBtn3Click()
     }
     bbt_pul_filtri_modClick();
     if (dm->t_mod.locate(QStringLiteral("tributo"), tributo, true))
-        selectRow(dm->t_mod.recNo());
+        dbg_mod->selectRow(dm->t_mod.recNo());
     bbt_pul_modClick();
 }
 
@@ -242,10 +197,10 @@ void ModalitaPage::BitBtn2Click()
                            {edt_detrib->text(), edt_cotrib->text(), cmb_sez->text(), cmb_sez2->text(), id});
         }))
         return;
-    if (!reopenSame())
+    if (!dbg_mod->reopenSame())
         return;
     if (dm->t_mod.locate(QStringLiteral("id"), id))
-        selectRow(dm->t_mod.recNo());
+        dbg_mod->selectRow(dm->t_mod.recNo());
     bbt_pul_modClick();
 }
 
@@ -262,7 +217,7 @@ void ModalitaPage::BitBtn1Click()
     const QString id = lbl_id_mod->text();
     if (!dbStep([&] { dm->runCommand(tablesql::kModalitaDelete, {id}); }))
         return;
-    reopenSame();
+    dbg_mod->reopenSame();
     bbt_pul_modClick();
 }
 
@@ -287,7 +242,7 @@ void ModalitaPage::BitBtn8Click()
         d.information(QStringLiteral("Risequenza errata!\n") + e.text());
         return;
     }
-    if (!reopen(tablesql::kModalitaSelect))
+    if (!dbg_mod->reopen(tablesql::kModalitaSelect))
         return;
     const bool inserted = dbStep([&] {
         for (const taxcodes::TaxCode &c : taxcodes::f24epDefaults()) {
@@ -296,7 +251,7 @@ void ModalitaPage::BitBtn8Click()
             dm->runCommand(tablesql::kModalitaDefaultInsert, {c.codice, c.tributo, c.sezione, c.sez});
         }
     });
-    reopen(tablesql::kModalitaSelect);
+    dbg_mod->reopen(tablesql::kModalitaSelect);
     if (inserted)
         d.information(QStringLiteral("Modalità F24 EP aggiornate!"));
 }

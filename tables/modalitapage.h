@@ -2,12 +2,11 @@
 
 #include <QWidget>
 
-class DatasetModel;
+class DatasetGrid;
 class PickList;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 // Page "Codici Vozorod": the tax codes, with a row lock while one is being
 // edited, a search, the printed list and the reset to the F24 EP defaults.
@@ -32,7 +31,7 @@ public:
     QPushButton *bbt_pul_filtri_mod = nullptr;
     QPushButton *bbt_staf24ep = nullptr; // "Stampa Elenco Vozorod"
     QPushButton *BitBtn8 = nullptr;      // "Inserisci modalità F24 EP"
-    QTableView *dbg_mod = nullptr;
+    DatasetGrid *dbg_mod = nullptr;
 
     void refresh();
 
@@ -51,13 +50,6 @@ public slots:
     void BitBtn8Click();
     void bbt_staf24epClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override;
-
 private:
-    bool reopen(const QString &select, const QVariantList &params = {});
-    bool reopenSame();
-    void selectRow(int row);
 
-    DatasetModel *m_model = nullptr;
 };

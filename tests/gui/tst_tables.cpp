@@ -2,6 +2,7 @@
 
 #include "comunipage.h"
 #include "datamodule.h"
+#include "datasetgrid.h"
 #include "entepage.h"
 #include "enterules.h"
 #include "frm_avvia.h"

@@ -1,0 +1,70 @@
+#include "datasetgrid.h"
+
+#include "datasetmodel.h"
+#include "dbstep.h"
+#include "fb/fbdataset.h"
+#include "fieldstyle.h"
+
+DatasetGrid::DatasetGrid(FbDataset &dataset, QWidget *parent)
+    : QTableView(parent), m_dataset(dataset), m_model(new DatasetModel(dataset, this))
+{
+    setModel(m_model);
+    fieldstyle::dataGrid(this);
+    connect(this, &QTableView::clicked, this, &DatasetGrid::clickCurrent);
+}
+
+void DatasetGrid::refresh()
+{
+    m_model->reset();
+    resizeColumnsToContents();
+    selectRow(m_dataset.recNo());
+}
+
+void DatasetGrid::selectRow(int row)
+{
+    if (row < 0) {
+        clearSelection();
+        return;
+    }
+    m_dataset.setRecNo(row);
+    QTableView::selectRow(row);
+}
+
+bool DatasetGrid::reopen(const QString &select, const QVariantList &params)
+{
+    const bool ok = dbStep([&] {
+        m_dataset.close();
+        m_dataset.setSelectText(select);
+        m_dataset.open(params);
+    });
+    refresh();
+    return ok;
+}
+
+bool DatasetGrid::reopenSame()
+{
+    const bool ok = dbStep([this] { m_dataset.reopen(); });
+    refresh();
+    return ok;
+}
+
+void DatasetGrid::clickCurrent()
+{
+    if (!m_dataset.isOpen() || m_dataset.isEmpty())
+        return;
+    if (currentIndex().isValid())
+        m_dataset.setRecNo(currentIndex().row());
+    emit rowClicked();
+}
+
+void DatasetGrid::keyPressEvent(QKeyEvent *e)
+{
+    QTableView::keyPressEvent(e);
+    clickCurrent();
+}
+
+void DatasetGrid::keyReleaseEvent(QKeyEvent *e)
+{
+    QTableView::keyReleaseEvent(e);
+    clickCurrent();
+}
