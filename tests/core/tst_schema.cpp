@@ -192,12 +192,7 @@ void tst_Schema::upgradeOldDatabase()
     // holding two stored forms.
     QTemporaryDir dir;
     const QString path = dir.filePath("OLD.FDB");
-    {
-        FbDatabase db;
-        db.setDatabaseName(path);
-        db.setCredentials("SYSDBA", "masterkey");
-        db.create();
-        for (const char *sql : {
+    TestInstall::createDatabase(path, {
                  "CREATE TABLE ENTE (DENOM VARCHAR(60), EP_ICI VARCHAR(30), INTERFACCIA VARCHAR(20))",
                  "CREATE TABLE MODALITA (ID INTEGER NOT NULL PRIMARY KEY, CODICE VARCHAR(10), TRIBUTO VARCHAR(100), "
                  "SEZIONE VARCHAR(20), SEZ VARCHAR(1))",
@@ -206,15 +201,7 @@ void tst_Schema::upgradeOldDatabase()
                  "IMP1 NUMERIC(12,2), TOT_IMP NUMERIC(12,2))",
                  "INSERT INTO ENTE (DENOM) VALUES ('SCUOLA')",
                  "INSERT INTO F24_EP (ID, DATA, TRIB1, IMP1, TOT_IMP) VALUES (1, '2011-03-15', '100E', 10.5, 10.5)",
-                 "INSERT INTO F24_EP (ID, DATA, TRIB1, IMP1, TOT_IMP) VALUES (2, '2011-04-15', '381E', 7, 7)"}) {
-            FbTransaction t(db);
-            FbStatement s(t);
-            s.prepare(sql);
-            s.run();
-            s.free();
-            t.commit();
-        }
-    }
+                 "INSERT INTO F24_EP (ID, DATA, TRIB1, IMP1, TOT_IMP) VALUES (2, '2011-04-15', '381E', 7, 7)"});
     DataModule d;
     open(d, path);
     // A dataset open on the table being altered must not get in the way.
@@ -277,21 +264,8 @@ void tst_Schema::failingAlterStopsUpgrade()
     // f24 without tot_gen: step 3's ALTER can't succeed. Steps 1 and 2 stay done.
     QTemporaryDir dir;
     const QString path = dir.filePath("BROKEN.FDB");
-    {
-        FbDatabase db;
-        db.setDatabaseName(path);
-        db.setCredentials("SYSDBA", "masterkey");
-        db.create();
-        for (const char *sql : {"CREATE TABLE ENTE (DENOM VARCHAR(60))",
-                                "CREATE TABLE F24 (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE)"}) {
-            FbTransaction t(db);
-            FbStatement s(t);
-            s.prepare(sql);
-            s.run();
-            s.free();
-            t.commit();
-        }
-    }
+    TestInstall::createDatabase(path, {"CREATE TABLE ENTE (DENOM VARCHAR(60))",
+                                       "CREATE TABLE F24 (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE)"});
     DataModule d;
     open(d, path);
     try {

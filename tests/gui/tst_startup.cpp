@@ -10,6 +10,7 @@
 #include "modalitapage.h"
 #include "installpaths.h"
 #include "scripteddialogs.h"
+#include "programwindows.h"
 #include "testinstall.h"
 #include "scopeddatamodule.h"
 
@@ -46,20 +47,7 @@ void setEnte(const QString &db, const QVariant &epIci, const QVariant &interfacc
     d.runCommand("UPDATE ente SET ep_ici=?, interfaccia=?", {epIci, interfaccia});
 }
 
-// The program's windows, created as the entry creates them.
-struct Program {
-    frm_avvia avvia;
-    frm_menu menu;
-    DataModule data;
-    ScopedDataModule installed{data};
-    frm_tabelle tabelle{&menu};
-    frm_gestione gestione{&menu};
-    Program()
-    {
-        avvia.setMenu(&menu);
-        menu.setWindows(&avvia, &tabelle, &gestione);
-        tabelle.setMenu(&menu);
-    }
+struct Program : ProgramWindows {
     bool visible(const char *entry) { return menu.entry(entry)->isVisible(); }
     bool modelVisible(const char *m) { return menu.submenu(m)->menuAction()->isVisible(); }
 };
@@ -268,18 +256,7 @@ void tst_Startup::failingUpgradeStops()
     TestInstall inst;
     inst.create(false);
     inst.useAsRoot();
-    {
-        FbDatabase db;
-        db.setDatabaseName(inst.databaseFile());
-        db.setCredentials("SYSDBA", "masterkey");
-        db.create();
-        FbTransaction t(db);
-        FbStatement s(t);
-        s.prepare("CREATE TABLE ENTE (DENOM VARCHAR(60))");
-        s.run();
-        s.free();
-        t.commit();
-    }
+    TestInstall::createDatabase(inst.databaseFile(), {"CREATE TABLE ENTE (DENOM VARCHAR(60))"});
     ScriptedDialogs dialogs;
     Program p;
     p.avvia.show();

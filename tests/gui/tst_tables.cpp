@@ -16,6 +16,7 @@
 #include "reportpreview.h"
 #include "scopeddatamodule.h"
 #include "scripteddialogs.h"
+#include "programwindows.h"
 #include "testinstall.h"
 #include "tributireport.h"
 
@@ -34,20 +35,11 @@ using Changes = QMap<QString, QString>;
 
 namespace {
 
-struct Program {
+struct Program : ProgramWindows {
     TestInstall install;
-    frm_avvia avvia;
-    frm_menu menu;
-    DataModule data;
-    ScopedDataModule installed{data};
-    frm_tabelle tabelle{&menu};
-    frm_gestione gestione{&menu};
     Program()
     {
         install.create();
-        avvia.setMenu(&menu);
-        menu.setWindows(&avvia, &tabelle, &gestione);
-        tabelle.setMenu(&menu);
         data.drive = install.drive();
         data.db.setDatabaseName(install.databaseFile());
         data.db.connect();

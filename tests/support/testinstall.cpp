@@ -1,6 +1,7 @@
 #include "testinstall.h"
 
 #include "deliveredschema.h"
+#include "fb/fbstatement.h"
 #include "installpaths.h"
 
 #include <QDir>
@@ -38,4 +39,20 @@ void TestInstall::copyDeliveredDatabase(const QString &to)
     if (!QFile::copy(templ, to))
         throw std::runtime_error("cannot copy the delivered database");
     QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestInstall::createDatabase(const QString &path, const QStringList &statements)
+{
+    FbDatabase db;
+    db.setDatabaseName(path);
+    db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    db.create();
+    for (const QString &sql : statements) {
+        FbTransaction t(db);
+        FbStatement s(t);
+        s.prepare(sql);
+        s.run();
+        s.free();
+        t.commit();
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A throw-away installation folder: <tmp>/VERSIA with its subfolders, and the
@@ -18,6 +19,8 @@ public:
     void useAsRoot() const;
 
     static void copyDeliveredDatabase(const QString &to);
+    // A new database at path holding what the statements make (an older release's, say).
+    static void createDatabase(const QString &path, const QStringList &statements);
 
 private:
     QTemporaryDir m_dir;
