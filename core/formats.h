@@ -1,6 +1,9 @@
 #pragma once
 
+#include "decimal.h"
+
 #include <QString>
+#include <optional>
 
 // The program's own number and date formats: decided once at start, never the
 // machine's locale, so amounts read and print the same on every workstation.
@@ -10,6 +13,15 @@ QString dateFormat();                 // "dd/MM/yyyy" unless the user's format p
 void setDateFormat(const QString &f);
 inline QChar decimalSeparator() { return QLatin1Char(','); }
 inline QChar thousandsSeparator() { return QLatin1Char('.'); }
+
+// An amount as typed or shown: decimal comma, optional thousands points
+// ("1.234,56"); a lone point is taken as the decimal point ("12.5"). Nothing
+// when it is not a number.
+std::optional<Decimal> parseAmount(const QString &text);
+
+// Two decimals with the decimal comma; with thousands points when asked
+// ("1.234,56"), else none ("1234,56", the "0.00" pattern).
+QString formatAmount(const Decimal &amount, bool thousands);
 
 // The user's short date format stays when it is 10 characters long, begins with
 // "dd" and has "MM" at the fourth and fifth positions; otherwise "dd/MM/yyyy".

@@ -26,6 +26,8 @@ private slots:
     void source();
     void decimal_data();
     void decimal();
+    void amounts_data();
+    void amounts();
     void connectionFileWrittenWhenMissing();
     void connectionFileNeverRewritten();
     void connectionFileUnwritable();
@@ -158,6 +160,33 @@ void tst_CoreRules::decimal()
     QCOMPARE((*Decimal::parse("0,1") + *Decimal::parse("0,2")).toString(), QString("0.3"));
     QCOMPARE(Decimal(12345, 3).rescaled(2).toString(), QString("12.35"));
     QCOMPARE(Decimal(-12345, 3).rescaled(2).toString(), QString("-12.35"));
+}
+
+void tst_CoreRules::amounts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("plain");     // "" when not a number
+    QTest::addColumn<QString>("grouped");
+    QTest::newRow("comma") << "1234,56" << "1234,56" << "1.234,56";
+    QTest::newRow("thousands and comma") << "1.234,56" << "1234,56" << "1.234,56";
+    QTest::newRow("point as decimal") << "12.5" << "12,50" << "12,50";
+    QTest::newRow("integer") << "100" << "100,00" << "100,00";
+    QTest::newRow("millions negative") << "-1234567,8" << "-1234567,80" << "-1.234.567,80";
+    QTest::newRow("zero") << "0" << "0,00" << "0,00";
+    QTest::newRow("two points") << "1.234.567" << "" << "";
+    QTest::newRow("letters") << "12a" << "" << "";
+}
+
+void tst_CoreRules::amounts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, plain);
+    const auto d = formats::parseAmount(text);
+    QCOMPARE(d.has_value(), !plain.isEmpty());
+    if (!d)
+        return;
+    QCOMPARE(formats::formatAmount(*d, false), plain);
+    QTEST(formats::formatAmount(*d, true), "grouped");
 }
 
 void tst_CoreRules::connectionFileWrittenWhenMissing()
