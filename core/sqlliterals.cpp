@@ -23,4 +23,11 @@ QString apici(const QString &text)
     return s.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
+QVariant dateParameter(const QString &maskText)
+{
+    if (data_sql(maskText) == QLatin1String("null"))
+        return QVariant();
+    return maskText.mid(6, 4) + QLatin1Char('-') + maskText.mid(3, 2) + QLatin1Char('-') + maskText.mid(0, 2);
+}
+
 } // namespace sqllit

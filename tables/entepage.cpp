@@ -8,6 +8,7 @@
 #include "frm_menu.h"
 #include "passwordcipher.h"
 #include "picklist.h"
+#include "sqlliterals.h"
 
 #include <QDir>
 #include <QEvent>
@@ -402,7 +403,7 @@ void EntePage::bbt_mod_rapClick()
         const QString name = QLatin1String(f->control);
         const QString value = t.value(name);
         if (f->kind == Kind::Date)
-            params << enterules::dateParameter(value);
+            params << sqllit::dateParameter(value);
         else if (name == QLatin1String("cmb_mese_rif"))
             params << static_cast<QComboBox *>(m_controls.value(name))->currentIndex();
         else if (f->kind == Kind::Password)

@@ -137,14 +137,6 @@ void applyDefaults(QMap<QString, QString> *texts)
         texts->insert(QStringLiteral("cmb_tipo_xls"), QStringLiteral("2"));
 }
 
-QVariant dateParameter(const QString &maskText)
-{
-    if (maskText.isEmpty() || maskText == kEmptyDateMask)
-        return QVariant();
-    // Day and month swapped into ISO order; a wrong date is refused by the database.
-    return maskText.mid(6, 4) + QLatin1Char('-') + maskText.mid(3, 2) + QLatin1Char('-') + maskText.mid(0, 2);
-}
-
 const QStringList &regions()
 {
     static const QStringList r = {"ABRUZZO", "BASILICATA", "BOLZANO",  "CALABRIA", "CAMPANIA", "EMILIA ROMAGNA",

@@ -51,9 +51,6 @@ QString validate(const QMap<QString, QString> &texts);
 // (always for Sidi), no identification code, spreadsheet kind "2".
 void applyDefaults(QMap<QString, QString> *texts);
 
-// The date of birth as the database takes it: dd/mm/yyyy to yyyy-mm-dd, NULL when empty.
-QVariant dateParameter(const QString &maskText);
-
 // Regions offered for the recurring region, in order.
 const QStringList &regions();
 
