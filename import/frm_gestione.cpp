@@ -1,58 +1,207 @@
 #include "frm_gestione.h"
 
+#include "datamodule.h"
+#include "datemaskedit.h"
+#include "dbstep.h"
+#include "dialogs.h"
+#include "f24editorpage.h"
+#include "f24form.h"
 #include "modalwindow.h"
+#include "picklist.h"
+#include "tablesql.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+template<typename W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+// The last id of a table in id order, "0" when it is empty.
+QString lastId(FbDataset &d)
+{
+    if (!d.isOpen() || d.isEmpty())
+        return QStringLiteral("0");
+    d.last();
+    return d.value(QStringLiteral("id")).toString();
+}
+
+} // namespace
 
 frm_gestione::frm_gestione(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frm_gestione"));
     setWindowTitle(QStringLiteral("Gestione F24"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     auto *layout = new QVBoxLayout(this);
 
-    pgc_f24 = new QTabWidget(this);
-    pgc_f24->setObjectName(QStringLiteral("pgc_f24"));
-    auto page = [this](const char *name, const QString &caption) {
-        auto *w = new QWidget(pgc_f24);
-        w->setObjectName(QString::fromLatin1(name));
-        pgc_f24->addTab(w, caption);
-        return w;
-    };
-    p_f24 = page("p_f24", QStringLiteral("F24  EDITABILE"));
-    p_editep = page("p_editep", QStringLiteral("F24EP  EDITABILE"));
-    p_sissi = page("p_sissi", QStringLiteral("Importa dati "));
-    p_stampe = page("p_stampe", QStringLiteral("Struttura stampe"));
+    pgc_f24 = named(new QTabWidget(this), "pgc_f24");
+    p_f24 = new F24EditorPage(pgc_f24);
+    pgc_f24->addTab(p_f24, QStringLiteral("F24  EDITABILE"));
+    p_editep = named(new QWidget(pgc_f24), "p_editep");
+    pgc_f24->addTab(p_editep, QStringLiteral("F24EP  EDITABILE"));
+    p_sissi = named(new QWidget(pgc_f24), "p_sissi");
+    pgc_f24->addTab(p_sissi, QStringLiteral("Importa dati "));
+    p_stampe = named(new QWidget(pgc_f24), "p_stampe");
+    pgc_f24->addTab(p_stampe, QStringLiteral("Struttura stampe"));
     layout->addWidget(pgc_f24);
 
-    auto label = [](QWidget *parent, const char *name) {
-        auto *l = new QLabel(parent);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    lbl_chi = label(this, "lbl_chi");
-    lbl_cosa = label(this, "lbl_cosa");
+    lbl_chi = named(new QLabel(this), "lbl_chi");
     lbl_chi->hide();
-    lbl_cosa->hide();
+    cmb_cerca_trib = named(new QComboBox(p_editep), "cmb_cerca_trib");
+    (new QVBoxLayout(p_editep))->addWidget(cmb_cerca_trib);
+    buildImportPage();
 
-    auto *sissiLayout = new QVBoxLayout(p_sissi);
-    lbl_chilavora = label(p_sissi, "lbl_chilavora");
+    // The three "print the date" boxes, and the two "print the head's name" boxes, are one choice.
+    auto mirror = [](QCheckBox *a, QCheckBox *b) {
+        QObject::connect(a, &QCheckBox::toggled, b, &QCheckBox::setChecked);
+        QObject::connect(b, &QCheckBox::toggled, a, &QCheckBox::setChecked);
+    };
+    mirror(ckb_data_sta, p_f24->ckb_data_sta2);
+    mirror(ckb_ds_sta, p_f24->ckb_ds_sta2);
+    connect(p_f24, &F24EditorPage::closeRequested, this, &QDialog::reject);
+    connect(bbt_salvacum, &QPushButton::clicked, this, &frm_gestione::bbt_salvacumClick);
+    connect(ckb_copie, &QCheckBox::clicked, this, [this] { p_f24->copyCounter = 1; });
+}
+
+void frm_gestione::buildImportPage()
+{
+    auto *page = new QHBoxLayout(p_sissi);
+
+    Panel6 = named(new QWidget(p_sissi), "Panel6");
+    auto *left = new QVBoxLayout(Panel6);
+    lbl_chilavora = named(new QLabel(Panel6), "lbl_chilavora");
     lbl_chilavora->setAlignment(Qt::AlignCenter);
-    sissiLayout->addWidget(lbl_chilavora);
-    ckb_bil = new QCheckBox(QStringLiteral("Bilancio Emilia Romagna"), p_sissi);
-    ckb_bil->setObjectName(QStringLiteral("ckb_bil"));
-    sissiLayout->addWidget(ckb_bil);
-    sissiLayout->addStretch();
+    left->addWidget(lbl_chilavora);
+    pgc_sa = named(new QTabWidget(Panel6), "pgc_sa");
+    p_dist_sissi = named(new QWidget(pgc_sa), "p_dist_sissi");
+    pgc_sa->addTab(p_dist_sissi, QStringLiteral("Distinte"));
+    p_dist_argo = named(new QWidget(pgc_sa), "p_dist_argo");
+    pgc_sa->addTab(p_dist_argo, QStringLiteral("Distinte"));
+    p_sidi = named(new QWidget(pgc_sa), "p_sidi");
+    pgc_sa->addTab(p_sidi, QStringLiteral("Mandati SIDI"));
+    left->addWidget(pgc_sa);
+    auto *sissi = new QVBoxLayout(p_dist_sissi);
+    edt_anno_axios = named(new QLineEdit(p_dist_sissi), "edt_anno_axios");
+    sissi->addWidget(edt_anno_axios);
+    sissi->addStretch();
+    auto *argo = new QVBoxLayout(p_dist_argo);
+    pnl_mand_argo = named(new QWidget(p_dist_argo), "pnl_mand_argo");
+    auto *mand = new QVBoxLayout(pnl_mand_argo);
+    edt_anno_argo = named(new QLineEdit(pnl_mand_argo), "edt_anno_argo");
+    edt_anno2_argo = named(new QLineEdit(pnl_mand_argo), "edt_anno2_argo");
+    cmb_dist = named(new QComboBox(pnl_mand_argo), "cmb_dist");
+    mand->addWidget(edt_anno_argo);
+    mand->addWidget(edt_anno2_argo);
+    mand->addWidget(cmb_dist);
+    pnl_excel_argo = named(new QWidget(p_dist_argo), "pnl_excel_argo");
+    auto *excel = new QVBoxLayout(pnl_excel_argo);
+    lbl_file_argo = named(new QLabel(QStringLiteral("..."), pnl_excel_argo), "lbl_file_argo");
+    cmb_dist2 = named(new QComboBox(pnl_excel_argo), "cmb_dist2");
+    lbl_err_argo = named(new QLabel(pnl_excel_argo), "lbl_err_argo");
+    lbl_err_argo->setWordWrap(true);
+    excel->addWidget(lbl_file_argo);
+    excel->addWidget(cmb_dist2);
+    excel->addWidget(lbl_err_argo);
+    argo->addWidget(pnl_mand_argo);
+    argo->addWidget(pnl_excel_argo);
+    argo->addStretch();
+    auto *sidi = new QVBoxLayout(p_sidi);
+    ckb_bil = named(new QCheckBox(QStringLiteral("Bilancio Emilia Romagna"), p_sidi), "ckb_bil");
+    sidi->addWidget(ckb_bil);
+    sidi->addStretch();
+    page->addWidget(Panel6);
 
-    auto *epLayout = new QVBoxLayout(p_editep);
-    cmb_cerca_trib = new QComboBox(p_editep);
-    cmb_cerca_trib->setObjectName(QStringLiteral("cmb_cerca_trib"));
-    epLayout->addWidget(cmb_cerca_trib);
-    epLayout->addStretch();
+    auto *right = new QVBoxLayout;
+    auto *panel3 = named(new QWidget(p_sissi), "Panel3");
+    auto *p3 = new QHBoxLayout(panel3);
+    sbt_menu = named(new QPushButton(QStringLiteral("Esclusione record"), panel3), "sbt_menu");
+    p3->addWidget(sbt_menu);
+    p3->addWidget(new QLabel(QStringLiteral("E' possibile escludere alcuni record se non si vogliono far confluire "
+                                            "nell'F24"),
+                             panel3));
+    pnl_cumulo = named(new QWidget(panel3), "pnl_cumulo");
+    auto *cum = new QHBoxLayout(pnl_cumulo);
+    cum->addWidget(new QLabel(QStringLiteral("Cumulare gli importi se i codici tributo sono uguali:"), pnl_cumulo));
+    rdb_cumno = named(new QRadioButton(QStringLiteral("NO"), pnl_cumulo), "rdb_cumno");
+    rdb_cumsi = named(new QRadioButton(QStringLiteral("SI"), pnl_cumulo), "rdb_cumsi");
+    bbt_salvacum = named(new QPushButton(QStringLiteral("Memorizza preferenza"), pnl_cumulo), "bbt_salvacum");
+    cum->addWidget(rdb_cumno);
+    cum->addWidget(rdb_cumsi);
+    cum->addWidget(bbt_salvacum);
+    p3->addWidget(pnl_cumulo);
+    right->addWidget(panel3);
+
+    GroupBox8 = named(new QGroupBox(QStringLiteral("ELENCO  MANDATI  F24  DELLA  DISTINTA  SELEZIONATA"), p_sissi), "GroupBox8");
+    dbg_op = named(new QTableView(GroupBox8), "dbg_op");
+    (new QVBoxLayout(GroupBox8))->addWidget(dbg_op);
+    right->addWidget(GroupBox8, 1);
+
+    auto *panel1 = named(new QWidget(p_sissi), "Panel1");
+    auto *p1 = new QHBoxLayout(panel1);
+    pnl_prod_f24ici = named(new QWidget(panel1), "pnl_prod_f24ici");
+    auto *prod = new QVBoxLayout(pnl_prod_f24ici);
+    ckb_copie = named(new QCheckBox(QStringLiteral("Stampare direttamente 3 copie"), pnl_prod_f24ici), "ckb_copie");
+    bbt_f24sissi = named(new QPushButton(QStringLiteral("Produci F24"), pnl_prod_f24ici), "bbt_f24sissi");
+    prod->addWidget(ckb_copie);
+    prod->addWidget(bbt_f24sissi);
+    p1->addWidget(pnl_prod_f24ici);
+    bbt_f24ep = named(new QPushButton(QStringLiteral("PRODUCI  F24  EP"), panel1), "bbt_f24ep");
+    p1->addWidget(bbt_f24ep);
+    pnl_mese = named(new QGroupBox(QStringLiteral("Come periodo di riferimento riportare:"), panel1), "pnl_mese");
+    auto *mese = new QGridLayout(pnl_mese);
+    cmb_mese = named(new PickList(pnl_mese), "cmb_mese");
+    for (int m = 1; m <= 12; ++m)
+        cmb_mese->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    cmb_anno = named(new PickList(pnl_mese), "cmb_anno");
+    mke_data_f24 = named(new DateMaskEdit(pnl_mese), "mke_data_f24");
+    ckb_data_sta = named(new QCheckBox(QStringLiteral("Stampare la data sul modello F24"), pnl_mese), "ckb_data_sta");
+    ckb_mese_anno = named(new QCheckBox(QStringLiteral("Conferma Mese/Anno riferimento"), pnl_mese), "ckb_mese_anno");
+    mese->addWidget(cmb_mese, 0, 0);
+    mese->addWidget(cmb_anno, 0, 1);
+    mese->addWidget(new QLabel(QStringLiteral("Data di versamento F24"), pnl_mese), 1, 0);
+    mese->addWidget(mke_data_f24, 1, 1);
+    mese->addWidget(ckb_data_sta, 2, 0, 1, 2);
+    mese->addWidget(ckb_mese_anno, 3, 0, 1, 2);
+    p1->addWidget(pnl_mese);
+    ckb_ds_sta = named(new QCheckBox(QStringLiteral("Stampare nome Dir.Scol. su F24"), panel1), "ckb_ds_sta");
+    p1->addWidget(ckb_ds_sta);
+    pnl_note = named(new QWidget(panel1), "pnl_note");
+    auto *note = new QVBoxLayout(pnl_note);
+    note->addWidget(new QLabel(QStringLiteral("NOTE  (è possibile memorizzare delle note come promemoria su F24)"), pnl_note));
+    edt_note = named(new QLineEdit(pnl_note), "edt_note");
+    note->addWidget(edt_note);
+    p1->addWidget(pnl_note);
+    BitBtn1 = named(new QPushButton(QStringLiteral("Stampa riepilogo"), panel1), "BitBtn1");
+    p1->addWidget(BitBtn1);
+    lbl_selez = named(new QLabel(QStringLiteral("ESCLUSIONE ATTIVA"), panel1), "lbl_selez");
+    lbl_selez->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lbl_selez->hide();
+    p1->addWidget(lbl_selez);
+    lbl_ultf24 = named(new QLabel(panel1), "lbl_ultf24");
+    lbl_ultf24ep = named(new QLabel(panel1), "lbl_ultf24ep");
+    lbl_attdis = named(new QLabel(panel1), "lbl_attdis");
+    lbl_cosa = named(new QLabel(panel1), "lbl_cosa");
+    for (QLabel *l : {lbl_ultf24, lbl_ultf24ep, lbl_attdis, lbl_cosa})
+        l->hide();
+    right->addWidget(panel1);
+    page->addLayout(right, 1);
 }
 
 int frm_gestione::runModal()
@@ -60,23 +209,124 @@ int frm_gestione::runModal()
     return execMaximized(this);
 }
 
-void frm_gestione::configurePages()
+void frm_gestione::showEvent(QShowEvent *e)
 {
+    configure();
+    QDialog::showEvent(e);
+}
+
+void frm_gestione::configure()
+{
+    const QDate today = QDate::currentDate();
+    const QString month = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
+    const QString year = QString::number(today.year());
+
+    // 1. print layouts hidden; the Argo file choice emptied
+    pgc_f24->setTabVisible(pgc_f24->indexOf(p_stampe), false);
+    lbl_file_argo->setText(QStringLiteral("..."));
+    cmb_dist2->clear();
+    cmb_dist2->setEditText(QString());
+
+    // 2. dates: five reference years ending with this one, this month
+    cmb_anno->clear();
+    for (int y = today.year() - 4; y <= today.year(); ++y)
+        cmb_anno->addItem(QString::number(y));
+    cmb_anno->setText(year);
+    cmb_mese->setText(month);
+    p_f24->cmb_mese_edit->setText(month);
+
+    // 3. the paying body and its spreadsheet kind
+    QString cumulo;
+    dbStep([&] {
+        dm->t_ente.close();
+        dm->t_ente.setSelectText(QStringLiteral("select * from ente"));
+        dm->t_ente.open();
+        const QString kind = dm->t_ente.text(QStringLiteral("tipo_xls"));
+        spreadsheetKind = kind.isEmpty() ? QStringLiteral("2") : kind;
+        cumulo = dm->t_ente.text(QStringLiteral("cumulo"));
+    });
+
+    // 5. the archives, each on its last row
+    dbStep([&] {
+        dm->t_f24.close();
+        dm->t_f24.setSelectText(QStringLiteral("select * from f24 ORDER BY ID"));
+        dm->t_f24.open();
+        lbl_ultf24->setText(lastId(dm->t_f24));
+        dm->t_f24ep.close();
+        dm->t_f24ep.setSelectText(QStringLiteral("select * from f24_ep ORDER BY ID"));
+        dm->t_f24ep.open();
+        lbl_ultf24ep->setText(lastId(dm->t_f24ep));
+    });
+
+    // 6. cumulation preference
+    (cumulo == QLatin1String("S") ? rdb_cumsi : rdb_cumno)->setChecked(true);
+
+    // 7. lookup tables
+    dbStep([] {
+        dm->t_com.close();
+        dm->t_com.setSelectText(QStringLiteral("select * from comuni"));
+        dm->t_com.open();
+        dm->t_reg.close();
+        dm->t_reg.setSelectText(QStringLiteral("select * from regioni order by id"));
+        dm->t_reg.open();
+        dm->t_mod.close();
+        dm->t_mod.setSelectText(tablesql::kModalitaSelect);
+        dm->t_mod.open();
+    });
+
+    // 8. the editors' lookup pages hidden
+    p_f24->pgc_tabf24->setTabVisible(p_f24->pgc_tabf24->indexOf(p_f24->p_trib), false);
+    p_f24->pgc_tabf24->setTabVisible(p_f24->pgc_tabf24->indexOf(p_f24->p_com), false);
+
+    // 9. payment date
+    const QString todayText = today.toString(QStringLiteral("dd/MM/yyyy"));
+    mke_data_f24->setMaskText(todayText);
+
+    // 10. copy counter and clear editors
+    p_f24->copyCounter = 1;
+    p_f24->bbt_pulClick();
+    p_f24->form()->setText(QStringLiteral("mke_data"), todayText);
+
+    // 11. pages by the source or archive
     const QString chi = lbl_chi->text();
     QWidget *shown = p_sissi;
     if (chi == QLatin1String("EDIT"))
         shown = p_f24;
     else if (chi == QLatin1String("EDIT_EP"))
         shown = p_editep;
-    for (QWidget *p : {p_f24, p_editep, p_sissi, p_stampe})
+    for (QWidget *p : {static_cast<QWidget *>(p_f24), p_editep, p_sissi, p_stampe})
         pgc_f24->setTabVisible(pgc_f24->indexOf(p), p == shown);
     pgc_f24->setCurrentWidget(shown);
+    QWidget *sheet = chi == QLatin1String("ARGO") ? p_dist_argo : chi == QLatin1String("SIDI") ? p_sidi : p_dist_sissi;
+    for (QWidget *s : {p_dist_sissi, p_dist_argo, p_sidi})
+        pgc_sa->setTabVisible(pgc_sa->indexOf(s), s == sheet);
+    if (chi == QLatin1String("SISSI"))
+        edt_anno_axios->setText(year);
+    if (chi == QLatin1String("ARGO")) {
+        cmb_dist->clear();
+        edt_anno_argo->setText(year);
+        edt_anno2_argo->setText(year);
+    }
+    if (shown == p_f24)
+        p_f24->showArchiveEnd();
+
+    // 12. production controls by the model
+    const bool ep = lbl_cosa->text() == QLatin1String("EP");
+    pnl_prod_f24ici->setVisible(!ep);
+    ckb_ds_sta->setVisible(!ep);
+    pnl_cumulo->setVisible(!ep);
+    bbt_f24ep->setVisible(ep);
+    pnl_note->setVisible(ep);
+    if (ep)
+        rdb_cumno->setChecked(true);
 }
 
-void frm_gestione::showEvent(QShowEvent *e)
+void frm_gestione::bbt_salvacumClick()
 {
-    configurePages();
-    QDialog::showEvent(e);
+    dbStep([this] {
+        dm->runCommand(QStringLiteral("UPDATE ente SET cumulo=?"),
+                       {rdb_cumsi->isChecked() ? QStringLiteral("S") : QStringLiteral("N")});
+    });
 }
 
 void frm_gestione::changeEvent(QEvent *e)

@@ -2,9 +2,17 @@
 
 #include <QDialog>
 
+class DateMaskEdit;
+class F24EditorPage;
+class PickList;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
 class QTabWidget;
 class QWidget;
 
@@ -22,20 +30,69 @@ public:
     QLabel *lbl_chilavora = nullptr; // caption above the source column
 
     QTabWidget *pgc_f24 = nullptr;
-    QWidget *p_f24 = nullptr;
+    F24EditorPage *p_f24 = nullptr;
     QWidget *p_editep = nullptr;
     QWidget *p_sissi = nullptr;
     QWidget *p_stampe = nullptr;
 
-    QCheckBox *ckb_bil = nullptr;        // "Bilancio Emilia Romagna"
-    QComboBox *cmb_cerca_trib = nullptr; // tax codes offered by the F24 EP archive search
+    // Import page
+    QWidget *Panel6 = nullptr;
+    QTabWidget *pgc_sa = nullptr;
+    QWidget *p_dist_sissi = nullptr;
+    QWidget *p_dist_argo = nullptr;
+    QWidget *p_sidi = nullptr;
+    QLineEdit *edt_anno_axios = nullptr;
+    QLineEdit *edt_anno_argo = nullptr;
+    QLineEdit *edt_anno2_argo = nullptr;
+    QComboBox *cmb_dist = nullptr;
+    QComboBox *cmb_dist2 = nullptr;
+    QLabel *lbl_file_argo = nullptr;
+    QWidget *pnl_mand_argo = nullptr;
+    QWidget *pnl_excel_argo = nullptr;
+    QLabel *lbl_err_argo = nullptr;
+    QCheckBox *ckb_bil = nullptr; // "Bilancio Emilia Romagna"
+    QGroupBox *GroupBox8 = nullptr;
+    QTableView *dbg_op = nullptr;
+    QPushButton *sbt_menu = nullptr;
+    QWidget *pnl_cumulo = nullptr;
+    QRadioButton *rdb_cumno = nullptr;
+    QRadioButton *rdb_cumsi = nullptr;
+    QPushButton *bbt_salvacum = nullptr;
+    QWidget *pnl_prod_f24ici = nullptr;
+    QCheckBox *ckb_copie = nullptr;
+    QPushButton *bbt_f24sissi = nullptr;
+    QPushButton *bbt_f24ep = nullptr;
+    QGroupBox *pnl_mese = nullptr;
+    PickList *cmb_mese = nullptr;
+    PickList *cmb_anno = nullptr;
+    DateMaskEdit *mke_data_f24 = nullptr;
+    QCheckBox *ckb_data_sta = nullptr;
+    QCheckBox *ckb_mese_anno = nullptr;
+    QCheckBox *ckb_ds_sta = nullptr;
+    QWidget *pnl_note = nullptr;
+    QLineEdit *edt_note = nullptr;
+    QPushButton *BitBtn1 = nullptr; // "Stampa riepilogo"
+    QLabel *lbl_selez = nullptr;
+    QLabel *lbl_ultf24 = nullptr;
+    QLabel *lbl_ultf24ep = nullptr;
+    QLabel *lbl_attdis = nullptr;
+
+    // F24 EP archive search list (its editor comes with the F24 EP page).
+    QComboBox *cmb_cerca_trib = nullptr;
+
+    // Spreadsheet kind for the file imports: "1" Excel 97-2003, else Excel 2007.
+    QString spreadsheetKind;
 
     int runModal();
+
+public slots:
+    void bbt_salvacumClick();
 
 protected:
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
 
 private:
-    void configurePages();
+    void buildImportPage();
+    void configure();
 };

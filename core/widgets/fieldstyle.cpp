@@ -41,3 +41,15 @@ void fieldstyle::dataGrid(QTableView *grid)
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->horizontalHeader()->setStretchLastSection(true);
 }
+
+void fieldstyle::amount(QLineEdit *edit)
+{
+    edit->setAlignment(Qt::AlignRight);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*[,.]?[0-9]*")), edit));
+}
+
+void fieldstyle::total(QLineEdit *edit)
+{
+    edit->setAlignment(Qt::AlignRight);
+    edit->setStyleSheet(QStringLiteral("color: red;"));
+}

@@ -12,6 +12,10 @@ void upperCase(QLineEdit *edit);
 void required(QWidget *w);
 // Only the digits 0 to 9 (and backspace) can be typed.
 void digitsOnly(QLineEdit *edit);
+// A numeric edit: numbers only, right-aligned.
+void amount(QLineEdit *edit);
+// A read-only total: right-aligned, in red.
+void total(QLineEdit *edit);
 // A read-only data grid: whole rows selected, one line per row, the last column stretched.
 void dataGrid(QTableView *grid);
 

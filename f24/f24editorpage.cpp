@@ -1,0 +1,727 @@
+#include "f24editorpage.h"
+
+#include "busy.h"
+#include "datamodule.h"
+#include "datasetgrid.h"
+#include "datemaskedit.h"
+#include "dbstep.h"
+#include "dialogs.h"
+#include "f24defaults.h"
+#include "f24form.h"
+#include "f24online.h"
+#include "f24print.h"
+#include "f24report.h"
+#include "sqlliterals.h"
+#include "fieldstyle.h"
+#include "installpaths.h"
+#include "picklist.h"
+
+#include <QApplication>
+#include <QPagedPaintDevice>
+#include <QCheckBox>
+#include <QDate>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kMarked = QStringLiteral("<");
+const QString kUnmarked = QStringLiteral("...");
+
+// One column of a section on screen: its caption and the column digits of its fields.
+struct ScreenColumn {
+    const char *caption;
+    int column;
+};
+
+struct ScreenSection {
+    int digit;
+    const char *title;
+    int lines;
+    QList<ScreenColumn> columns;
+    // debit total, credit total, balance fields with their captions
+    const char *debitTotal, *debitCaption, *creditTotal, *creditCaption, *balance, *balanceCaption;
+};
+
+const QList<ScreenSection> &screenSections()
+{
+    static const QList<ScreenSection> s = {
+        {1, "Sezione ERARIO", 6,
+         {{"Cod.trib.", 1}, {"r/r/p/m", 2}, {"Anno rif.", 3}, {"Imp.debito vers.", 4}, {"Imp.credito comp.", 5}},
+         "edt_147", "Totale A", "edt_157", "Totale B", "edt_161", "Saldo (A-B)"},
+        {2, "Sezione INPS", 4,
+         {{"Cod.sede", 1}, {"Contr.", 2}, {"Matric./cod Inps/filiale az.", 3}, {"da mm", 4}, {"/aaaa", 5}, {"a mm", 6},
+          {"/aaaa", 7}, {"Imp.debito vers.", 8}, {"Imp.credito comp.", 9}},
+         "edt_285", "Totale C", "edt_295", "Totale D", "edt_2101", "Saldo (C-D)"},
+        {3, "Sezione REGIONI", 4,
+         {{"Cod.reg.", 1}, {"Tributo", 2}, {"Rat./mese", 3}, {"Anno rif.", 4}, {"Imp.debito vers.", 5}, {"Imp.credito comp.", 6}},
+         "edt_355", "Totale E", "edt_365", "Totale F", "edt_371", "Saldo (E-F)"},
+        {4, "Sezione IMU e altri tributi locali", 4,
+         {{"Cod.ente", 1}, {"Tributo", 2}, {"Rat./mese", 3}, {"Anno rif.", 4}, {"Imp.debito vers.", 5}, {"Imp.credito comp.", 6}},
+         "edt_455", "Totale G", "edt_465", "Totale H", "edt_471", "Saldo (G-H)"},
+        {5, "Sezione Altri enti previdenziali ed assicurativi", 3,
+         {{"Cod.sede", 1}, {"Num.", 2}, {"c.c.", 3}, {"N.rif.", 4}, {"Caus.", 5}, {"Imp.debito vers.", 6}, {"Imp.credito comp.", 7}},
+         "edt_564", "Totale I", "edt_574", "Totale L", "edt_581", "Saldo (I-L)"},
+        {6, nullptr, 2,
+         {{"Cod.sede", 2}, {"Caus.contr.", 3}, {"Cod.posiz.", 4}, {"da mm", 5}, {"/aaaa", 6}, {"a mm", 7}, {"/aaaa", 8},
+          {"Imp.deb. vers.", 9}, {"Imp.credito comp.", 10}},
+         "edt_693", "Totale M", "edt_6103", "Totale N", "edt_6111", "Saldo (M-N)"},
+    };
+    return s;
+}
+
+QString fieldName(int section, int column, int line)
+{
+    return QStringLiteral("edt_%1%2%3").arg(section).arg(column).arg(line);
+}
+
+const QStringList &regionItems()
+{
+    static const QStringList r = {
+        "01 - ABRUZZO", "02 - BASILICATA", "03 - BOLZANO", "04 - CALABRIA", "05 - CAMPANIA", "06 - EMILIA",
+        "07 - FRIULI", "08 - LAZIO", "09 - LIGURIA", "10 - LOMBARDIA", "11 - MARCHE", "12 - MOLISE",
+        "13 - PIEMONTE", "14 - PUGLIA", "15 - SARDEGNA", "16 - SICILIA", "17 - TOSCANA", "18 - TRENTO",
+        "19 - UMBRIA", "20 - VALLE D'AOSTA", "21 - VENETO"};
+    return r;
+}
+
+// Lookup buttons: tax-code buttons by group, then the municipality buttons.
+const QList<QStringList> &taxCodeGroups()
+{
+    static const QList<QStringList> g = {
+        {"sbt_111", "sbt_112", "sbt_113", "sbt_114", "sbt_115", "sbt_116"},
+        {"sbt_221", "sbt_222", "sbt_223", "sbt_224"},
+        {"sbt_321", "sbt_322", "sbt_323", "sbt_324"},
+        {"sbt_421", "sbt_422", "sbt_423", "sbt_424"},
+        {"sbt_631", "sbt_632"}};
+    return g;
+}
+
+const QStringList &municipalityButtons()
+{
+    static const QStringList b = {"sbt_411", "sbt_412", "sbt_413", "sbt_414"};
+    return b;
+}
+
+QString lookupField(const QString &button)
+{
+    return QStringLiteral("edt_") + button.mid(4);
+}
+
+QVariantMap currentRow(const FbDataset &d)
+{
+    QVariantMap row;
+    for (int c = 0; c < d.columns().size(); ++c)
+        row.insert(d.columns()[c].name.toLower(), d.value(d.recNo(), c));
+    return row;
+}
+
+QVariantMap readEnte()
+{
+    dm->t_ente.close();
+    dm->t_ente.setSelectText(QStringLiteral("select * from ente"));
+    dm->t_ente.open();
+    QVariantMap ente = dm->t_ente.isEmpty() ? QVariantMap() : currentRow(dm->t_ente);
+    dm->t_ente.close();
+    return ente;
+}
+
+} // namespace
+
+F24EditorPage::F24EditorPage(QWidget *parent) : QWidget(parent), m_form(new F24Form(this))
+{
+    setObjectName(QStringLiteral("p_f24"));
+    m_printTarget = f24print::defaultPrinter;
+    m_preview = [](ReportLayout &report) { f24print::preview(report); };
+    build();
+    connect(m_form, &F24Form::fieldChanged, this, &F24EditorPage::showFieldText);
+}
+
+void F24EditorPage::bind(QWidget *w, const QString &name)
+{
+    w->setObjectName(name);
+    m_fields.insert(name, w);
+    w->installEventFilter(this);
+    if (auto *p = qobject_cast<PickList *>(w)) {
+        connect(p, &QComboBox::activated, this, [this, p, name] { m_form->setText(name, p->text()); });
+    } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        connect(e, &QLineEdit::textEdited, this, [this, name](const QString &t) { m_form->setText(name, t); });
+    }
+}
+
+void F24EditorPage::showFieldText(const QString &name, const QString &text)
+{
+    QWidget *w = m_fields.value(name);
+    if (auto *d = qobject_cast<DateMaskEdit *>(w)) {
+        if (d->maskText() != text && d->text() != text)
+            d->setMaskText(text);
+    } else if (auto *p = qobject_cast<PickList *>(w)) {
+        if (p->text() != text)
+            p->setText(text);
+    } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        if (e->text() != text)
+            e->setText(text);
+    } else if (auto *l = qobject_cast<QLabel *>(w)) {
+        l->setText(text);
+    }
+}
+
+QGroupBox *F24EditorPage::buildSection(int digit)
+{
+    const ScreenSection *sec = nullptr;
+    for (const ScreenSection &s : screenSections())
+        if (s.digit == digit)
+            sec = &s;
+    auto *box = new QGroupBox(QString::fromUtf8(sec->title), ScrollBox1);
+    auto *grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+    auto addBlock = [&](const ScreenSection &s, int firstRow) {
+        int col = 0;
+        for (const ScreenColumn &c : s.columns)
+            grid->addWidget(new QLabel(QString::fromUtf8(c.caption), box), firstRow, col++);
+        grid->addWidget(new QLabel(QString::fromUtf8(s.balanceCaption), box), firstRow, col);
+        for (int line = 1; line <= s.lines; ++line) {
+            col = 0;
+            for (const ScreenColumn &c : s.columns) {
+                const QString name = fieldName(s.digit, c.column, line);
+                const f24::Column *column = f24::columnOfField(name);
+                QWidget *w;
+                if (column->kind == f24::Kind::Region) {
+                    auto *p = new PickList(box);
+                    p->addItems(regionItems());
+                    p->setText(QString());
+                    w = p;
+                } else {
+                    auto *e = new QLineEdit(box);
+                    e->setMaxLength(column->limit);
+                    if (column->kind == f24::Kind::Year)
+                        fieldstyle::digitsOnly(e);
+                    if (column->kind == f24::Kind::Amount)
+                        fieldstyle::amount(e);
+                    w = e;
+                }
+                bind(w, name);
+                const QString button = QStringLiteral("sbt_") + name.mid(4);
+                const bool taxLookup = std::any_of(taxCodeGroups().cbegin(), taxCodeGroups().cend(),
+                                                   [&](const QStringList &g) { return g.contains(button); });
+                if (taxLookup || municipalityButtons().contains(button)) {
+                    auto *cell = new QWidget(box);
+                    auto *h = new QHBoxLayout(cell);
+                    h->setContentsMargins(0, 0, 0, 0);
+                    h->setSpacing(1);
+                    w->setParent(cell);
+                    h->addWidget(w);
+                    auto *b = new QToolButton(cell);
+                    b->setObjectName(button);
+                    b->setText(kUnmarked);
+                    m_lookups.insert(button, b);
+                    connect(b, &QToolButton::clicked, this,
+                            taxLookup ? &F24EditorPage::taxCodeLookup : &F24EditorPage::municipalityLookup);
+                    h->addWidget(b);
+                    grid->addWidget(cell, firstRow + line, col++);
+                } else {
+                    grid->addWidget(w, firstRow + line, col++);
+                }
+            }
+        }
+        // Totals under the amount columns, the balance beside them.
+        const int totalsRow = firstRow + s.lines + 1;
+        const int debitCol = int(s.columns.size()) - 2;
+        for (const auto &[name, caption, column] :
+             {std::tuple<const char *, const char *, int>{s.debitTotal, s.debitCaption, debitCol},
+              {s.creditTotal, s.creditCaption, debitCol + 1},
+              {s.balance, s.balanceCaption, debitCol + 2}}) {
+            auto *e = new QLineEdit(box);
+            e->setReadOnly(true);
+            fieldstyle::total(e);
+            e->setToolTip(QString::fromUtf8(caption));
+            bind(e, QLatin1String(name));
+            grid->addWidget(e, totalsRow, column);
+            if (column != debitCol + 2)
+                grid->addWidget(new QLabel(QString::fromUtf8(caption), box), totalsRow, column - (column == debitCol ? 1 : 0),
+                                Qt::AlignRight);
+        }
+        return totalsRow + 1;
+    };
+
+    int next = addBlock(*sec, 0);
+    auto extra = [&](const char *caption, const char *name, int limit, bool amount) {
+        auto *e = new QLineEdit(box);
+        e->setMaxLength(limit);
+        if (amount)
+            fieldstyle::amount(e);
+        bind(e, QLatin1String(name));
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(QString::fromUtf8(caption), box));
+        row->addWidget(e);
+        row->addStretch();
+        grid->addLayout(row, next++, 0, 1, 4);
+    };
+    if (digit == 1) {
+        extra("Cod.uff.", "edt_117", 4, false);
+        extra("Codice atto", "edt_127", 11, false);
+    } else if (digit == 4) {
+        extra("Detrazione", "edt_435", 14, true);
+    } else if (digit == 5) {
+        extra("Cod.ente", "edt_611", 6, false);
+        addBlock(screenSections().last(), next);
+    }
+    return box;
+}
+
+void F24EditorPage::build()
+{
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(true);
+    auto *content = new QWidget(ScrollBox1);
+    auto *contentLayout = new QVBoxLayout(content);
+    for (int s = 1; s <= 5; ++s)
+        contentLayout->addWidget(buildSection(s));
+    contentLayout->addStretch();
+    ScrollBox1->setWidget(content);
+
+    pgc_tabf24 = new QTabWidget(this);
+    pgc_tabf24->setObjectName(QStringLiteral("pgc_tabf24"));
+    pgc_tabf24->setFixedWidth(278);
+    auto page = [this](const char *name, const QString &caption) {
+        auto *w = new QWidget(pgc_tabf24);
+        w->setObjectName(QLatin1String(name));
+        pgc_tabf24->addTab(w, caption);
+        return w;
+    };
+    p_elef24 = page("p_elef24", QStringLiteral("ELENCO F24 (ogni riga corrisponde ad un F24)"));
+    dbg_f24 = new DatasetGrid(dm->t_f24, p_elef24);
+    dbg_f24->setObjectName(QStringLiteral("dbg_f24"));
+    (new QVBoxLayout(p_elef24))->addWidget(dbg_f24);
+    p_trib = page("p_trib", QStringLiteral("Codici Vozorod"));
+    dbg_mod = new DatasetGrid(dm->t_mod, p_trib);
+    dbg_mod->setObjectName(QStringLiteral("dbg_mod"));
+    (new QVBoxLayout(p_trib))->addWidget(dbg_mod);
+    p_com = page("p_com", QStringLiteral("Comuni"));
+    auto *comLayout = new QVBoxLayout(p_com);
+    pnl_ccom = new QWidget(p_com);
+    pnl_ccom->setObjectName(QStringLiteral("pnl_ccom"));
+    auto *search = new QHBoxLayout(pnl_ccom);
+    search->setContentsMargins(0, 0, 0, 0);
+    search->addWidget(new QLabel(QStringLiteral("Cerca comune"), pnl_ccom));
+    edt_ccom = new QLineEdit(pnl_ccom);
+    edt_ccom->setObjectName(QStringLiteral("edt_ccom"));
+    search->addWidget(edt_ccom);
+    sbt_ccom = new QPushButton(QStringLiteral("Cerca"), pnl_ccom);
+    sbt_ccom->setObjectName(QStringLiteral("sbt_ccom"));
+    search->addWidget(sbt_ccom);
+    comLayout->addWidget(pnl_ccom);
+    dbg_com = new DatasetGrid(dm->t_com, p_com);
+    dbg_com->setObjectName(QStringLiteral("dbg_com"));
+    comLayout->addWidget(dbg_com);
+    pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_trib), false);
+    pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_com), false);
+
+    auto *bottom = new QGridLayout;
+    mke_data = new DateMaskEdit(this);
+    bind(mke_data, QStringLiteral("mke_data"));
+    connect(mke_data, &QLineEdit::textEdited, this, [this] { m_form->setText(QStringLiteral("mke_data"), mke_data->maskText()); });
+    edt_saldo = new QLineEdit(this);
+    edt_saldo->setReadOnly(true);
+    fieldstyle::total(edt_saldo);
+    bind(edt_saldo, QStringLiteral("edt_saldo"));
+    lbl_idf24 = new QLabel(this);
+    lbl_idf24->hide();
+    bind(lbl_idf24, QStringLiteral("lbl_idf24"));
+    cmb_mese_edit = new PickList(this);
+    cmb_mese_edit->setObjectName(QStringLiteral("cmb_mese_edit"));
+    for (int m = 1; m <= 12; ++m)
+        cmb_mese_edit->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    cmb_mese_edit->hide();
+    ckb_data_sta2 = new QCheckBox(QStringLiteral("Stampare la data sul modello F24"), this);
+    ckb_data_sta2->setObjectName(QStringLiteral("ckb_data_sta2"));
+    ckb_ds_sta2 = new QCheckBox(QStringLiteral("Stampare nome Dir.Scol. su F24"), this);
+    ckb_ds_sta2->setObjectName(QStringLiteral("ckb_ds_sta2"));
+    auto button = [this](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    bbt_staf24 = button("bbt_staf24", QStringLiteral("Stampa F24 selezionato"));
+    bbt_ins = button("bbt_ins", QStringLiteral("Inserisci"));
+    bbt_mod = button("bbt_mod", QStringLiteral("Modifica"));
+    bbt_del = button("bbt_del", QStringLiteral("Elimina"));
+    bbt_pul = button("bbt_pul", QStringLiteral("Pulisci"));
+    BitBtn2 = button("BitBtn2", QStringLiteral("Elimina tutti F24"));
+    bbt_esci_com = button("bbt_esci_com", QStringLiteral("Esci"));
+    bbt_online_ici = button("bbt_online_ici", QStringLiteral("Crea File trasmissione Online"));
+    bbt_online_ici->setToolTip(QStringLiteral("Crea il file per la trasmissione online della riga (F24) puntata"));
+    bottom->addWidget(new QLabel(QStringLiteral("Data registrazione F24"), this), 0, 0);
+    bottom->addWidget(mke_data, 0, 1);
+    bottom->addWidget(ckb_data_sta2, 0, 2);
+    bottom->addWidget(ckb_ds_sta2, 0, 3);
+    bottom->addWidget(new QLabel(QStringLiteral("SALDO FINALE"), this), 0, 4);
+    bottom->addWidget(edt_saldo, 0, 5);
+    bottom->addWidget(bbt_staf24, 0, 6);
+    int col = 0;
+    for (QPushButton *b : {bbt_ins, bbt_mod, bbt_del, bbt_pul, BitBtn2, bbt_online_ici, bbt_esci_com})
+        bottom->addWidget(b, 1, col++);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(ScrollBox1, 1);
+    top->addWidget(pgc_tabf24);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(bottom);
+
+    connect(dbg_f24, &DatasetGrid::rowClicked, this, &F24EditorPage::dbg_f24CellClick);
+    connect(dbg_mod, &DatasetGrid::rowClicked, this, &F24EditorPage::dbg_modCellClick);
+    connect(dbg_com, &DatasetGrid::rowClicked, this, &F24EditorPage::dbg_comCellClick);
+    connect(sbt_ccom, &QPushButton::clicked, this, &F24EditorPage::sbt_ccomClick);
+    connect(edt_ccom, &QLineEdit::returnPressed, this, &F24EditorPage::sbt_ccomClick);
+    connect(bbt_ins, &QPushButton::clicked, this, &F24EditorPage::bbt_insClick);
+    connect(bbt_mod, &QPushButton::clicked, this, &F24EditorPage::bbt_modClick);
+    connect(bbt_del, &QPushButton::clicked, this, &F24EditorPage::bbt_delClick);
+    connect(bbt_pul, &QPushButton::clicked, this, &F24EditorPage::bbt_pulClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &F24EditorPage::BitBtn2Click);
+    connect(bbt_staf24, &QPushButton::clicked, this, &F24EditorPage::bbt_staf24Click);
+    connect(bbt_online_ici, &QPushButton::clicked, this, &F24EditorPage::bbt_online_iciClick);
+    connect(bbt_esci_com, &QPushButton::clicked, this, &F24EditorPage::closeRequested);
+}
+
+bool F24EditorPage::eventFilter(QObject *watched, QEvent *e)
+{
+    // Entering an empty field fills its default.
+    if (e->type() == QEvent::FocusIn) {
+        const QString name = watched->objectName();
+        const QString current = m_form->text(name);
+        const bool empty = current.isEmpty() || (name == QLatin1String("mke_data") && current.trimmed() == QLatin1String("/  /"));
+        if (m_fields.contains(name) && empty) {
+            f24defaults::Context c{cmb_mese_edit->text(), QDate::currentDate(), QVariantMap()};
+            try {
+                c.ente = readEnte();
+            } catch (const DbError &) {
+                // Without the paying body only the date and period defaults apply.
+            }
+            if (const auto d = f24defaults::defaultFor(name, *m_form, c))
+                m_form->setText(name, *d);
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void F24EditorPage::showArchiveEnd()
+{
+    dbg_f24->refresh();
+    if (dm->t_f24.isOpen() && !dm->t_f24.isEmpty())
+        dbg_f24->selectRow(dm->t_f24.recordCount() - 1);
+}
+
+void F24EditorPage::dbg_f24CellClick()
+{
+    if (!dm->t_f24.isOpen() || dm->t_f24.isEmpty())
+        return;
+    row_loaded = true;
+    copyCounter = 1;
+    m_form->load(currentRow(dm->t_f24));
+    m_form->clearLineKeys();
+}
+
+bool F24EditorPage::reopenArchive(const QString &select)
+{
+    const QString sql = select.isEmpty() ? QStringLiteral("select * from f24 ORDER BY ID") : select;
+    const bool ok = dbStep([&] {
+        dm->t_f24.close();
+        dm->t_f24.setSelectText(sql);
+        dm->t_f24.open();
+    });
+    dbg_f24->refresh();
+    return ok;
+}
+
+void F24EditorPage::bbt_insClick()
+{
+    Dialogs &d = Dialogs::get();
+    if (m_form->text(QStringLiteral("edt_saldo")).isEmpty()) {
+        d.warning(QStringLiteral("Verificare importi!"));
+        return;
+    }
+    if (sqllit::data_sql(m_form->text(QStringLiteral("mke_data"))) == QLatin1String("null")) {
+        d.warning(QStringLiteral("Data F24 mancante!"));
+        return;
+    }
+    if (!producing && !d.question(QStringLiteral("Confermi INSERIMENTO?")))
+        return;
+    inserting = true;
+    dm->sblocca(QStringLiteral("1"));
+    QString id;
+    try {
+        // The number the database gave this very insert, whoever else inserts meanwhile.
+        id = dm->runCommand(QStringLiteral("INSERT INTO f24(data) VALUES(?) RETURNING id"),
+                            {sqllit::dateParameter(m_form->text(QStringLiteral("mke_data")))})
+                 .value(0)
+                 .toString();
+    } catch (const DbError &e) {
+        d.information(QStringLiteral("Inserimento non effettuabile!\n") + e.text());
+        return;
+    }
+    reopenArchive();
+    if (dm->t_f24.locate(QStringLiteral("id"), id))
+        dbg_f24->selectRow(dm->t_f24.recNo());
+    m_form->setId(id);
+    bbt_modClick();
+}
+
+bool F24EditorPage::store()
+{
+    try {
+        dm->runCommand(F24Form::updateSql(), m_form->updateParameters());
+    } catch (const DbError &e) {
+        Dialogs::get().warning(QStringLiteral("ATTENZIONE, operazione non effettuabile... Comunicare al servizio "
+                                              "assistenza la seguente dicitura: \n")
+                               + e.text());
+        return false;
+    }
+    return true;
+}
+
+void F24EditorPage::bbt_modClick()
+{
+    Dialogs &d = Dialogs::get();
+    if (m_form->id().isEmpty()) {
+        d.warning(QStringLiteral("Selezionare prima il modello F24 da modificare!"));
+        return;
+    }
+    if (!inserting && !direct_print && !d.question(QStringLiteral("Confermi MODIFICA?")))
+        return;
+    row_loaded = false;
+    dm->sblocca(QStringLiteral("1"));
+    if (!store())
+        return;
+    reopenArchive();
+    if (dm->t_f24.locate(QStringLiteral("id"), m_form->id()))
+        dbg_f24->selectRow(dm->t_f24.recNo());
+    if (!producing && !direct_print && d.question(QStringLiteral("Stampare F24?"))) {
+        if (!d.question(QStringLiteral("Cliccare su SI per visualizzare l'anteprima\ncliccare su NO per stampare "
+                                       "direttamente tre copie")))
+            direct_print = true;
+        bbt_staf24Click();
+    }
+    if (!direct_print)
+        bbt_pulClick();
+}
+
+void F24EditorPage::bbt_delClick()
+{
+    Dialogs &d = Dialogs::get();
+    if (m_form->id().isEmpty()) {
+        d.warning(QStringLiteral("Selezionare prima il modello F24 da eliminare!"));
+        return;
+    }
+    if (!d.question(QStringLiteral("Confermi ELIMINAZIONE?")))
+        return;
+    dm->sblocca(QStringLiteral("1"));
+    try {
+        dm->runCommand(QStringLiteral("DELETE FROM f24 WHERE id=?"), {m_form->id()});
+    } catch (const DbError &e) {
+        d.information(QStringLiteral("Eliminazione non effettuabile!\n") + e.text());
+        return;
+    }
+    reopenArchive();
+    bbt_pulClick();
+}
+
+void F24EditorPage::BitBtn2Click()
+{
+    Dialogs &d = Dialogs::get();
+    if (!d.question(QStringLiteral("Confermi l'eliminazione di tutti gli F24?"))
+        || !d.question(QStringLiteral("Proseguendo tutti gli F24 memorizzati verranno elimnati... Confermare?")))
+        return;
+    dm->sblocca(QStringLiteral("1"));
+    try {
+        dm->runCommand(QStringLiteral("DELETE FROM f24"));
+    } catch (const DbError &e) {
+        d.information(QStringLiteral("Eliminazione non effettuabile!\n") + e.text());
+        return;
+    }
+    try {
+        dm->runCommand(QStringLiteral("ALTER SEQUENCE GEN_F24_ID RESTART WITH 0"));
+    } catch (const DbError &e) {
+        d.information(QStringLiteral("Risequenza errata!\n") + e.text());
+        return;
+    }
+    reopenArchive();
+    bbt_pulClick();
+}
+
+void F24EditorPage::bbt_pulClick()
+{
+    pgc_tabf24->setCurrentWidget(p_elef24);
+    m_form->setId(QString());
+    inserting = false;
+    direct_print = false;
+    row_loaded = false;
+    m_form->clearFields();
+    m_form->setText(QStringLiteral("mke_data"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    for (QToolButton *b : std::as_const(m_lookups))
+        b->setText(kUnmarked);
+    m_form->clearLineKeys();
+}
+
+void F24EditorPage::unmark(const QStringList &buttons)
+{
+    for (const QString &b : buttons)
+        m_lookups.value(b)->setText(kUnmarked);
+}
+
+void F24EditorPage::taxCodeLookup()
+{
+    const QString name = sender() ? sender()->objectName() : QString();
+    for (const QStringList &group : taxCodeGroups())
+        if (group.contains(name))
+            unmark(group);
+    if (QToolButton *b = m_lookups.value(name))
+        b->setText(kMarked);
+    pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_trib), true);
+    pgc_tabf24->setCurrentWidget(p_trib);
+    dbg_mod->refresh();
+}
+
+void F24EditorPage::municipalityLookup()
+{
+    const QString name = sender() ? sender()->objectName() : QString();
+    pnl_ccom->show();
+    dbg_com->reopen(QStringLiteral("select ID, Reg, Comune, Coreg from comuni WHERE Reg<>'' AND id<>'0' order by Reg,Comune"));
+    unmark(municipalityButtons());
+    if (QToolButton *b = m_lookups.value(name))
+        b->setText(kMarked);
+    pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_com), true);
+    pgc_tabf24->setCurrentWidget(p_com);
+}
+
+void F24EditorPage::sbt_ccomClick()
+{
+    dbg_com->reopen(QStringLiteral("select ID, Reg, Comune, Coreg from comuni WHERE Reg<>'' AND id<>'0' AND "
+                                   "LOWER(comune) LIKE '%' || ? || '%' ORDER BY Reg,Comune"),
+                    {edt_ccom->text().toLower()});
+}
+
+void F24EditorPage::dbg_modCellClick()
+{
+    if (!dm->t_mod.isOpen() || dm->t_mod.isEmpty())
+        return;
+    const QString code = dm->t_mod.value(QStringLiteral("codice")).toString();
+    for (const QStringList &group : taxCodeGroups())
+        for (const QString &b : group)
+            if (m_lookups.value(b)->text() == kMarked)
+                m_form->setText(lookupField(b), code);
+    for (const QStringList &group : taxCodeGroups())
+        unmark(group);
+    pgc_tabf24->setCurrentWidget(p_elef24);
+    pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_trib), false);
+}
+
+void F24EditorPage::dbg_comCellClick()
+{
+    if (!dm->t_com.isOpen() || dm->t_com.isEmpty())
+        return;
+    const QString code = dm->t_com.value(QStringLiteral("id")).toString();
+    for (const QString &b : municipalityButtons())
+        if (m_lookups.value(b)->text() == kMarked)
+            m_form->setText(lookupField(b), code);
+    unmark(municipalityButtons());
+    pgc_tabf24->setCurrentWidget(p_elef24);
+    pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_com), false);
+}
+
+void F24EditorPage::bbt_staf24Click()
+{
+    Dialogs &d = Dialogs::get();
+    if (m_form->id().isEmpty()) {
+        d.information(QStringLiteral("Selezionare prima il modello F24 da stampare!"));
+        return;
+    }
+    if (row_loaded) {
+        if (!d.question(QStringLiteral("Stampare F24?")))
+            return;
+        direct_print = !d.question(QStringLiteral("Cliccare su SI per visualizzare l'anteprima\ncliccare su NO per "
+                                                  "stampare direttamente tre copie"));
+    }
+    QList<QVariantMap> rows;
+    QVariantMap ente;
+    if (!dbStep([&] {
+            dm->t_f24.close();
+            dm->t_f24.setSelectText(QStringLiteral("select * from f24 WHERE ID=?"));
+            dm->t_f24.open({m_form->id()});
+            for (int r = 0; r < dm->t_f24.recordCount(); ++r) {
+                dm->t_f24.setRecNo(r);
+                rows << currentRow(dm->t_f24);
+            }
+            ente = readEnte();
+        }))
+        return;
+    F24Report report(rows, ente, {ckb_ds_sta2->isChecked(), ckb_data_sta2->isChecked()});
+    if (!direct_print) {
+        report.setCopy(F24Report::Copy::Preview);
+        m_preview(report);
+    } else {
+        QString error;
+        std::unique_ptr<QPagedPaintDevice> device = m_printTarget(&error);
+        // A three-copy print starts from copy 1 whatever the counter held.
+        copyCounter = 1;
+        const bool printed = device && f24print::printThreeCopies(report, *device, [this](int copy) {
+            ++copyCounter;
+            if (copy < 3)
+                store(); // the form on screen again, as "Modifica" stores it
+            else
+                bbt_pulClick();
+        }, &error);
+        if (!printed)
+            d.error(error);
+    }
+    reopenArchive();
+    if (row_loaded)
+        bbt_pulClick();
+}
+
+void F24EditorPage::bbt_online_iciClick()
+{
+    Dialogs &d = Dialogs::get();
+    if (m_form->id().isEmpty()) {
+        d.information(QStringLiteral("Selezionare prima il modello F24 da stampare!"));
+        return;
+    }
+    if (!d.question(QStringLiteral("Creare il file per la trasmissione online del modello F24?")))
+        return;
+    QVariantMap ente;
+    if (!dbStep([&] { ente = readEnte(); }))
+        return;
+    const f24online::Result file = f24online::build([this](const QString &c) { return m_form->columnText(c); }, ente);
+    if (!file.ok()) {
+        d.error(file.error);
+        return;
+    }
+    const QString proposed = installpaths::f24OnlineDir(dm->drive) + QStringLiteral("F24online") + m_form->id()
+                             + QStringLiteral(".f24");
+    const QString path = d.saveFileName(QStringLiteral("Salva file F24"), proposed, QStringLiteral("File di F24 (*.f24)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    bool written;
+    {
+        BusyScope busy;
+        written = f24online::writeFile(path, file.bytes, &error);
+    }
+    if (!written) {
+        d.error(error);
+        return;
+    }
+    d.information(QStringLiteral("File creato correttamente!"));
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QMap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class DatasetGrid;
+class DateMaskEdit;
+class F24Form;
+class PickList;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPagedPaintDevice;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QToolButton;
+
+// Page "F24  EDITABILE": the archive of ordinary F24 forms. The fields show the
+// form object (the working copy everybody uses); the list loads stored forms
+// into it; the buttons store, delete, clear, print and write the telematic file.
+class F24EditorPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit F24EditorPage(QWidget *parent = nullptr);
+
+    F24Form *form() const { return m_form; }
+    QWidget *field(const QString &name) const { return m_fields.value(name); }
+    QToolButton *lookupButton(const QString &name) const { return m_lookups.value(name); }
+
+    QScrollArea *ScrollBox1 = nullptr;
+    QTabWidget *pgc_tabf24 = nullptr;
+    QWidget *p_elef24 = nullptr;
+    QWidget *p_trib = nullptr;
+    QWidget *p_com = nullptr;
+    DatasetGrid *dbg_f24 = nullptr;
+    DatasetGrid *dbg_mod = nullptr;
+    DatasetGrid *dbg_com = nullptr;
+    QWidget *pnl_ccom = nullptr;
+    QLineEdit *edt_ccom = nullptr;
+    QPushButton *sbt_ccom = nullptr;
+    DateMaskEdit *mke_data = nullptr;
+    QLineEdit *edt_saldo = nullptr;
+    QLabel *lbl_idf24 = nullptr;
+    PickList *cmb_mese_edit = nullptr;
+    QCheckBox *ckb_data_sta2 = nullptr;
+    QCheckBox *ckb_ds_sta2 = nullptr;
+    QPushButton *bbt_staf24 = nullptr;
+    QPushButton *bbt_ins = nullptr;
+    QPushButton *bbt_mod = nullptr;
+    QPushButton *bbt_del = nullptr;
+    QPushButton *bbt_pul = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    QPushButton *bbt_esci_com = nullptr;
+    QPushButton *bbt_online_ici = nullptr;
+
+    // Window flags of the editor.
+    bool row_loaded = false;
+    bool inserting = false;
+    bool direct_print = false;
+    bool producing = false;
+    // Which copy the next three-copy print starts from (1 to 3).
+    int copyCounter = 1;
+
+    // Where a three-copy print goes: the default printer, unless a test or the
+    // command line asks for a file. Returns the device, or null with a reason.
+    using PrintTarget = std::function<std::unique_ptr<QPagedPaintDevice>(QString *error)>;
+    void setPrintTarget(PrintTarget target) { m_printTarget = std::move(target); }
+
+    // The preview of a report; tests replace it to look at it without a window.
+    using Preview = std::function<void(class ReportLayout &report)>;
+    void setPreview(Preview preview) { m_preview = std::move(preview); }
+
+    // The page was shown and the archive is open: the list goes to its last row.
+    void showArchiveEnd();
+
+signals:
+    void closeRequested();
+
+public slots:
+    void dbg_f24CellClick();
+    void bbt_insClick();
+    void bbt_modClick();
+    void bbt_delClick();
+    void BitBtn2Click();
+    void bbt_pulClick();
+    void bbt_staf24Click();
+    void bbt_online_iciClick();
+    void dbg_modCellClick();
+    void dbg_comCellClick();
+    void sbt_ccomClick();
+    void taxCodeLookup();      // sbt_111Click ... sbt_632Click
+    void municipalityLookup(); // sbt_411Click ... sbt_414Click
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void build();
+    QGroupBox *buildSection(int section);
+    void bind(QWidget *w, const QString &fieldName);
+    void showFieldText(const QString &fieldName, const QString &text);
+    bool store();
+    bool reopenArchive(const QString &select = QString());
+    void printStored(bool threeCopies);
+    void unmark(const QStringList &buttons);
+
+    F24Form *m_form = nullptr;
+    QMap<QString, QWidget *> m_fields;
+    QMap<QString, QToolButton *> m_lookups;
+    PrintTarget m_printTarget;
+    Preview m_preview;
+};
