@@ -1,0 +1,459 @@
+// The ordinary F24 archive editor and the management window around it, driven
+// as a user would: scripted answers, real database, printouts as PDF.
+
+#include "datasetgrid.h"
+#include "f24editorpage.h"
+#include "f24form.h"
+#include "f24report.h"
+#include "installpaths.h"
+#include "pdftext.h"
+#include "picklist.h"
+#include "programwindows.h"
+#include "scripteddialogs.h"
+#include "testinstall.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+struct Program : ProgramWindows {
+    TestInstall install;
+    F24EditorPage *page = gestione.p_f24;
+    F24Form *form = gestione.p_f24->form();
+    Program()
+    {
+        install.create();
+        data.drive = install.drive();
+        data.db.setDatabaseName(install.databaseFile());
+        data.db.connect();
+        data.runCommand("UPDATE ente SET cf='97000000001', denom='SCUOLA', comune='ROMA', pr='RM', indir='VIA ROMA 1', "
+                        "cap='00100', cf_dirigente='RSSMRA70C55H501X', cogn_dir='Rossi', nome_dir='Maria', "
+                        "sesso_dir='F', dnasc_dir='1970-03-15', cnasc_dir='ROMA', prnasc_dir='RM', comres='ROMA', "
+                        "prres='RM', capres='00100', indres='VIA MILANO 2', sede_inps='7000', matr_inps='7000123456', "
+                        "cod_cococo='7000999', sede_inail='12345', n_inail='87654321', cc_inail='12', "
+                        "rif_inail='654321', caus_inail='P', ente_inail2='P', sede_inail2='RM', pos_inail2='123456789'");
+        // The window opened on the archive, as the menu's "Editabile" does.
+        gestione.lbl_chi->setText("EDIT");
+        gestione.show();
+    }
+    int count(const QString &sql)
+    {
+        DataModule d;
+        d.db.setDatabaseName(install.databaseFile());
+        d.db.connect();
+        d.t_f24.setSelectText(sql);
+        d.t_f24.open();
+        return d.t_f24.value(0, 0).toInt();
+    }
+    // A form typed in the editor: one ERARIO line.
+    void typeForm(const QString &amount)
+    {
+        form->setText("mke_data", "16/03/2026");
+        form->setText("edt_111", "100E");
+        form->setText("edt_121", "0003");
+        form->setText("edt_131", "2026");
+        form->setText("edt_141", amount);
+    }
+    // Stores the typed form with "Inserisci": Yes, then No to "Stampare F24?".
+    QString insert(ScriptedDialogs &dialogs)
+    {
+        dialogs.answers << true << false;
+        page->bbt_insClick();
+        return QString::number(count("select max(id) from f24"));
+    }
+};
+
+} // namespace
+
+class tst_F24Editor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void showConfiguresWindow();
+    void insertThenNoPrintClears();
+    void commandsNeedAForm();
+    void loadByClickAndArrows();
+    void failedUpdateCanBeStoredAgain();
+    void deleteAllAsksTwiceAndRestartsNumbering();
+    void lookupsFillMarkedFields();
+    void municipalitySearch();
+    void defaultsOnEnteringEmptyFields_data();
+    void defaultsOnEnteringEmptyFields();
+    void telematicFileIncludesUnsavedEdits();
+    void telematicFileRefusal();
+    void previewAndThreeCopies();
+};
+
+void tst_F24Editor::showConfiguresWindow()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    const int year = QDate::currentDate().year();
+    QStringList years;
+    for (int i = 0; i < p.gestione.cmb_anno->count(); ++i)
+        years << p.gestione.cmb_anno->itemText(i);
+    QCOMPARE(years, (QStringList{QString::number(year - 4), QString::number(year - 3), QString::number(year - 2),
+                                 QString::number(year - 1), QString::number(year)}));
+    QCOMPARE(p.gestione.cmb_anno->currentText(), QString::number(year));
+    QCOMPARE(p.gestione.spreadsheetKind, QString("2"));
+    QCOMPARE(p.gestione.lbl_ultf24->text(), QString("0"));
+    QCOMPARE(p.gestione.lbl_ultf24ep->text(), QString("0"));
+    QVERIFY(p.gestione.rdb_cumno->isChecked()); // NULL cumulo
+    QCOMPARE(p.gestione.pgc_f24->currentWidget(), static_cast<QWidget *>(p.page));
+    QVERIFY(!p.gestione.pgc_f24->isTabVisible(p.gestione.pgc_f24->indexOf(p.gestione.p_sissi)));
+    QCOMPARE(p.form->text("edt_saldo"), QString("0,00"));
+    QCOMPARE(p.form->text("mke_data"), QDate::currentDate().toString("dd/MM/yyyy"));
+
+    // Again, in EP import mode with cumulation stored as "S": still five years, "NO" forced.
+    p.gestione.hide();
+    dm->runCommand("UPDATE ente SET cumulo='S', tipo_xls='1'");
+    p.gestione.lbl_chi->setText("SIDI");
+    p.gestione.lbl_cosa->setText("EP");
+    p.gestione.show();
+    QCOMPARE(p.gestione.cmb_anno->count(), 5);
+    QVERIFY(p.gestione.rdb_cumno->isChecked());
+    QCOMPARE(p.gestione.spreadsheetKind, QString("1"));
+    QVERIFY(p.gestione.bbt_f24ep->isVisible());
+    QVERIFY(!p.gestione.pnl_prod_f24ici->isVisible());
+    QCOMPARE(p.gestione.pgc_sa->currentWidget(), p.gestione.p_sidi);
+
+    // The print-date boxes are one choice.
+    p.gestione.ckb_data_sta->setChecked(true);
+    QVERIFY(p.page->ckb_data_sta2->isChecked());
+    p.page->ckb_ds_sta2->setChecked(true);
+    QVERIFY(p.gestione.ckb_ds_sta->isChecked());
+    QVERIFY(dialogs.calls.isEmpty());
+}
+
+void tst_F24Editor::insertThenNoPrintClears()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.typeForm("1234,5");
+    p.form->setText("edt_127", "L'ATTO");
+    const QString id = p.insert(dialogs);
+    QCOMPARE(id, QString("1"));
+    QCOMPARE(dialogs.texts(), (QStringList{"Confermi INSERIMENTO?", "Stampare F24?"}));
+    QCOMPARE(p.count("select count(*) from f24 where er_imp1=1234.5 and er_coatto='L''ATTO' and tot_gen=1234.5"), 1);
+    // "No" to printing clears the editor.
+    QVERIFY(p.form->id().isEmpty());
+    QCOMPARE(p.form->text("edt_111"), QString());
+    QCOMPARE(p.form->text("edt_saldo"), QString("0,00"));
+    QVERIFY(!p.page->inserting && !p.page->row_loaded && !p.page->direct_print);
+    // The next one gets the next number.
+    p.typeForm("10");
+    dialogs.clear();
+    QCOMPARE(p.insert(dialogs), QString("2"));
+}
+
+void tst_F24Editor::commandsNeedAForm()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.page->bbt_modClick();
+    p.page->bbt_delClick();
+    p.page->bbt_staf24Click();
+    p.page->bbt_online_iciClick();
+    p.form->setText("mke_data", "  /  /    ");
+    p.page->bbt_insClick();
+    QCOMPARE(dialogs.texts(), (QStringList{"Selezionare prima il modello F24 da modificare!",
+                                           "Selezionare prima il modello F24 da eliminare!",
+                                           "Selezionare prima il modello F24 da stampare!",
+                                           "Selezionare prima il modello F24 da stampare!", "Data F24 mancante!"}));
+    QCOMPARE(dialogs.calls[0].icon, Dialogs::Icon::Warning);
+    QCOMPARE(dialogs.calls[2].icon, Dialogs::Icon::Information);
+    QCOMPARE(p.count("select count(*) from f24"), 0);
+}
+
+void tst_F24Editor::loadByClickAndArrows()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    for (const char *amount : {"11", "22", "33"}) {
+        p.typeForm(amount);
+        p.insert(dialogs);
+    }
+    p.page->copyCounter = 3;
+    DatasetGrid *list = p.page->dbg_f24;
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    QCOMPARE(p.form->id(), QString("1"));
+    QCOMPARE(p.form->text("edt_141"), QString("11"));
+    QCOMPARE(p.form->text("edt_147"), QString("11,00"));
+    QVERIFY(p.page->row_loaded);
+    QCOMPARE(p.page->copyCounter, 1);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(p.form->id(), QString("2"));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(p.form->text("edt_saldo"), QString("33,00"));
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(p.form->id(), QString("2"));
+}
+
+void tst_F24Editor::failedUpdateCanBeStoredAgain()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.typeForm("5");
+    // Text that isn't an amount reaches the database only through the program, never by typing.
+    p.form->setText("edt_151", "abc");
+    dialogs.answers << true;
+    p.page->bbt_insClick();
+    QCOMPARE(dialogs.texts().first(), QString("Confermi INSERIMENTO?"));
+    QVERIFY(dialogs.texts().last().startsWith("ATTENZIONE, operazione non effettuabile... Comunicare al servizio "
+                                              "assistenza la seguente dicitura: \n"));
+    // The row exists with its date only; the editor keeps the id and what was typed.
+    QCOMPARE(p.count("select count(*) from f24 where er_trib1 is null"), 1);
+    QCOMPARE(p.form->id(), QString("1"));
+    QCOMPARE(p.form->text("edt_111"), QString("100E"));
+    p.form->setText("edt_151", "1");
+    dialogs.clear();
+    // Still inserting (nothing cleared the editor): no confirmation this time.
+    dialogs.answers << false;
+    p.page->bbt_modClick();
+    QCOMPARE(dialogs.texts(), QStringList{"Stampare F24?"});
+    QCOMPARE(p.count("select count(*) from f24 where id=1 and er_trib1='100E' and er_impc1=1 and tot_gen=4"), 1);
+}
+
+void tst_F24Editor::deleteAllAsksTwiceAndRestartsNumbering()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.typeForm("1");
+    p.insert(dialogs);
+    p.typeForm("2");
+    p.insert(dialogs);
+    dialogs.clear();
+    dialogs.answers << true << false;
+    p.page->BitBtn2Click();
+    QCOMPARE(dialogs.texts(), (QStringList{"Confermi l'eliminazione di tutti gli F24?",
+                                           "Proseguendo tutti gli F24 memorizzati verranno elimnati... Confermare?"}));
+    QCOMPARE(p.count("select count(*) from f24"), 2);
+    dialogs.answers << true << true;
+    p.page->BitBtn2Click();
+    QCOMPARE(p.count("select count(*) from f24"), 0);
+    p.typeForm("3");
+    dialogs.clear();
+    QCOMPARE(p.insert(dialogs), QString("1"));
+
+    // "Elimina" takes the form on screen.
+    p.page->dbg_f24->selectRow(0);
+    p.page->dbg_f24CellClick();
+    dialogs.clear();
+    dialogs.answers << true;
+    p.page->bbt_delClick();
+    QCOMPARE(dialogs.texts(), QStringList{"Confermi ELIMINAZIONE?"});
+    QCOMPARE(p.count("select count(*) from f24"), 0);
+    QVERIFY(p.form->id().isEmpty());
+}
+
+void tst_F24Editor::lookupsFillMarkedFields()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.page->lookupButton("sbt_112")->click(); // ERARIO line 2
+    p.page->lookupButton("sbt_221")->click(); // INPS line 1
+    p.page->lookupButton("sbt_111")->click(); // ERARIO line 1: unmarks line 2 of its own group
+    QCOMPARE(p.page->lookupButton("sbt_112")->text(), QString("..."));
+    QCOMPARE(p.page->lookupButton("sbt_111")->text(), QString("<"));
+    QCOMPARE(p.page->lookupButton("sbt_221")->text(), QString("<"));
+    QCOMPARE(p.page->pgc_tabf24->currentWidget(), p.page->p_trib);
+    const int row = [&] {
+        for (int r = 0; r < dm->t_mod.recordCount(); ++r)
+            if (dm->t_mod.value(r, dm->t_mod.fieldIndex("codice")).toString() == "DM10")
+                return r;
+        return -1;
+    }();
+    QVERIFY(row >= 0);
+    p.page->dbg_mod->selectRow(row);
+    p.page->dbg_modCellClick();
+    QCOMPARE(p.form->text("edt_111"), QString("DM10"));
+    QCOMPARE(p.form->text("edt_221"), QString("DM10"));
+    QCOMPARE(p.form->text("edt_112"), QString());
+    QCOMPARE(p.page->lookupButton("sbt_221")->text(), QString("..."));
+    QCOMPARE(p.page->pgc_tabf24->currentWidget(), p.page->p_elef24);
+    QVERIFY(!p.page->pgc_tabf24->isTabVisible(p.page->pgc_tabf24->indexOf(p.page->p_trib)));
+    // What the fields show follows the form.
+    QCOMPARE(static_cast<QLineEdit *>(p.page->field("edt_221"))->text(), QString("DM10"));
+}
+
+void tst_F24Editor::municipalitySearch()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.page->lookupButton("sbt_413")->click();
+    QCOMPARE(p.page->pgc_tabf24->currentWidget(), p.page->p_com);
+    p.page->edt_ccom->setText("ReGgIo");
+    p.page->sbt_ccomClick();
+    QStringList names;
+    for (int r = 0; r < dm->t_com.recordCount(); ++r)
+        names << dm->t_com.value(r, dm->t_com.fieldIndex("reg")).toString() + "|"
+                     + dm->t_com.value(r, dm->t_com.fieldIndex("comune")).toString();
+    QVERIFY(names.contains("CAL|REGGIO DI CALABRIA"));
+    QVERIFY(names.contains("EMI|REGGIO NELL'EMILIA"));
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(names, sorted);
+    p.page->edt_ccom->setText("reggio nell'");
+    p.page->sbt_ccomClick();
+    QCOMPARE(dm->t_com.recordCount(), 1);
+    p.page->dbg_com->selectRow(0);
+    p.page->dbg_comCellClick();
+    QCOMPARE(p.form->text("edt_413"), QString("H223"));
+    QCOMPARE(p.page->lookupButton("sbt_413")->text(), QString("..."));
+    QVERIFY(dialogs.calls.isEmpty());
+}
+
+void tst_F24Editor::defaultsOnEnteringEmptyFields_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("contribution"); // INPS line 1 contribution code, when it matters
+    QTest::addColumn<QString>("expected");
+    const QString year = QString::number(QDate::currentDate().year());
+    QTest::newRow("erario period") << "edt_123" << "" << "0003";
+    QTest::newRow("region period") << "edt_331" << "" << "0003";
+    QTest::newRow("inps month") << "edt_241" << "" << "03";
+    QTest::newRow("other bodies month") << "edt_672" << "" << "03";
+    QTest::newRow("year") << "edt_136" << "" << year;
+    QTest::newRow("other bodies year") << "edt_682" << "" << year;
+    QTest::newRow("inps office") << "edt_211" << "" << "7000";
+    QTest::newRow("inps number DM10") << "edt_231" << "DM10" << "7000123456";
+    QTest::newRow("inps number CXX") << "edt_231" << "CXX" << "7000999";
+    QTest::newRow("inps number dm10 exact") << "edt_231" << "dm10" << "";
+    QTest::newRow("inail office") << "edt_512" << "" << "12345";
+    QTest::newRow("inail reason") << "edt_553" << "" << "P";
+    QTest::newRow("other body code") << "edt_611" << "" << "P";
+    QTest::newRow("other body position") << "edt_642" << "" << "123456789";
+    QTest::newRow("no default") << "edt_111" << "" << "";
+}
+
+void tst_F24Editor::defaultsOnEnteringEmptyFields()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, contribution);
+    QFETCH(QString, expected);
+    ScriptedDialogs dialogs;
+    Program p;
+    p.page->cmb_mese_edit->setText("03");
+    p.form->setText("edt_221", contribution);
+    QWidget *w = p.page->field(field);
+    p.page->pgc_tabf24->setFocus();
+    QApplication::setActiveWindow(&p.gestione);
+    w->setFocus(Qt::TabFocusReason);
+    QCOMPARE(p.form->text(field), expected);
+    // A field that holds text is left alone.
+    p.form->setText(field, "X");
+    p.page->pgc_tabf24->setFocus();
+    w->setFocus(Qt::TabFocusReason);
+    QCOMPARE(p.form->text(field), QString("X"));
+}
+
+void tst_F24Editor::telematicFileIncludesUnsavedEdits()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.typeForm("1234,56");
+    p.insert(dialogs);
+    p.page->dbg_f24->selectRow(0);
+    p.page->dbg_f24CellClick();
+    // Changed on screen, not saved.
+    p.form->setText("edt_142", "100");
+    const QString path = installpaths::f24OnlineDir(p.install.drive()) + "F24online1.f24";
+    dialogs.clear();
+    dialogs.answers << true << path;
+    p.page->bbt_online_iciClick();
+    QCOMPARE(dialogs.texts(), (QStringList{"Creare il file per la trasmissione online del modello F24?", path,
+                                           "File creato correttamente!"}));
+    QCOMPARE(dialogs.calls[1].caption, QString("Salva file F24"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QCOMPARE(bytes.size(), 7600);
+    const QByteArray v = bytes.mid(3800, 1898);
+    QVERIFY(v.startsWith("V97000000001"));
+    // Line 2 debit (positions 27-41 of the line at 147) and the grand total at 1793.
+    QCOMPARE(v.mid(146 + 26, 15), QByteArray("000000000010000"));
+    QCOMPARE(v.mid(1792, 15), QByteArray("000000000133456"));
+    QCOMPARE(p.count("select count(*) from f24 where er_imp2 is not null and er_imp2<>0"), 0);
+}
+
+void tst_F24Editor::telematicFileRefusal()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.typeForm("10");
+    p.insert(dialogs);
+    p.page->dbg_f24->selectRow(0);
+    p.page->dbg_f24CellClick();
+    p.form->setText("edt_151", "50"); // the final balance goes negative
+    dialogs.clear();
+    dialogs.answers << true;
+    p.page->bbt_online_iciClick();
+    QCOMPARE(dialogs.calls.size(), 2);
+    QCOMPARE(dialogs.calls[1].icon, Dialogs::Icon::Error);
+    QVERIFY(dialogs.calls[1].text.contains("negativo"));
+    QVERIFY(QDir(installpaths::f24OnlineDir(p.install.drive())).isEmpty());
+}
+
+void tst_F24Editor::previewAndThreeCopies()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.typeForm("1234,5");
+    p.insert(dialogs);
+    QTemporaryDir dir;
+    const QString previewPdf = dir.filePath("preview.pdf");
+    const QString copiesPdf = dir.filePath("copies.pdf");
+    p.page->setPreview([&](ReportLayout &report) { ReportLayout::writePdf(report, previewPdf); });
+    p.page->setPrintTarget([&](QString *) -> std::unique_ptr<QPagedPaintDevice> {
+        auto pdf = std::make_unique<QPdfWriter>(copiesPdf);
+        pdf->setPageSize(QPageSize(QPageSize::A4));
+        pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+        return pdf;
+    });
+    p.gestione.ckb_ds_sta->setChecked(true);
+
+    // A click, then "Stampa F24 selezionato": Yes to printing, Yes to the preview.
+    p.page->dbg_f24->selectRow(0);
+    p.page->dbg_f24CellClick();
+    dialogs.clear();
+    dialogs.answers << true << true;
+    p.page->bbt_staf24Click();
+    QCOMPARE(dialogs.texts(), (QStringList{"Stampare F24?", "Cliccare su SI per visualizzare l'anteprima\n"
+                                                            "cliccare su NO per stampare direttamente tre copie"}));
+    QString text = pdfText(previewPdf);
+    QVERIFY(text.contains("1.234,50"));
+    QVERIFY2(text.contains(QRegularExpression("Il D\\.S\\. +ROSSI MARIA")), qPrintable(text));
+    QVERIFY(!text.contains("COPIA PER"));
+    QVERIFY(p.form->id().isEmpty()); // after a preview from the list the editor is cleared
+
+    // Now "No" to the preview: three copies, the form stored again between them, cleared at the end.
+    p.page->dbg_f24->selectRow(0);
+    p.page->dbg_f24CellClick();
+    p.form->setText("edt_142", "1");
+    dialogs.clear();
+    dialogs.answers << true << false;
+    p.page->bbt_staf24Click();
+    QCOMPARE(pdfPages(copiesPdf), 3);
+    text = pdfText(copiesPdf);
+    QVERIFY(text.contains("1ª COPIA PER LA BANCA/POSTE/AGENTE DELLA RISCOSSIONE"));
+    QVERIFY(text.contains("2ª COPIA PER LA BANCA/POSTE/AGENTE DELLA RISCOSSIONE"));
+    QVERIFY(text.contains("COPIA PER IL SOGGETTO CHE EFFETTUA IL VERSAMENTO"));
+    QCOMPARE(p.count("select count(*) from f24 where er_imp2=1"), 1);
+    QVERIFY(p.form->id().isEmpty());
+    QVERIFY(!p.page->direct_print);
+    QCOMPARE(p.page->copyCounter, 4);
+}
+
+QTEST_MAIN(tst_F24Editor)
+#include "tst_f24editor.moc"
