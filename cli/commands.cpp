@@ -26,17 +26,22 @@ bool loadSettings(const QString &drive, Settings *s, QTextStream &err)
     }
 }
 
-int runUpgrade(const QString &connection, const Settings &s, QTextStream &out, QTextStream &err)
+bool connectWith(DataModule &data, const QString &connection, const Settings &s, QTextStream &err)
 {
-    DataModule data;
     data.db.setDatabaseName(connection);
     data.db.setCredentials(s.dbUser, s.dbPassword);
+    data.settings = s;
     try {
         data.db.connect();
     } catch (const DbError &e) {
         err << "Connessione al database fallita!\n" << e.text() << "\n";
-        return 1;
+        return false;
     }
+    return true;
+}
+
+int runUpgrade(DataModule &data, QTextStream &out, QTextStream &err)
+{
     try {
         const QStringList done = SchemaUpgrade(data).run();
         if (done.isEmpty())
@@ -104,28 +109,39 @@ int init(const QString &drive, QTextStream &out, QTextStream &err)
         err << e.text << "\n";
         return 1;
     }
-    return runUpgrade(connection, settings, out, err);
+    DataModule data;
+    if (!connectWith(data, connection, settings, err))
+        return 1;
+    return runUpgrade(data, out, err);
 }
 
-int upgrade(const QString &drive, QTextStream &out, QTextStream &err)
+bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err)
 {
     Settings settings;
     if (!loadSettings(drive, &settings, err))
-        return 1;
+        return false;
     const QString path = installpaths::connectionFile(drive);
-    QFile f(path);
-    if (!f.exists()) {
+    if (!QFile::exists(path)) {
         err << "File di connessione mancante: " << path << "\n";
-        return 1;
+        return false;
     }
     QString connection;
     try {
         connection = connectionfile::readOrCreate(path, QString());
     } catch (const connectionfile::FileError &e) {
         err << e.text << "\n";
-        return 1;
+        return false;
     }
-    return runUpgrade(connection, settings, out, err);
+    data.drive = drive;
+    return connectWith(data, connection, settings, err);
+}
+
+int upgrade(const QString &drive, QTextStream &out, QTextStream &err)
+{
+    DataModule data;
+    if (!connectInstalled(drive, data, err))
+        return 1;
+    return runUpgrade(data, out, err);
 }
 
 } // namespace cli

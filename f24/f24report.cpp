@@ -15,7 +15,7 @@ namespace {
 // Tenths of a millimetre on A4 portrait; the positions follow the paper form.
 constexpr int kLeft = 80, kRight = 2030;
 constexpr int kBand = 38;     // a section's title band
-constexpr int kHeadings = 46; // column headings above the lines
+constexpr int kHeadings = 52; // column headings above the lines
 constexpr int kLine = 43;     // one line of boxes
 constexpr int kGap = 6;       // white space between sections
 constexpr int kCells = 16;    // tax-code cells
@@ -173,7 +173,9 @@ public:
             f = arial(pt -= 0.5);
         m_p.setPen(Qt::black);
         m_p.setFont(f);
-        m_p.drawText(inner, align | Qt::AlignVCenter | Qt::TextSingleLine, t);
+        if (!(align & Qt::AlignVertical_Mask))
+            align |= Qt::AlignVCenter;
+        m_p.drawText(inner, align | Qt::TextSingleLine, t);
     }
 
     void code(const QRect &r, const QString &t)
@@ -218,11 +220,18 @@ public:
         value(QRect(split, r.top(), r.right() - split, r.height()), year, Qt::AlignHCenter);
     }
 
+    // A column heading right above the column's first box; '\n' breaks lines.
+    // It may spill into the gaps beside the column, as on the paper form.
+    void heading(Span s, int y, const QString &t, double pt = 5.5)
+    {
+        caption(rect(s, y, kHeadings - 4).adjusted(-12, 0, 12, 0), t, Qt::AlignHCenter | Qt::AlignBottom, pt);
+    }
+
     // Column headings of the debit and credit amounts.
     void amountHeadings(int y, const QString &credit = QStringLiteral("importi a credito compensati"))
     {
-        caption(rect(kDebit, y, kHeadings - 4), QStringLiteral("importi a debito versati"));
-        caption(rect(kCredit, y, kHeadings - 4), credit);
+        heading(kDebit, y, QStringLiteral("importi a debito versati"), 6);
+        heading(kCredit, y, credit, 6);
     }
 
     // "TOTALE  A", the two totals, "+/-" and the balance with its caption above.
@@ -279,16 +288,17 @@ void drawHead(Sheet &s, const QVariantMap &ente)
     s.fill(delega, kPale);
     s.caption(QRect(700, kDelegaTop, kDelegaX - 710, kDelegaH - 8), QStringLiteral("DELEGA IRREVOCABILE A:"),
               Qt::AlignRight | Qt::AlignBottom, 7.5);
-    s.value(delega, text(ente, "banca"), Qt::AlignLeft);
+    s.value(delega.adjusted(0, 0, 0, -8), text(ente, "banca"), Qt::AlignLeft | Qt::AlignBottom);
 
     const QRect agenzia(kDelegaX, kAgenziaTop, kProvX - kDelegaX, kDelegaH);
     s.fill(QRect(kDelegaX, kAgenziaTop, kRight - kDelegaX, kDelegaH), kPale);
     s.caption(QRect(700, kAgenziaTop, kDelegaX - 710, kDelegaH - 8), QStringLiteral("AGENZIA:"),
               Qt::AlignRight | Qt::AlignBottom, 7.5);
-    s.value(agenzia, text(ente, "agenzia"), Qt::AlignLeft);
+    s.value(agenzia.adjusted(0, 0, 0, -8), text(ente, "agenzia"), Qt::AlignLeft | Qt::AlignBottom);
     s.caption(QRect(kProvX, kAgenziaTop, 90, kDelegaH - 8), QStringLiteral("PROV."), Qt::AlignLeft | Qt::AlignBottom,
               7.5);
-    s.value(QRect(kProvX + 90, kAgenziaTop, kRight - kProvX - 90, kDelegaH), text(ente, "pr_ag"), Qt::AlignHCenter);
+    s.value(QRect(kProvX + 90, kAgenziaTop, kRight - kProvX - 90, kDelegaH - 8), text(ente, "pr_ag"),
+            Qt::AlignHCenter | Qt::AlignBottom);
 
     s.caption(QRect(865, kAccreditoTop, kRight - 865, 30), QStringLiteral("PER L'ACCREDITO ALLA TESORERIA COMPETENTE"),
               Qt::AlignLeft | Qt::AlignVCenter, 7.5);
@@ -329,7 +339,7 @@ void drawPayer(Sheet &s, const QVariantMap &ente)
         const char *caption;
     } birthParts[] = {{kNameX, 80, "giorno"}, {kNameX + 80, 80, "mese"}, {kNameX + 160, 172, "anno"}};
     for (const auto &part : birthParts) {
-        s.caption(QRect(part.x, kBirthTop + 2, part.w, 16), QLatin1String(part.caption),
+        s.caption(QRect(part.x, kBirthTop + 1, part.w, 20), QLatin1String(part.caption),
                   Qt::AlignHCenter | Qt::AlignTop, 4.5);
         s.painter().setPen(QPen(kInk, 2));
         if (part.x > kNameX)
@@ -369,9 +379,9 @@ void drawErario(Sheet &s, const QVariantMap &row)
     const int head = sectionFrame(s, kErarioTop, sectionHeight(6), QStringLiteral("SEZIONE ERARIO"));
     const int first = head + kHeadings;
     const int totalsY = first + 6 * kLine;
-    s.caption(rect(kTrib, head, kHeadings - 4), QStringLiteral("codice tributo"));
-    s.caption(rect(kMese, head, kHeadings - 4), QStringLiteral("rateazione/regione/\nprov./mese rif."));
-    s.caption(rect(kAnno, head, kHeadings - 4), QStringLiteral("anno di\nriferimento"));
+    s.heading(kTrib, head, QStringLiteral("codice tributo"));
+    s.heading(kMese, head, QStringLiteral("rateazione/regione/\nprov./mese rif."));
+    s.heading(kAnno, head, QStringLiteral("anno di\nriferimento"));
     s.amountHeadings(head);
 
     // One caption, three lines on the form.
@@ -403,12 +413,12 @@ void drawInps(Sheet &s, const QVariantMap &row)
     constexpr Span sede = kFirstCol, contributo{205, 320}, matricola{340, 757};
     const int head = sectionFrame(s, kInpsTop, sectionHeight(4), QStringLiteral("SEZIONE INPS"));
     const int first = head + kHeadings;
-    s.caption(rect(sede, head, kHeadings - 4), QStringLiteral("codice\nsede"));
-    s.caption(rect(contributo, head, kHeadings - 4), QStringLiteral("codice\ncontributo"));
-    s.caption(rect(matricola, head, kHeadings - 4), QStringLiteral("matricola INPS/codice INPS/\nfiliale azienda"));
-    s.caption(rect(Span{kMese.x1, kAnno.x2}, head, kHeadings - 4), QStringLiteral("periodo di riferimento:\n "));
-    s.caption(rect(kMese, head, kHeadings - 4), QStringLiteral("da mm/aaaa"));
-    s.caption(rect(kAnno, head, kHeadings - 4), QStringLiteral("a mm/aaaa"));
+    s.heading(sede, head, QStringLiteral("codice\nsede"));
+    s.heading(contributo, head, QStringLiteral("codice\ncontributo"));
+    s.heading(matricola, head, QStringLiteral("matricola INPS/codice INPS/\nfiliale azienda"));
+    s.heading(Span{kMese.x1, kAnno.x2}, head, QStringLiteral("periodo di riferimento:\n "));
+    s.heading(kMese, head, QStringLiteral("da mm/aaaa"));
+    s.heading(kAnno, head, QStringLiteral("a mm/aaaa"));
     s.amountHeadings(head, QStringLiteral("importi a credito conpensati"));
 
     for (int i = 0; i < 4; ++i) {
@@ -430,10 +440,10 @@ void drawRegioni(Sheet &s, const QVariantMap &row)
     constexpr Span regione = kFirstCol;
     const int head = sectionFrame(s, kRegioniTop, sectionHeight(4), QStringLiteral("SEZIONE REGIONI"));
     const int first = head + kHeadings;
-    s.caption(rect(regione, head, kHeadings - 4), QStringLiteral("codice\nregione"));
-    s.caption(rect(kTrib, head, kHeadings - 4), QStringLiteral("codice tributo"));
-    s.caption(rect(kMese, head, kHeadings - 4), QStringLiteral("rateazione/\nmese rif."));
-    s.caption(rect(kAnno, head, kHeadings - 4), QStringLiteral("anno di\nriferimento"));
+    s.heading(regione, head, QStringLiteral("codice\nregione"));
+    s.heading(kTrib, head, QStringLiteral("codice tributo"));
+    s.heading(kMese, head, QStringLiteral("rateazione/\nmese rif."));
+    s.heading(kAnno, head, QStringLiteral("anno di\nriferimento"));
     s.amountHeadings(head);
 
     for (int i = 0; i < 4; ++i) {
@@ -459,13 +469,12 @@ void drawImu(Sheet &s, const QVariantMap &row)
     const int head = sectionFrame(s, kImuTop, sectionHeight(4), QStringLiteral("SEZIONE IMU E ALTRI TRIBUTI LOCALI"));
     const int first = head + kHeadings;
     const int totalsY = first + 4 * kLine;
-    s.caption(rect(ente, head, kHeadings - 4), QStringLiteral("codice ente/\ncodice comune"));
+    s.heading(ente, head, QStringLiteral("codice ente/\ncodice comune"));
     for (int f = 0; f < 5; ++f)
-        s.caption(rect(flags[f], head, kHeadings - 4).adjusted(-8, 0, 8, 0), QLatin1String(flagCaptions[f]),
-                  Qt::AlignHCenter | Qt::AlignBottom, 4.5);
-    s.caption(rect(kTrib, head, kHeadings - 4), QStringLiteral("codice tributo"));
-    s.caption(rect(kMese, head, kHeadings - 4), QStringLiteral("rateazione/\nmese rif."));
-    s.caption(rect(kAnno, head, kHeadings - 4), QStringLiteral("anno di\nriferimento"));
+        s.heading(Span{flags[f].x1 - 8, flags[f].x2 + 8}, head, QLatin1String(flagCaptions[f]), 4.5);
+    s.heading(kTrib, head, QStringLiteral("codice tributo"));
+    s.heading(kMese, head, QStringLiteral("rateazione/\nmese rif."));
+    s.heading(kAnno, head, QStringLiteral("anno di\nriferimento"));
     s.amountHeadings(head);
 
     for (int i = 0; i < 4; ++i) {
@@ -494,11 +503,11 @@ void drawAltriEnti(Sheet &s, const QVariantMap &row)
     {
         constexpr Span sede{350, 478}, ditta{503, 706}, cc{731, 782}, numero{808, 985}, causale{1011, 1062};
         const int first = head + kHeadings;
-        s.caption(rect(sede, head, kHeadings - 4), QStringLiteral("codice sede"));
-        s.caption(rect(ditta, head, kHeadings - 4), QStringLiteral("codice ditta"));
-        s.caption(rect(cc, head, kHeadings - 4), QStringLiteral("c.c"));
-        s.caption(rect(numero, head, kHeadings - 4), QStringLiteral("numero di\nriferimento"));
-        s.caption(rect(causale, head, kHeadings - 4).adjusted(-20, 0, 20, 0), QStringLiteral("causale"));
+        s.heading(sede, head, QStringLiteral("codice sede"));
+        s.heading(ditta, head, QStringLiteral("codice ditta"));
+        s.heading(cc, head, QStringLiteral("c.c"));
+        s.heading(numero, head, QStringLiteral("numero di\nriferimento"));
+        s.heading(Span{causale.x1 - 20, causale.x2 + 20}, head, QStringLiteral("causale"));
         s.amountHeadings(head);
         s.label(QRect(kLeft + 20, first, sede.x1 - kLeft - 30, 3 * kLine), QStringLiteral("INAIL"));
         for (int i = 0; i < 3; ++i) {
@@ -521,13 +530,13 @@ void drawAltriEnti(Sheet &s, const QVariantMap &row)
         const int first = head2 + kHeadings;
         s.painter().setPen(QPen(kInk, 4));
         s.painter().drawLine(kLeft, head2 - 2, kRight, head2 - 2);
-        s.caption(rect(ente, head2, kHeadings - 4), QStringLiteral("codice ente"));
-        s.caption(rect(sede, head2, kHeadings - 4), QStringLiteral("codice sede"));
-        s.caption(rect(causale, head2, kHeadings - 4), QStringLiteral("causale\ncontributo"));
-        s.caption(rect(posizione, head2, kHeadings - 4), QStringLiteral("codice posizione"));
-        s.caption(rect(Span{kMese.x1, kAnno.x2}, head2, kHeadings - 4), QStringLiteral("periodo di riferimento:\n "));
-        s.caption(rect(kMese, head2, kHeadings - 4), QStringLiteral("da mm/aaaa"));
-        s.caption(rect(kAnno, head2, kHeadings - 4), QStringLiteral("a mm/aaaa"));
+        s.heading(ente, head2, QStringLiteral("codice ente"));
+        s.heading(sede, head2, QStringLiteral("codice sede"));
+        s.heading(causale, head2, QStringLiteral("causale\ncontributo"));
+        s.heading(posizione, head2, QStringLiteral("codice posizione"));
+        s.heading(Span{kMese.x1, kAnno.x2}, head2, QStringLiteral("periodo di riferimento:\n "));
+        s.heading(kMese, head2, QStringLiteral("da mm/aaaa"));
+        s.heading(kAnno, head2, QStringLiteral("a mm/aaaa"));
         s.amountHeadings(head2);
         s.code(rect(ente, first), text(row, "inail_ce"));
         for (int i = 0; i < 2; ++i) {
@@ -603,7 +612,7 @@ void drawEstremi(Sheet &s, const QVariantMap &row, const QVariantMap &ente, bool
     s.painter().drawLine(kDataRight, split, kBancaRight, split);
     s.painter().drawLine(kAbiX, split, kAbiX, bottom);
     s.caption(QRect(kDataRight, top, kBancaRight - kDataRight, split - top),
-              QStringLiteral("CODICE BANCA / POSTE / AGENTE DELLA RISCOSSIONE"), Qt::AlignCenter, 7);
+              QStringLiteral("CODICE BANCA / POSTE / AGENTE DELLA RISCOSSIONE"), Qt::AlignCenter, 6);
     s.caption(QRect(kDataRight, split, kAbiX - kDataRight, mid - split), QStringLiteral("AZIENDA"), Qt::AlignCenter,
               5.5);
     s.caption(QRect(kAbiX, split, kBancaRight - kAbiX, mid - split), QStringLiteral("CAB/SPORTELLO"), Qt::AlignCenter,

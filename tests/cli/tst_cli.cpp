@@ -1,6 +1,9 @@
 // versia-cli as an administrator runs it.
 
+#include "datamodule.h"
+#include "f24form.h"
 #include "installpaths.h"
+#include "pdftext.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -47,6 +50,7 @@ private slots:
     void upgradeWithoutConnectionFile();
     void initOnUnusableRoot();
     void garbageSettings();
+    void f24FileAndPdf();
 };
 
 void tst_Cli::help()
@@ -149,6 +153,54 @@ void tst_Cli::garbageSettings()
     QVERIFY(r.err.contains("Impostazioni non valide"));
     QCOMPARE(readFile(installpaths::settingsFile(drive)), QByteArray("garbage\n"));
     QVERIFY(!QFile::exists(installpaths::databaseFile(drive)));
+}
+
+void tst_Cli::f24FileAndPdf()
+{
+    QTemporaryDir dir;
+    const QString drive = dir.path() + "/";
+    QCOMPARE(cli({"init", "--root", dir.path()}).code, 0);
+    {
+        // Only one process opens an embedded database at a time: this one closes before the command runs.
+        DataModule d;
+        d.db.setDatabaseName(installpaths::databaseFile(drive));
+        d.db.connect();
+        d.runCommand("UPDATE ente SET cf='97000000001', denom='SCUOLA', dnasc_dir='1970-03-15', cogn_dir='ROSSI', "
+                     "nome_dir='MARIA'");
+        F24Form form;
+        form.clearFields();
+        form.setText("mke_data", "16/03/2026");
+        form.setText("edt_111", "100E");
+        form.setText("edt_141", "12,5");
+        form.setId(d.runCommand("INSERT INTO f24(data) VALUES('2026-03-16') RETURNING id").value(0).toString());
+        d.runCommand(F24Form::updateSql(), form.updateParameters());
+    }
+    const QString file = dir.filePath("uno.f24");
+    Run r = cli({"--root", dir.path(), "f24", "file", "--id", "1", "--out", file});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QCOMPARE(bytes.size(), 7600);
+    QCOMPARE(bytes.mid(3800 + 1792, 15), QByteArray("000000000001250"));
+
+    const QString copies = dir.filePath("copie.pdf");
+    r = cli({"--root", dir.path(), "f24", "pdf", "--id", "1", "--copies", "--nome-ds", "--out", copies});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(pdfPages(copies), 3);
+    QVERIFY(pdfText(copies).contains("COPIA PER IL SOGGETTO CHE EFFETTUA IL VERSAMENTO"));
+    const QString two = dir.filePath("due.pdf");
+    r = cli({"--root", dir.path(), "f24", "pdf", "--id", "1,1", "--out", two});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(pdfPages(two), 2);
+    QVERIFY(!pdfText(two).contains("COPIA PER"));
+
+    r = cli({"--root", dir.path(), "f24", "pdf", "--id", "99", "--out", dir.filePath("x.pdf")});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains("non trovato"));
+    QVERIFY(!QFile::exists(dir.filePath("x.pdf")));
+    QCOMPARE(cli({"--root", dir.path(), "f24", "file", "--id", "1,2", "--out", file}).code, 2);
+    QCOMPARE(cli({"--root", dir.path(), "f24", "pdf", "--id", "uno", "--out", file}).code, 2);
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)
