@@ -113,6 +113,12 @@ const QStringList &municipalityButtons()
     return b;
 }
 
+// Wide enough for what the field accepts, no wider: the form stays compact like the paper.
+void fitToLimit(QLineEdit *e, int limit)
+{
+    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QString(qMax(limit, 2), QLatin1Char('0'))) + 16);
+}
+
 QString lookupField(const QString &button)
 {
     return QStringLiteral("edt_") + button.mid(4);
@@ -205,6 +211,7 @@ QGroupBox *F24EditorPage::buildSection(int digit)
                 } else {
                     auto *e = new QLineEdit(box);
                     e->setMaxLength(column->limit);
+                    fitToLimit(e, column->limit);
                     if (column->kind == f24::Kind::Year)
                         fieldstyle::digitsOnly(e);
                     if (column->kind == f24::Kind::Amount)
@@ -244,21 +251,23 @@ QGroupBox *F24EditorPage::buildSection(int digit)
               {s.balance, s.balanceCaption, debitCol + 2}}) {
             auto *e = new QLineEdit(box);
             e->setReadOnly(true);
+            fitToLimit(e, 12);
             fieldstyle::total(e);
             e->setToolTip(QString::fromUtf8(caption));
             bind(e, QLatin1String(name));
             grid->addWidget(e, totalsRow, column);
-            if (column != debitCol + 2)
-                grid->addWidget(new QLabel(QString::fromUtf8(caption), box), totalsRow, column - (column == debitCol ? 1 : 0),
-                                Qt::AlignRight);
         }
+        // "Totale A" before the debit total; the credit total and balance are named by their headings.
+        grid->addWidget(new QLabel(QString::fromUtf8(s.debitCaption), box), totalsRow, debitCol - 1, Qt::AlignRight);
         return totalsRow + 1;
     };
 
     int next = addBlock(*sec, 0);
+    grid->setColumnStretch(grid->columnCount(), 1);
     auto extra = [&](const char *caption, const char *name, int limit, bool amount) {
         auto *e = new QLineEdit(box);
         e->setMaxLength(limit);
+        fitToLimit(e, limit);
         if (amount)
             fieldstyle::amount(e);
         bind(e, QLatin1String(name));
@@ -363,16 +372,19 @@ void F24EditorPage::build()
     bbt_esci_com = button("bbt_esci_com", QStringLiteral("Esci"));
     bbt_online_ici = button("bbt_online_ici", QStringLiteral("Crea File trasmissione Online"));
     bbt_online_ici->setToolTip(QStringLiteral("Crea il file per la trasmissione online della riga (F24) puntata"));
+    mke_data->setMaximumWidth(mke_data->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    fitToLimit(edt_saldo, 14);
     bottom->addWidget(new QLabel(QStringLiteral("Data registrazione F24"), this), 0, 0);
     bottom->addWidget(mke_data, 0, 1);
-    bottom->addWidget(ckb_data_sta2, 0, 2);
-    bottom->addWidget(ckb_ds_sta2, 0, 3);
-    bottom->addWidget(new QLabel(QStringLiteral("SALDO FINALE"), this), 0, 4);
-    bottom->addWidget(edt_saldo, 0, 5);
-    bottom->addWidget(bbt_staf24, 0, 6);
+    bottom->addWidget(ckb_data_sta2, 0, 2, 1, 2);
+    bottom->addWidget(ckb_ds_sta2, 0, 4, 1, 2);
+    bottom->addWidget(new QLabel(QStringLiteral("SALDO FINALE"), this), 1, 0);
+    bottom->addWidget(edt_saldo, 1, 1);
+    bottom->addWidget(bbt_staf24, 1, 2, 1, 2);
+    bottom->addWidget(bbt_online_ici, 1, 4, 1, 2);
     int col = 0;
-    for (QPushButton *b : {bbt_ins, bbt_mod, bbt_del, bbt_pul, BitBtn2, bbt_online_ici, bbt_esci_com})
-        bottom->addWidget(b, 1, col++);
+    for (QPushButton *b : {bbt_ins, bbt_mod, bbt_del, bbt_pul, BitBtn2, bbt_esci_com})
+        bottom->addWidget(b, 2, col++);
 
     auto *top = new QHBoxLayout;
     top->addWidget(ScrollBox1, 1);

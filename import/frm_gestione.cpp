@@ -133,9 +133,11 @@ void frm_gestione::buildImportPage()
     auto *p3 = new QHBoxLayout(panel3);
     sbt_menu = named(new QPushButton(QStringLiteral("Esclusione record"), panel3), "sbt_menu");
     p3->addWidget(sbt_menu);
-    p3->addWidget(new QLabel(QStringLiteral("E' possibile escludere alcuni record se non si vogliono far confluire "
-                                            "nell'F24"),
-                             panel3));
+    auto *hint = new QLabel(QStringLiteral("E' possibile escludere alcuni record se non si vogliono far confluire "
+                                           "nell'F24"),
+                            panel3);
+    hint->setWordWrap(true);
+    p3->addWidget(hint, 1);
     pnl_cumulo = named(new QWidget(panel3), "pnl_cumulo");
     auto *cum = new QHBoxLayout(pnl_cumulo);
     cum->addWidget(new QLabel(QStringLiteral("Cumulare gli importi se i codici tributo sono uguali:"), pnl_cumulo));
@@ -154,16 +156,16 @@ void frm_gestione::buildImportPage()
     right->addWidget(GroupBox8, 1);
 
     auto *panel1 = named(new QWidget(p_sissi), "Panel1");
-    auto *p1 = new QHBoxLayout(panel1);
+    auto *p1 = new QGridLayout(panel1);
     pnl_prod_f24ici = named(new QWidget(panel1), "pnl_prod_f24ici");
     auto *prod = new QVBoxLayout(pnl_prod_f24ici);
     ckb_copie = named(new QCheckBox(QStringLiteral("Stampare direttamente 3 copie"), pnl_prod_f24ici), "ckb_copie");
     bbt_f24sissi = named(new QPushButton(QStringLiteral("Produci F24"), pnl_prod_f24ici), "bbt_f24sissi");
     prod->addWidget(ckb_copie);
     prod->addWidget(bbt_f24sissi);
-    p1->addWidget(pnl_prod_f24ici);
+    p1->addWidget(pnl_prod_f24ici, 0, 0);
     bbt_f24ep = named(new QPushButton(QStringLiteral("PRODUCI  F24  EP"), panel1), "bbt_f24ep");
-    p1->addWidget(bbt_f24ep);
+    p1->addWidget(bbt_f24ep, 0, 1);
     pnl_mese = named(new QGroupBox(QStringLiteral("Come periodo di riferimento riportare:"), panel1), "pnl_mese");
     auto *mese = new QGridLayout(pnl_mese);
     cmb_mese = named(new PickList(pnl_mese), "cmb_mese");
@@ -179,21 +181,21 @@ void frm_gestione::buildImportPage()
     mese->addWidget(mke_data_f24, 1, 1);
     mese->addWidget(ckb_data_sta, 2, 0, 1, 2);
     mese->addWidget(ckb_mese_anno, 3, 0, 1, 2);
-    p1->addWidget(pnl_mese);
+    p1->addWidget(pnl_mese, 0, 2, 2, 1);
     ckb_ds_sta = named(new QCheckBox(QStringLiteral("Stampare nome Dir.Scol. su F24"), panel1), "ckb_ds_sta");
-    p1->addWidget(ckb_ds_sta);
+    p1->addWidget(ckb_ds_sta, 1, 0);
     pnl_note = named(new QWidget(panel1), "pnl_note");
     auto *note = new QVBoxLayout(pnl_note);
     note->addWidget(new QLabel(QStringLiteral("NOTE  (è possibile memorizzare delle note come promemoria su F24)"), pnl_note));
     edt_note = named(new QLineEdit(pnl_note), "edt_note");
     note->addWidget(edt_note);
-    p1->addWidget(pnl_note);
+    p1->addWidget(pnl_note, 2, 0, 1, 3);
     BitBtn1 = named(new QPushButton(QStringLiteral("Stampa riepilogo"), panel1), "BitBtn1");
-    p1->addWidget(BitBtn1);
+    p1->addWidget(BitBtn1, 1, 1);
     lbl_selez = named(new QLabel(QStringLiteral("ESCLUSIONE ATTIVA"), panel1), "lbl_selez");
     lbl_selez->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     lbl_selez->hide();
-    p1->addWidget(lbl_selez);
+    p1->addWidget(lbl_selez, 3, 0);
     lbl_ultf24 = named(new QLabel(panel1), "lbl_ultf24");
     lbl_ultf24ep = named(new QLabel(panel1), "lbl_ultf24ep");
     lbl_attdis = named(new QLabel(panel1), "lbl_attdis");
