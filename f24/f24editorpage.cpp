@@ -175,6 +175,11 @@ void F24EditorPage::showFieldText(const QString &name, const QString &text)
         if (p->text() != text)
             p->setText(text);
     } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        // A value set by the program (a lookup, a default) may be longer than what typing
+        // allows: show it whole, so what is on screen is what will be stored.
+        const int limit = e->property("limit").toInt();
+        if (limit > 0)
+            e->setMaxLength(qMax(limit, int(text.size())));
         if (e->text() != text)
             e->setText(text);
     } else if (auto *l = qobject_cast<QLabel *>(w)) {
@@ -211,6 +216,7 @@ QGroupBox *F24EditorPage::buildSection(int digit)
                 } else {
                     auto *e = new QLineEdit(box);
                     e->setMaxLength(column->limit);
+                    e->setProperty("limit", column->limit);
                     fitToLimit(e, column->limit);
                     if (column->kind == f24::Kind::Year)
                         fieldstyle::digitsOnly(e);
@@ -267,6 +273,7 @@ QGroupBox *F24EditorPage::buildSection(int digit)
     auto extra = [&](const char *caption, const char *name, int limit, bool amount) {
         auto *e = new QLineEdit(box);
         e->setMaxLength(limit);
+        e->setProperty("limit", limit);
         fitToLimit(e, limit);
         if (amount)
             fieldstyle::amount(e);
@@ -441,6 +448,9 @@ void F24EditorPage::dbg_f24CellClick()
     if (!dm->t_f24.isOpen() || dm->t_f24.isEmpty())
         return;
     row_loaded = true;
+    // Whatever a failed store or print left set belongs to the form that was on screen.
+    inserting = false;
+    direct_print = false;
     copyCounter = 1;
     m_form->load(currentRow(dm->t_f24));
     m_form->clearLineKeys();
@@ -666,6 +676,12 @@ void F24EditorPage::bbt_staf24Click()
         direct_print = !d.question(QStringLiteral("Cliccare su SI per visualizzare l'anteprima\ncliccare su NO per "
                                                   "stampare direttamente tre copie"));
     }
+    // The copies are stored again between them: store what is on screen first, so the
+    // paper carries the same values as the database.
+    if (direct_print && !store()) {
+        direct_print = false;
+        return;
+    }
     QList<QVariantMap> rows;
     QVariantMap ente;
     if (!dbStep([&] {
@@ -695,8 +711,10 @@ void F24EditorPage::bbt_staf24Click()
             else
                 bbt_pulClick();
         }, &error);
-        if (!printed)
+        if (!printed) {
+            direct_print = false;
             d.error(error);
+        }
     }
     reopenArchive();
     if (row_loaded)

@@ -114,6 +114,9 @@ void ComuniPage::refresh()
 
 QString ComuniPage::currentId() const
 {
+    // The row loaded and locked, not wherever a new search has put the grid's cursor.
+    if (!m_loadedId.isEmpty())
+        return m_loadedId;
     return dm->t_com.isOpen() && dm->t_com.recNo() >= 0 ? dm->t_com.value(QStringLiteral("id")).toString() : QString();
 }
 
@@ -128,6 +131,7 @@ void ComuniPage::dbg_comCellClick()
         return;
     }
     const char *columns[] = {"id", "comune", "pr", "reg", "coreg", "cap", "prefisso", "zona"};
+    m_loadedId = id;
     const QList<QLineEdit *> e = edits();
     for (int i = 0; i < e.size(); ++i)
         e[i]->setText(dm->t_com.value(QLatin1String(columns[i])).toString());
@@ -139,6 +143,7 @@ void ComuniPage::bbt_pul_comClick()
 {
     for (QLineEdit *e : edits())
         e->clear();
+    m_loadedId.clear();
     dm->sblocca(QStringLiteral("1"));
 }
 

@@ -53,4 +53,6 @@ private:
     QList<QLineEdit *> edits() const;
     QString currentId() const;
 
+    QString m_loadedId; // the municipality loaded into the panel and locked
+
 };

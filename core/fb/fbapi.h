@@ -16,6 +16,18 @@ Firebird::IMaster *master();
 // Turns the library's exception into our error, keeping the server's text.
 DbError toDbError(const Firebird::FbException &e);
 
+// Releases an interface when it goes out of scope, unless taken.
+template<typename T>
+struct Held {
+    T *p = nullptr;
+    Held(T *x = nullptr) : p(x) {}
+    ~Held() { if (p) p->release(); }
+    Held(const Held &) = delete;
+    Held &operator=(const Held &) = delete;
+    T *operator->() const { return p; }
+    T *take() { T *x = p; p = nullptr; return x; }
+};
+
 // Runs f with a throwing status wrapper; any library error becomes a DbError.
 template<typename F>
 auto call(F &&f) -> decltype(f(std::declval<Firebird::ThrowStatusWrapper &>()))

@@ -88,9 +88,8 @@ void FbStatement::prepare(const QString &sql)
         m_stmt = m_tr.database().attachment()->prepare(&st, m_tr.handle(), text.size(), text.constData(), 3,
                                                        IStatement::PREPARE_PREFETCH_METADATA);
         m_isSelect = m_stmt->getType(&st) == isc_info_sql_stmt_select;
-        IMessageMetadata *in = m_stmt->getInputMetadata(&st);
+        fbapi::Held<IMessageMetadata> in(m_stmt->getInputMetadata(&st));
         m_paramCount = in->getCount(&st);
-        in->release();
         m_out = m_stmt->getOutputMetadata(&st);
         m_outLength = m_out->getMessageLength(&st);
         const unsigned n = m_out->getCount(&st);
@@ -125,9 +124,11 @@ QByteArray FbStatement::inputMessage(const QVariantList &params, IMessageMetadat
     for (const QVariant &p : params)
         texts.append(p.isValid() && !p.isNull() ? paramText(p).toUtf8() : QByteArray());
     return fbapi::call([&](ThrowStatusWrapper &st) {
-        IMessageMetadata *in = m_stmt->getInputMetadata(&st);
-        IMetadataBuilder *b = in->getBuilder(&st);
-        in->release();
+        fbapi::Held<IMetadataBuilder> b;
+        {
+            fbapi::Held<IMessageMetadata> in(m_stmt->getInputMetadata(&st));
+            b.p = in->getBuilder(&st);
+        }
         for (unsigned i = 0; i < m_paramCount; ++i) {
             b->setType(&st, i, SQL_VARYING);
             b->setSubType(&st, i, 0);
@@ -135,8 +136,7 @@ QByteArray FbStatement::inputMessage(const QVariantList &params, IMessageMetadat
             b->setCharSet(&st, i, CS_UTF8);
             b->setLength(&st, i, unsigned(qMax(1, int(texts[int(i)].size()))));
         }
-        IMessageMetadata *m = b->getMetadata(&st);
-        b->release();
+        fbapi::Held<IMessageMetadata> m(b->getMetadata(&st));
         QByteArray buf(int(m->getMessageLength(&st)), '\0');
         for (unsigned i = 0; i < m_paramCount; ++i) {
             char *base = buf.data();
@@ -153,7 +153,7 @@ QByteArray FbStatement::inputMessage(const QVariantList &params, IMessageMetadat
             std::memcpy(dst, &len, sizeof len);
             std::memcpy(dst + sizeof len, t.constData(), size_t(t.size()));
         }
-        *meta = m;
+        *meta = m.take();
         return buf;
     });
 }
@@ -285,7 +285,7 @@ FbRow FbStatement::decodeRow(const unsigned char *buf)
             std::memcpy(&id, p, sizeof id);
             QByteArray data;
             fbapi::call([&](ThrowStatusWrapper &st) {
-                IBlob *blob = m_tr.database().attachment()->openBlob(&st, m_tr.handle(), &id, 0, nullptr);
+                fbapi::Held<IBlob> blob(m_tr.database().attachment()->openBlob(&st, m_tr.handle(), &id, 0, nullptr));
                 char chunk[8192];
                 unsigned got = 0;
                 for (;;) {
@@ -294,7 +294,8 @@ FbRow FbStatement::decodeRow(const unsigned char *buf)
                         break;
                     data.append(chunk, int(got));
                 }
-                blob->close(&st);
+                blob->close(&st); // releases on success
+                blob.take();
             });
             row.append(c.subType == 1 ? QVariant(decodeText(data.constData(), unsigned(data.size()), c.charSet))
                                       : QVariant(data));

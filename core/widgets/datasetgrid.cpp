@@ -5,6 +5,8 @@
 #include "fb/fbdataset.h"
 #include "fieldstyle.h"
 
+#include <QKeyEvent>
+
 DatasetGrid::DatasetGrid(FbDataset &dataset, QWidget *parent)
     : QTableView(parent), m_dataset(dataset), m_model(new DatasetModel(dataset, this))
 {
@@ -57,14 +59,38 @@ void DatasetGrid::clickCurrent()
     emit rowClicked();
 }
 
+namespace {
+
+// Keys that only move the focus or wait for another key: reaching the grid with Tab
+// must not load its row over what the user was typing elsewhere.
+bool actsAsClick(const QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 void DatasetGrid::keyPressEvent(QKeyEvent *e)
 {
     QTableView::keyPressEvent(e);
-    clickCurrent();
+    if (actsAsClick(e))
+        clickCurrent();
 }
 
 void DatasetGrid::keyReleaseEvent(QKeyEvent *e)
 {
     QTableView::keyReleaseEvent(e);
-    clickCurrent();
+    if (actsAsClick(e))
+        clickCurrent();
 }

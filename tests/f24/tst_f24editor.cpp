@@ -86,6 +86,8 @@ private slots:
     void failedUpdateCanBeStoredAgain();
     void deleteAllAsksTwiceAndRestartsNumbering();
     void lookupsFillMarkedFields();
+    void programValuesShownWhole();
+    void tabIntoListKeepsTyping();
     void municipalitySearch();
     void defaultsOnEnteringEmptyFields_data();
     void defaultsOnEnteringEmptyFields();
@@ -287,6 +289,43 @@ void tst_F24Editor::lookupsFillMarkedFields()
     QCOMPARE(static_cast<QLineEdit *>(p.page->field("edt_221"))->text(), QString("DM10"));
 }
 
+void tst_F24Editor::programValuesShownWhole()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    dm->runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES('1040AB', 'Lungo', 'F) ERARIO', '1')");
+    dm->t_mod.reopen();
+    p.page->lookupButton("sbt_111")->click();
+    dm->t_mod.locate("codice", "1040AB");
+    p.page->dbg_modCellClick();
+    // What the field shows is what would be stored: the whole code, not the first four characters.
+    QCOMPARE(p.form->text("edt_111"), QString("1040AB"));
+    QCOMPARE(static_cast<QLineEdit *>(p.page->field("edt_111"))->text(), QString("1040AB"));
+    // Typing is still held to the field's limit once the value is gone.
+    p.form->setText("edt_111", "");
+    auto *e = static_cast<QLineEdit *>(p.page->field("edt_111"));
+    e->setFocus();
+    QTest::keyClicks(e, "ABCDEFG");
+    QCOMPARE(p.form->text("edt_111"), QString("ABCD"));
+}
+
+void tst_F24Editor::tabIntoListKeepsTyping()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.typeForm("55");
+    p.insert(dialogs);
+    p.typeForm("999");
+    p.form->setText("edt_111", "4001");
+    QTest::keyClick(p.page->dbg_f24, Qt::Key_Tab);
+    QCOMPARE(p.form->text("edt_111"), QString("4001"));
+    QVERIFY(p.form->id().isEmpty());
+    // A real key in the list still loads the row it is on.
+    p.page->dbg_f24->selectRow(0);
+    QTest::keyClick(p.page->dbg_f24, Qt::Key_Home);
+    QCOMPARE(p.form->id(), QString("1"));
+}
+
 void tst_F24Editor::municipalitySearch()
 {
     ScriptedDialogs dialogs;
@@ -446,6 +485,8 @@ void tst_F24Editor::previewAndThreeCopies()
     p.page->bbt_staf24Click();
     QCOMPARE(pdfPages(copiesPdf), 3);
     text = pdfText(copiesPdf);
+    // The change made on screen is on the paper too (stored before the first copy).
+    QVERIFY(text.contains("1.235,50"));
     QVERIFY(text.contains("1ª COPIA PER LA BANCA/POSTE/AGENTE DELLA RISCOSSIONE"));
     QVERIFY(text.contains("2ª COPIA PER LA BANCA/POSTE/AGENTE DELLA RISCOSSIONE"));
     QVERIFY(text.contains("COPIA PER IL SOGGETTO CHE EFFETTUA IL VERSAMENTO"));

@@ -412,6 +412,9 @@ void tst_Tables::comuniWrites()
     // Modify changes the code itself: the row moves, nothing stays under the old code.
     clickRow(page->dbg_com, rowOf(page->dbg_com, 0, "Z999"));
     QCOMPARE(page->edt_comune->text(), QString("SANT'ALTRO"));
+    // A new ordering puts the grid's cursor elsewhere; the change still goes to the row loaded.
+    page->cmb_ordine_com->setCurrentText("comune");
+    const QString firstBefore = dm->t_com.value(0, 1).toString();
     page->edt_id_com->setText("Z998");
     dialogs.clear();
     dialogs.answers << true;
@@ -419,6 +422,7 @@ void tst_Tables::comuniWrites()
     QCOMPARE(dialogs.texts(), QStringList{"Confermi MODIFICA?"});
     QVERIFY(rowOf(page->dbg_com, 0, "Z999") < 0);
     QCOMPARE(dm->t_com.value("id").toString(), QString("Z998"));
+    QCOMPARE(dm->t_com.value(0, 1).toString(), firstBefore);
     QCOMPARE(dm->t_com.value("comune").toString(), QString("SANT'ALTRO"));
 
     // Delete: "No" keeps it, "Yes" removes it.
