@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -30,7 +31,12 @@ frm_tabelle::frm_tabelle(QWidget *parent) : QDialog(parent)
     pgc_tab->addTab(p_mod, QStringLiteral("Codici Vozorod"));
     pgc_tab->addTab(p_stampa, QString());
     cmb_ordine_com = p_comuni->cmb_ordine_com;
-    layout->addWidget(pgc_tab);
+    // On a small screen the pages scroll instead of running off its edge.
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(pgc_tab);
+    layout->addWidget(scroll);
     status = new QStatusBar(this);
     layout->addWidget(status);
 
