@@ -6,13 +6,10 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 void ReportLayout::useMillimetreTenths(QPainter &painter, QPagedPaintDevice &device)
 {
     const QRect paint = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    const QRectF full = device.pageLayout().fullRectPoints();
-    Q_UNUSED(full);
     // The painter starts at the printable area's corner: move back to the paper's.
     const double dotsPerTenth = device.logicalDpiX() / 254.0;
     painter.resetTransform();
