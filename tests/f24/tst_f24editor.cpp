@@ -33,9 +33,7 @@ struct Program : ProgramWindows {
     Program()
     {
         install.create();
-        data.drive = install.drive();
-        data.db.setDatabaseName(install.databaseFile());
-        data.db.connect();
+        connectTo(install.drive(), install.databaseFile());
         data.runCommand("UPDATE ente SET cf='97000000001', denom='SCUOLA', comune='ROMA', pr='RM', indir='VIA ROMA 1', "
                         "cap='00100', cf_dirigente='RSSMRA70C55H501X', cogn_dir='Rossi', nome_dir='Maria', "
                         "sesso_dir='F', dnasc_dir='1970-03-15', cnasc_dir='ROMA', prnasc_dir='RM', comres='ROMA', "

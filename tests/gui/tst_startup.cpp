@@ -294,9 +294,7 @@ void tst_Startup::modeHandOver()
     inst.useAsRoot();
     ScriptedDialogs dialogs;
     Program p;
-    dm->drive = inst.drive();
-    dm->db.setDatabaseName(inst.databaseFile());
-    dm->db.connect();
+    p.connectTo(inst.drive(), inst.databaseFile());
     p.gestione.lbl_chi->setText("X");
     p.gestione.lbl_cosa->setText("Y");
     p.gestione.lbl_chilavora->setText("Z");
@@ -352,8 +350,7 @@ void tst_Startup::archiveEpListsTaxCodes()
     inst.create();
     ScriptedDialogs dialogs;
     Program p;
-    dm->db.setDatabaseName(inst.databaseFile());
-    dm->db.connect();
+    p.connectTo(inst.drive(), inst.databaseFile());
     dm->runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES('AAA1', 'Nuovo', 'F) ERARIO', '1')");
     p.gestione.cmb_cerca_trib->addItem("stale");
     QStringList codes;
@@ -376,8 +373,7 @@ void tst_Startup::comuniUsesChosenOrdering()
     inst.create();
     ScriptedDialogs dialogs;
     Program p;
-    dm->db.setDatabaseName(inst.databaseFile());
-    dm->db.connect();
+    p.connectTo(inst.drive(), inst.databaseFile());
     p.tabelle.cmb_ordine_com->setCurrentText("reg,pr,comune");
     QString first, page;
     bool pEnteShown = true;
@@ -410,8 +406,7 @@ void tst_Startup::exitQuestion()
     inst.create();
     ScriptedDialogs dialogs;
     Program p;
-    dm->db.setDatabaseName(inst.databaseFile());
-    dm->db.connect();
+    p.connectTo(inst.drive(), inst.databaseFile());
     p.menu.show();
     dialogs.answers << false;
     p.menu.close();

@@ -40,9 +40,7 @@ struct Program : ProgramWindows {
     Program()
     {
         install.create();
-        data.drive = install.drive();
-        data.db.setDatabaseName(install.databaseFile());
-        data.db.connect();
+        connectTo(install.drive(), install.databaseFile());
     }
     // A second workstation on the same database.
     void connectOther(DataModule &other)

@@ -21,4 +21,11 @@ struct ProgramWindows {
         menu.setWindows(&avvia, &tabelle, &gestione);
         tabelle.setMenu(&menu);
     }
+    // Connected to a test installation, as "AVVIA" leaves the data module.
+    void connectTo(const QString &drive, const QString &databaseFile)
+    {
+        data.drive = drive;
+        data.db.setDatabaseName(databaseFile);
+        data.db.connect();
+    }
 };
