@@ -12,8 +12,8 @@ PACKAGES=(
   libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils
   # protection of the stored source passwords
   libsodium-dev
-  # printouts read back by the tests
-  poppler-utils
+  # Arial-compatible metrics for the printed forms, and the text tools that read them back
+  fonts-liberation poppler-utils
 )
 
 missing=()
