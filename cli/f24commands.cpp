@@ -13,14 +13,6 @@ namespace cli {
 
 namespace {
 
-QVariantMap rowAt(const FbDataset &d, int r)
-{
-    QVariantMap row;
-    for (int c = 0; c < d.columns().size(); ++c)
-        row.insert(d.columns()[c].name.toLower(), d.value(r, c));
-    return row;
-}
-
 // Value of "--name value" in args; empty when absent.
 QString option(const QStringList &args, const QString &name)
 {
@@ -38,11 +30,11 @@ bool readRows(DataModule &data, const QList<int> &ids, QList<QVariantMap> *rows,
                 err << "F24 numero " << id << " non trovato.\n";
                 return false;
             }
-            rows->append(rowAt(data.t_f24, 0));
+            rows->append(data.t_f24.rowMap(0));
         }
         data.t_ente.setSelectText(QStringLiteral("select * from ente"));
         data.t_ente.open();
-        *ente = data.t_ente.isEmpty() ? QVariantMap() : rowAt(data.t_ente, 0);
+        *ente = data.t_ente.isEmpty() ? QVariantMap() : data.t_ente.rowMap(0);
     } catch (const DbError &e) {
         err << e.text() << "\n";
         return false;

@@ -6,6 +6,7 @@
 #include "datemaskedit.h"
 #include "dbstep.h"
 #include "dialogs.h"
+#include "emptytable.h"
 #include "f24defaults.h"
 #include "f24form.h"
 #include "f24online.h"
@@ -124,20 +125,12 @@ QString lookupField(const QString &button)
     return QStringLiteral("edt_") + button.mid(4);
 }
 
-QVariantMap currentRow(const FbDataset &d)
-{
-    QVariantMap row;
-    for (int c = 0; c < d.columns().size(); ++c)
-        row.insert(d.columns()[c].name.toLower(), d.value(d.recNo(), c));
-    return row;
-}
-
 QVariantMap readEnte()
 {
     dm->t_ente.close();
     dm->t_ente.setSelectText(QStringLiteral("select * from ente"));
     dm->t_ente.open();
-    QVariantMap ente = dm->t_ente.isEmpty() ? QVariantMap() : currentRow(dm->t_ente);
+    QVariantMap ente = dm->t_ente.isEmpty() ? QVariantMap() : dm->t_ente.rowMap(0);
     dm->t_ente.close();
     return ente;
 }
@@ -423,12 +416,7 @@ bool F24EditorPage::eventFilter(QObject *watched, QEvent *e)
         const QString current = m_form->text(name);
         const bool empty = current.isEmpty() || (name == QLatin1String("mke_data") && current.trimmed() == QLatin1String("/  /"));
         if (m_fields.contains(name) && empty) {
-            f24defaults::Context c{cmb_mese_edit->text(), QDate::currentDate(), QVariantMap()};
-            try {
-                c.ente = readEnte();
-            } catch (const DbError &) {
-                // Without the paying body only the date and period defaults apply.
-            }
+            const f24defaults::Context c{cmb_mese_edit->text(), QDate::currentDate(), m_payingBody};
             if (const auto d = f24defaults::defaultFor(name, *m_form, c))
                 m_form->setText(name, *d);
         }
@@ -452,7 +440,7 @@ void F24EditorPage::dbg_f24CellClick()
     inserting = false;
     direct_print = false;
     copyCounter = 1;
-    m_form->load(currentRow(dm->t_f24));
+    m_form->load(dm->t_f24.rowMap(dm->t_f24.recNo()));
     m_form->clearLineKeys();
 }
 
@@ -567,18 +555,8 @@ void F24EditorPage::BitBtn2Click()
         || !d.question(QStringLiteral("Proseguendo tutti gli F24 memorizzati verranno elimnati... Confermare?")))
         return;
     dm->sblocca(QStringLiteral("1"));
-    try {
-        dm->runCommand(QStringLiteral("DELETE FROM f24"));
-    } catch (const DbError &e) {
-        d.information(QStringLiteral("Eliminazione non effettuabile!\n") + e.text());
+    if (!emptyTable(*dm, d, QStringLiteral("f24"), QStringLiteral("GEN_F24_ID")))
         return;
-    }
-    try {
-        dm->runCommand(QStringLiteral("ALTER SEQUENCE GEN_F24_ID RESTART WITH 0"));
-    } catch (const DbError &e) {
-        d.information(QStringLiteral("Risequenza errata!\n") + e.text());
-        return;
-    }
     reopenArchive();
     bbt_pulClick();
 }
@@ -688,10 +666,8 @@ void F24EditorPage::bbt_staf24Click()
             dm->t_f24.close();
             dm->t_f24.setSelectText(QStringLiteral("select * from f24 WHERE ID=?"));
             dm->t_f24.open({m_form->id()});
-            for (int r = 0; r < dm->t_f24.recordCount(); ++r) {
-                dm->t_f24.setRecNo(r);
-                rows << currentRow(dm->t_f24);
-            }
+            for (int r = 0; r < dm->t_f24.recordCount(); ++r)
+                rows << dm->t_f24.rowMap(r);
             ente = readEnte();
         }))
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -76,6 +77,9 @@ public:
     using Preview = std::function<void(class ReportLayout &report)>;
     void setPreview(Preview preview) { m_preview = std::move(preview); }
 
+    // The paying body as the window read it at show: the source of the fields' defaults.
+    void setPayingBody(const QVariantMap &ente) { m_payingBody = ente; }
+
     // The page was shown and the archive is open: the list goes to its last row.
     void showArchiveEnd();
 
@@ -115,4 +119,5 @@ private:
     QMap<QString, QToolButton *> m_lookups;
     PrintTarget m_printTarget;
     Preview m_preview;
+    QVariantMap m_payingBody;
 };

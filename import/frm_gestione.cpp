@@ -246,6 +246,7 @@ void frm_gestione::configure()
         const QString kind = dm->t_ente.text(QStringLiteral("tipo_xls"));
         spreadsheetKind = kind.isEmpty() ? QStringLiteral("2") : kind;
         cumulo = dm->t_ente.text(QStringLiteral("cumulo"));
+        p_f24->setPayingBody(dm->t_ente.isEmpty() ? QVariantMap() : dm->t_ente.rowMap(0));
     });
 
     // 5. the archives, each on its last row

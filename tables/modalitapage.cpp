@@ -4,6 +4,7 @@
 #include "datasetgrid.h"
 #include "dbstep.h"
 #include "dialogs.h"
+#include "emptytable.h"
 #include "fieldstyle.h"
 #include "picklist.h"
 #include "reportpreview.h"
@@ -230,18 +231,8 @@ void ModalitaPage::BitBtn8Click()
         if (!d.question(q))
             return;
     bbt_pul_modClick();
-    try {
-        dm->runCommand(QStringLiteral("DELETE FROM modalita"));
-    } catch (const DbError &e) {
-        d.information(QStringLiteral("Eliminazione non effettuabile!\n") + e.text());
+    if (!emptyTable(*dm, d, QStringLiteral("modalita"), QStringLiteral("GEN_MODALITA_ID")))
         return;
-    }
-    try {
-        dm->runCommand(QStringLiteral("ALTER SEQUENCE GEN_MODALITA_ID RESTART WITH 0"));
-    } catch (const DbError &e) {
-        d.information(QStringLiteral("Risequenza errata!\n") + e.text());
-        return;
-    }
     if (!dbg_mod->reopen(tablesql::kModalitaSelect))
         return;
     const bool inserted = dbStep([&] {

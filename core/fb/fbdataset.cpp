@@ -93,6 +93,14 @@ QVariant FbDataset::value(const QString &name) const
     return m_rows[m_cur][i];
 }
 
+QVariantMap FbDataset::rowMap(int row) const
+{
+    QVariantMap map;
+    for (int c = 0; c < m_columns.size(); ++c)
+        map.insert(m_columns[c].name.toLower(), m_rows.at(row).at(c));
+    return map;
+}
+
 QString displayValue(const QVariant &v)
 {
     if (!v.isValid())

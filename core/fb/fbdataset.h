@@ -3,6 +3,7 @@
 #include "fbstatement.h"
 
 #include <QStringList>
+#include <QVariantMap>
 
 // A read-only result held in memory: the select text is set by the screen, open()
 // fetches every row (CHAR values without trailing blanks, NULL kept apart from
@@ -45,6 +46,8 @@ public:
     bool isNull(const QString &name) const { return !value(name).isValid(); }
     QVariant value(int row, int column) const { return m_rows.at(row).at(column); }
     const FbRow &row(int row) const { return m_rows.at(row); }
+    // A row as lower-case column name -> value (the shape form models and printouts take).
+    QVariantMap rowMap(int row) const;
 
     // What a grid shows: NULL empty, dates dd/MM/yyyy, amounts with the decimal comma.
     QString displayText(int row, int column) const;

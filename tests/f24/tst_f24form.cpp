@@ -153,11 +153,8 @@ void tst_F24Form::storeAndLoad()
     QCOMPARE(d.t_f24.value("tot_gen").value<Decimal>(), Decimal(124105, 2));
     QCOMPARE(d.t_f24.value("data").toDate(), QDate(2026, 3, 16));
 
-    QVariantMap row;
-    for (int c = 0; c < d.t_f24.columns().size(); ++c)
-        row.insert(d.t_f24.columns()[c].name.toLower(), d.t_f24.value(0, c));
     F24Form loaded;
-    loaded.load(row);
+    loaded.load(d.t_f24.rowMap(0));
     QCOMPARE(loaded.text("edt_311"), QString("08"));
     QCOMPARE(loaded.text("edt_141"), QString("1234,5"));
     QCOMPARE(loaded.text("mke_data"), QString("16/03/2026"));
