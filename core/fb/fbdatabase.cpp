@@ -48,11 +48,6 @@ void FbDatabase::setCredentials(const QString &user, const QString &password)
     m_password = password;
 }
 
-IMaster *FbDatabase::master()
-{
-    return fbapi::master();
-}
-
 IUtil *FbDatabase::util()
 {
     return fbapi::master()->getUtilInterface();
@@ -98,7 +93,7 @@ void FbDatabase::attachOrCreate(bool create)
             dpb->insertInt(&st, isc_dpb_page_size, 8192);
             dpb->insertInt(&st, isc_dpb_set_db_sql_dialect, 3);
         }
-        IProvider *prov = master()->getDispatcher();
+        IProvider *prov = fbapi::master()->getDispatcher();
         struct ProvGuard {
             IProvider *p;
             ~ProvGuard() { p->release(); }

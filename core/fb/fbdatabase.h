@@ -38,10 +38,8 @@ public:
     // anything else (/path, C:/path, C:\path) is a file opened embedded.
     static bool isServerForm(const QString &connectionString);
 
-    static Firebird::IMaster *master();
-    static Firebird::IUtil *util();
-
 private:
+    static Firebird::IUtil *util();
     void attachOrCreate(bool create);
 
     QString m_name;

@@ -45,7 +45,6 @@ public:
     QVariant value(const QString &name) const;
     bool isNull(const QString &name) const { return !value(name).isValid(); }
     QVariant value(int row, int column) const { return m_rows.at(row).at(column); }
-    const FbRow &row(int row) const { return m_rows.at(row); }
     // A row as lower-case column name -> value (the shape form models and printouts take).
     QVariantMap rowMap(int row) const;
 

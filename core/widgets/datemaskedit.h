@@ -11,5 +11,4 @@ public:
     explicit DateMaskEdit(QWidget *parent = nullptr);
     QString maskText() const;
     void setMaskText(const QString &text); // "" or "  /  /    " clears it
-    void clearMask() { setMaskText(QString()); }
 };
