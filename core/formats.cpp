@@ -1,5 +1,7 @@
 #include "formats.h"
 
+#include <QRegularExpression>
+
 namespace formats {
 
 namespace {
@@ -18,12 +20,20 @@ void setDateFormat(const QString &f)
 
 std::optional<Decimal> parseAmount(const QString &text)
 {
-    QString t = text.trimmed();
-    if (t.contains(QLatin1Char(',')))
-        t.remove(QLatin1Char('.'));
-    else if (t.count(QLatin1Char('.')) > 1)
+    // Italian: comma for decimals, points only between groups of three digits.
+    static const QRegularExpression italian(
+        QStringLiteral("^-?(\\d*|\\d{1,3}(\\.\\d{3})+)(,\\d*)?$"));
+    const QString t = text.trimmed();
+    if (!italian.match(t).hasMatch())
         return std::nullopt;
-    return Decimal::parse(t);
+    return Decimal::parse(QString(t).remove(thousandsSeparator()));
+}
+
+bool fitsAmountColumn(const Decimal &amount)
+{
+    // NUMERIC(12,2): ten digits before the comma.
+    const Decimal d = amount.rescaled(2);
+    return d.units() > -1'000'000'000'000 && d.units() < 1'000'000'000'000;
 }
 
 QString formatAmount(const Decimal &amount, bool thousands)

@@ -14,10 +14,12 @@ void setDateFormat(const QString &f);
 inline QChar decimalSeparator() { return QLatin1Char(','); }
 inline QChar thousandsSeparator() { return QLatin1Char('.'); }
 
-// An amount as typed or shown: decimal comma, optional thousands points
-// ("1.234,56"); a lone point is taken as the decimal point ("12.5"). Nothing
-// when it is not a number.
+// An amount as typed or shown, the Italian way: decimal comma, optional
+// thousands points between groups of three digits ("1.234,56", "1.234" is one
+// thousand two hundred thirty-four). Nothing when it is not a number, "12.5" included.
 std::optional<Decimal> parseAmount(const QString &text);
+// Whether the amount fits the database's NUMERIC(12,2) amount columns.
+bool fitsAmountColumn(const Decimal &amount);
 
 // Two decimals with the decimal comma; with thousands points when asked
 // ("1.234,56"), else none ("1234,56", the "0.00" pattern).

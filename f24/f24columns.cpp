@@ -2,195 +2,46 @@
 
 namespace f24 {
 
+namespace {
+
+QList<Column> build()
+{
+    QList<Column> out = {{"id", "lbl_idf24", Kind::Integer, 0},
+                         {"data", "mke_data", Kind::Date, 10},
+                         {"tot_gen", "edt_saldo", Kind::Total, 0}};
+    auto single = [&](const Single &s) {
+        out.append({QLatin1String(s.column), QLatin1String(s.field), s.kind, s.limit});
+    };
+    for (const Section &s : sections()) {
+        for (const Single &h : s.head)
+            single(h);
+        // Each column group line by line: er_trib1 to er_trib6, then er_mese1 ...
+        for (const LineColumn &c : s.columns)
+            for (int line = 1; line <= s.lines; ++line)
+                out.append({Section::columnName(c, line), s.fieldName(c, line), c.kind, c.limit});
+        for (const Single &b : s.beforeTotals)
+            single(b);
+        single(s.debitTotal);
+        single(s.creditTotal);
+        single(s.balance);
+        for (const Single &t : s.tail)
+            single(t);
+    }
+    return out;
+}
+
+} // namespace
+
 const QList<Column> &columns()
 {
-    static const QList<Column> c = {
-        {"id", "lbl_idf24", Kind::Integer, 0},
-        {"data", "mke_data", Kind::Date, 10},
-        {"tot_gen", "edt_saldo", Kind::Total, 0},
-        {"er_trib1", "edt_111", Kind::Text, 4},
-        {"er_trib2", "edt_112", Kind::Text, 4},
-        {"er_trib3", "edt_113", Kind::Text, 4},
-        {"er_trib4", "edt_114", Kind::Text, 4},
-        {"er_trib5", "edt_115", Kind::Text, 4},
-        {"er_trib6", "edt_116", Kind::Text, 4},
-        {"er_mese1", "edt_121", Kind::Text, 5},
-        {"er_mese2", "edt_122", Kind::Text, 5},
-        {"er_mese3", "edt_123", Kind::Text, 5},
-        {"er_mese4", "edt_124", Kind::Text, 5},
-        {"er_mese5", "edt_125", Kind::Text, 5},
-        {"er_mese6", "edt_126", Kind::Text, 5},
-        {"er_anno1", "edt_131", Kind::Year, 4},
-        {"er_anno2", "edt_132", Kind::Year, 4},
-        {"er_anno3", "edt_133", Kind::Year, 4},
-        {"er_anno4", "edt_134", Kind::Year, 4},
-        {"er_anno5", "edt_135", Kind::Year, 4},
-        {"er_anno6", "edt_136", Kind::Year, 4},
-        {"er_imp1", "edt_141", Kind::Amount, 12},
-        {"er_imp2", "edt_142", Kind::Amount, 12},
-        {"er_imp3", "edt_143", Kind::Amount, 12},
-        {"er_imp4", "edt_144", Kind::Amount, 12},
-        {"er_imp5", "edt_145", Kind::Amount, 12},
-        {"er_imp6", "edt_146", Kind::Amount, 12},
-        {"er_impc1", "edt_151", Kind::Amount, 12},
-        {"er_impc2", "edt_152", Kind::Amount, 12},
-        {"er_impc3", "edt_153", Kind::Amount, 12},
-        {"er_impc4", "edt_154", Kind::Amount, 12},
-        {"er_impc5", "edt_155", Kind::Amount, 12},
-        {"er_impc6", "edt_156", Kind::Amount, 12},
-        {"er_tot", "edt_147", Kind::Total, 0},
-        {"er_totc", "edt_157", Kind::Total, 0},
-        {"er_saldo", "edt_161", Kind::Total, 0},
-        {"er_couff", "edt_117", Kind::Text, 4},
-        {"er_coatto", "edt_127", Kind::Text, 11},
-        {"inps_sede1", "edt_211", Kind::Text, 4},
-        {"inps_sede2", "edt_212", Kind::Text, 4},
-        {"inps_sede3", "edt_213", Kind::Text, 4},
-        {"inps_sede4", "edt_214", Kind::Text, 4},
-        {"inps_contr1", "edt_221", Kind::Text, 4},
-        {"inps_contr2", "edt_222", Kind::Text, 4},
-        {"inps_contr3", "edt_223", Kind::Text, 4},
-        {"inps_contr4", "edt_224", Kind::Text, 4},
-        {"inps_matr1", "edt_231", Kind::Text, 17},
-        {"inps_matr2", "edt_232", Kind::Text, 17},
-        {"inps_matr3", "edt_233", Kind::Text, 17},
-        {"inps_matr4", "edt_234", Kind::Text, 17},
-        {"inps_dam1", "edt_241", Kind::Text, 2},
-        {"inps_dam2", "edt_242", Kind::Text, 2},
-        {"inps_dam3", "edt_243", Kind::Text, 2},
-        {"inps_dam4", "edt_244", Kind::Text, 2},
-        {"inps_daa1", "edt_251", Kind::Year, 4},
-        {"inps_daa2", "edt_252", Kind::Year, 4},
-        {"inps_daa3", "edt_253", Kind::Year, 4},
-        {"inps_daa4", "edt_254", Kind::Year, 4},
-        {"inps_am1", "edt_261", Kind::Text, 2},
-        {"inps_am2", "edt_262", Kind::Text, 2},
-        {"inps_am3", "edt_263", Kind::Text, 2},
-        {"inps_am4", "edt_264", Kind::Text, 2},
-        {"inps_aa1", "edt_271", Kind::Year, 4},
-        {"inps_aa2", "edt_272", Kind::Year, 4},
-        {"inps_aa3", "edt_273", Kind::Year, 4},
-        {"inps_aa4", "edt_274", Kind::Year, 4},
-        {"inps_imp1", "edt_281", Kind::Amount, 12},
-        {"inps_imp2", "edt_282", Kind::Amount, 12},
-        {"inps_imp3", "edt_283", Kind::Amount, 12},
-        {"inps_imp4", "edt_284", Kind::Amount, 12},
-        {"inps_impc1", "edt_291", Kind::Amount, 12},
-        {"inps_impc2", "edt_292", Kind::Amount, 12},
-        {"inps_impc3", "edt_293", Kind::Amount, 12},
-        {"inps_impc4", "edt_294", Kind::Amount, 12},
-        {"inps_tot", "edt_285", Kind::Total, 0},
-        {"inps_totc", "edt_295", Kind::Total, 0},
-        {"inps_saldo", "edt_2101", Kind::Total, 0},
-        {"reg_cod1", "edt_311", Kind::Region, 2},
-        {"reg_cod2", "edt_312", Kind::Region, 2},
-        {"reg_cod3", "edt_313", Kind::Region, 2},
-        {"reg_cod4", "edt_314", Kind::Region, 2},
-        {"reg_trib1", "edt_321", Kind::Text, 4},
-        {"reg_trib2", "edt_322", Kind::Text, 4},
-        {"reg_trib3", "edt_323", Kind::Text, 4},
-        {"reg_trib4", "edt_324", Kind::Text, 4},
-        {"reg_mese1", "edt_331", Kind::Text, 5},
-        {"reg_mese2", "edt_332", Kind::Text, 5},
-        {"reg_mese3", "edt_333", Kind::Text, 5},
-        {"reg_mese4", "edt_334", Kind::Text, 5},
-        {"reg_anno1", "edt_341", Kind::Year, 4},
-        {"reg_anno2", "edt_342", Kind::Year, 4},
-        {"reg_anno3", "edt_343", Kind::Year, 4},
-        {"reg_anno4", "edt_344", Kind::Year, 4},
-        {"reg_imp1", "edt_351", Kind::Amount, 12},
-        {"reg_imp2", "edt_352", Kind::Amount, 12},
-        {"reg_imp3", "edt_353", Kind::Amount, 12},
-        {"reg_imp4", "edt_354", Kind::Amount, 12},
-        {"reg_impc1", "edt_361", Kind::Amount, 12},
-        {"reg_impc2", "edt_362", Kind::Amount, 12},
-        {"reg_impc3", "edt_363", Kind::Amount, 12},
-        {"reg_impc4", "edt_364", Kind::Amount, 12},
-        {"reg_tot", "edt_355", Kind::Total, 0},
-        {"reg_totc", "edt_365", Kind::Total, 0},
-        {"reg_saldo", "edt_371", Kind::Total, 0},
-        {"ici_cod1", "edt_411", Kind::Text, 4},
-        {"ici_cod2", "edt_412", Kind::Text, 4},
-        {"ici_cod3", "edt_413", Kind::Text, 4},
-        {"ici_cod4", "edt_414", Kind::Text, 4},
-        {"ici_trib1", "edt_421", Kind::Text, 4},
-        {"ici_trib2", "edt_422", Kind::Text, 4},
-        {"ici_trib3", "edt_423", Kind::Text, 4},
-        {"ici_trib4", "edt_424", Kind::Text, 4},
-        {"ici_mese1", "edt_431", Kind::Text, 5},
-        {"ici_mese2", "edt_432", Kind::Text, 5},
-        {"ici_mese3", "edt_433", Kind::Text, 5},
-        {"ici_mese4", "edt_434", Kind::Text, 5},
-        {"ici_anno1", "edt_441", Kind::Year, 4},
-        {"ici_anno2", "edt_442", Kind::Year, 4},
-        {"ici_anno3", "edt_443", Kind::Year, 4},
-        {"ici_anno4", "edt_444", Kind::Year, 4},
-        {"ici_imp1", "edt_451", Kind::Amount, 12},
-        {"ici_imp2", "edt_452", Kind::Amount, 12},
-        {"ici_imp3", "edt_453", Kind::Amount, 12},
-        {"ici_imp4", "edt_454", Kind::Amount, 12},
-        {"ici_impc1", "edt_461", Kind::Amount, 12},
-        {"ici_impc2", "edt_462", Kind::Amount, 12},
-        {"ici_impc3", "edt_463", Kind::Amount, 12},
-        {"ici_impc4", "edt_464", Kind::Amount, 12},
-        {"ici_detr", "edt_435", Kind::Amount, 14},
-        {"ici_tot", "edt_455", Kind::Total, 0},
-        {"ici_totc", "edt_465", Kind::Total, 0},
-        {"ici_saldo", "edt_471", Kind::Total, 0},
-        {"inail_cod1", "edt_511", Kind::Text, 5},
-        {"inail_cod2", "edt_512", Kind::Text, 5},
-        {"inail_cod3", "edt_513", Kind::Text, 5},
-        {"inail_pos1", "edt_521", Kind::Text, 8},
-        {"inail_pos2", "edt_522", Kind::Text, 8},
-        {"inail_pos3", "edt_523", Kind::Text, 8},
-        {"inail_cc1", "edt_531", Kind::Text, 2},
-        {"inail_cc2", "edt_532", Kind::Text, 2},
-        {"inail_cc3", "edt_533", Kind::Text, 2},
-        {"inail_n1", "edt_541", Kind::Text, 6},
-        {"inail_n2", "edt_542", Kind::Text, 6},
-        {"inail_n3", "edt_543", Kind::Text, 6},
-        {"inail_caus1", "edt_551", Kind::Text, 1},
-        {"inail_caus2", "edt_552", Kind::Text, 1},
-        {"inail_caus3", "edt_553", Kind::Text, 1},
-        {"inail_imp1", "edt_561", Kind::Amount, 12},
-        {"inail_imp2", "edt_562", Kind::Amount, 12},
-        {"inail_imp3", "edt_563", Kind::Amount, 12},
-        {"inail_impc1", "edt_571", Kind::Amount, 12},
-        {"inail_impc2", "edt_572", Kind::Amount, 12},
-        {"inail_impc3", "edt_573", Kind::Amount, 12},
-        {"inail_tot", "edt_564", Kind::Total, 0},
-        {"inail_totc", "edt_574", Kind::Total, 0},
-        {"inail_saldo", "edt_581", Kind::Total, 0},
-        {"inail_ce", "edt_611", Kind::Text, 6},
-        {"inail_cs1", "edt_621", Kind::Text, 5},
-        {"inail_cs2", "edt_622", Kind::Text, 5},
-        {"inail_contr1", "edt_631", Kind::Text, 4},
-        {"inail_contr2", "edt_632", Kind::Text, 4},
-        {"inail_cp1", "edt_641", Kind::Text, 9},
-        {"inail_cp2", "edt_642", Kind::Text, 9},
-        {"inail_dam1", "edt_651", Kind::Text, 2},
-        {"inail_dam2", "edt_652", Kind::Text, 2},
-        {"inail_daa1", "edt_661", Kind::Year, 4},
-        {"inail_daa2", "edt_662", Kind::Year, 4},
-        {"inail_am1", "edt_671", Kind::Text, 2},
-        {"inail_am2", "edt_672", Kind::Text, 2},
-        {"inail_aa1", "edt_681", Kind::Year, 4},
-        {"inail_aa2", "edt_682", Kind::Year, 4},
-        {"inail_imp21", "edt_691", Kind::Amount, 12},
-        {"inail_imp22", "edt_692", Kind::Amount, 12},
-        {"inail_impc21", "edt_6101", Kind::Amount, 12},
-        {"inail_impc22", "edt_6102", Kind::Amount, 12},
-        {"inail_tot2", "edt_693", Kind::Total, 0},
-        {"inail_totc2", "edt_6103", Kind::Total, 0},
-        {"inail_saldo2", "edt_6111", Kind::Total, 0},
-    };
+    static const QList<Column> c = build();
     return c;
 }
 
 const Column *column(const QString &name)
 {
     for (const Column &c : columns())
-        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+        if (name.compare(c.name, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
 }
@@ -198,7 +49,7 @@ const Column *column(const QString &name)
 const Column *columnOfField(const QString &field)
 {
     for (const Column &c : columns())
-        if (field == QLatin1String(c.field))
+        if (field == c.field)
             return &c;
     return nullptr;
 }

@@ -12,6 +12,7 @@
 #include "f24online.h"
 #include "f24print.h"
 #include "f24report.h"
+#include "f24sections.h"
 #include "sqlliterals.h"
 #include "fieldstyle.h"
 #include "installpaths.h"
@@ -39,53 +40,6 @@ namespace {
 const QString kMarked = QStringLiteral("<");
 const QString kUnmarked = QStringLiteral("...");
 
-// One column of a section on screen: its caption and the column digits of its fields.
-struct ScreenColumn {
-    const char *caption;
-    int column;
-};
-
-struct ScreenSection {
-    int digit;
-    const char *title;
-    int lines;
-    QList<ScreenColumn> columns;
-    // debit total, credit total, balance fields with their captions
-    const char *debitTotal, *debitCaption, *creditTotal, *creditCaption, *balance, *balanceCaption;
-};
-
-const QList<ScreenSection> &screenSections()
-{
-    static const QList<ScreenSection> s = {
-        {1, "Sezione ERARIO", 6,
-         {{"Cod.trib.", 1}, {"r/r/p/m", 2}, {"Anno rif.", 3}, {"Imp.debito vers.", 4}, {"Imp.credito comp.", 5}},
-         "edt_147", "Totale A", "edt_157", "Totale B", "edt_161", "Saldo (A-B)"},
-        {2, "Sezione INPS", 4,
-         {{"Cod.sede", 1}, {"Contr.", 2}, {"Matric./cod Inps/filiale az.", 3}, {"da mm", 4}, {"/aaaa", 5}, {"a mm", 6},
-          {"/aaaa", 7}, {"Imp.debito vers.", 8}, {"Imp.credito comp.", 9}},
-         "edt_285", "Totale C", "edt_295", "Totale D", "edt_2101", "Saldo (C-D)"},
-        {3, "Sezione REGIONI", 4,
-         {{"Cod.reg.", 1}, {"Tributo", 2}, {"Rat./mese", 3}, {"Anno rif.", 4}, {"Imp.debito vers.", 5}, {"Imp.credito comp.", 6}},
-         "edt_355", "Totale E", "edt_365", "Totale F", "edt_371", "Saldo (E-F)"},
-        {4, "Sezione IMU e altri tributi locali", 4,
-         {{"Cod.ente", 1}, {"Tributo", 2}, {"Rat./mese", 3}, {"Anno rif.", 4}, {"Imp.debito vers.", 5}, {"Imp.credito comp.", 6}},
-         "edt_455", "Totale G", "edt_465", "Totale H", "edt_471", "Saldo (G-H)"},
-        {5, "Sezione Altri enti previdenziali ed assicurativi", 3,
-         {{"Cod.sede", 1}, {"Num.", 2}, {"c.c.", 3}, {"N.rif.", 4}, {"Caus.", 5}, {"Imp.debito vers.", 6}, {"Imp.credito comp.", 7}},
-         "edt_564", "Totale I", "edt_574", "Totale L", "edt_581", "Saldo (I-L)"},
-        {6, nullptr, 2,
-         {{"Cod.sede", 2}, {"Caus.contr.", 3}, {"Cod.posiz.", 4}, {"da mm", 5}, {"/aaaa", 6}, {"a mm", 7}, {"/aaaa", 8},
-          {"Imp.deb. vers.", 9}, {"Imp.credito comp.", 10}},
-         "edt_693", "Totale M", "edt_6103", "Totale N", "edt_6111", "Saldo (M-N)"},
-    };
-    return s;
-}
-
-QString fieldName(int section, int column, int line)
-{
-    return QStringLiteral("edt_%1%2%3").arg(section).arg(column).arg(line);
-}
-
 const QStringList &regionItems()
 {
     static const QStringList r = {
@@ -96,22 +50,21 @@ const QStringList &regionItems()
     return r;
 }
 
-// Lookup buttons: tax-code buttons by group, then the municipality buttons.
-const QList<QStringList> &taxCodeGroups()
+// The lookup buttons of a role's fields, section by section and line by line; one
+// section's alone when digit is given.
+QStringList lookupButtons(f24::Role role, int digit = 0)
 {
-    static const QList<QStringList> g = {
-        {"sbt_111", "sbt_112", "sbt_113", "sbt_114", "sbt_115", "sbt_116"},
-        {"sbt_221", "sbt_222", "sbt_223", "sbt_224"},
-        {"sbt_321", "sbt_322", "sbt_323", "sbt_324"},
-        {"sbt_421", "sbt_422", "sbt_423", "sbt_424"},
-        {"sbt_631", "sbt_632"}};
-    return g;
+    QStringList out;
+    for (const f24::Section &s : f24::sections())
+        if (digit == 0 || s.digit == digit)
+            for (const QString &f : s.fields(role))
+                out << QStringLiteral("sbt_") + f.mid(4);
+    return out;
 }
 
-const QStringList &municipalityButtons()
+int sectionOfButton(const QString &button)
 {
-    static const QStringList b = {"sbt_411", "sbt_412", "sbt_413", "sbt_414"};
-    return b;
+    return button.mid(4, 1).toInt();
 }
 
 // Wide enough for what the field accepts, no wider: the form stays compact like the paper.
@@ -180,113 +133,98 @@ void F24EditorPage::showFieldText(const QString &name, const QString &text)
     }
 }
 
-QGroupBox *F24EditorPage::buildSection(int digit)
+QWidget *F24EditorPage::buildField(const QString &name, f24::Kind kind, int limit, QWidget *parent)
 {
-    const ScreenSection *sec = nullptr;
-    for (const ScreenSection &s : screenSections())
-        if (s.digit == digit)
-            sec = &s;
-    auto *box = new QGroupBox(QString::fromUtf8(sec->title), ScrollBox1);
-    auto *grid = new QGridLayout(box);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(2);
-    auto addBlock = [&](const ScreenSection &s, int firstRow) {
-        int col = 0;
-        for (const ScreenColumn &c : s.columns)
-            grid->addWidget(new QLabel(QString::fromUtf8(c.caption), box), firstRow, col++);
-        grid->addWidget(new QLabel(QString::fromUtf8(s.balanceCaption), box), firstRow, col);
-        for (int line = 1; line <= s.lines; ++line) {
-            col = 0;
-            for (const ScreenColumn &c : s.columns) {
-                const QString name = fieldName(s.digit, c.column, line);
-                const f24::Column *column = f24::columnOfField(name);
-                QWidget *w;
-                if (column->kind == f24::Kind::Region) {
-                    auto *p = new PickList(box);
-                    p->addItems(regionItems());
-                    p->setText(QString());
-                    w = p;
-                } else {
-                    auto *e = new QLineEdit(box);
-                    e->setMaxLength(column->limit);
-                    e->setProperty("limit", column->limit);
-                    fitToLimit(e, column->limit);
-                    if (column->kind == f24::Kind::Year)
-                        fieldstyle::digitsOnly(e);
-                    if (column->kind == f24::Kind::Amount)
-                        fieldstyle::amount(e);
-                    w = e;
-                }
-                bind(w, name);
-                const QString button = QStringLiteral("sbt_") + name.mid(4);
-                const bool taxLookup = std::any_of(taxCodeGroups().cbegin(), taxCodeGroups().cend(),
-                                                   [&](const QStringList &g) { return g.contains(button); });
-                if (taxLookup || municipalityButtons().contains(button)) {
-                    auto *cell = new QWidget(box);
-                    auto *h = new QHBoxLayout(cell);
-                    h->setContentsMargins(0, 0, 0, 0);
-                    h->setSpacing(1);
-                    w->setParent(cell);
-                    h->addWidget(w);
-                    auto *b = new QToolButton(cell);
-                    b->setObjectName(button);
-                    b->setText(kUnmarked);
-                    m_lookups.insert(button, b);
-                    connect(b, &QToolButton::clicked, this,
-                            taxLookup ? &F24EditorPage::taxCodeLookup : &F24EditorPage::municipalityLookup);
-                    h->addWidget(b);
-                    grid->addWidget(cell, firstRow + line, col++);
-                } else {
-                    grid->addWidget(w, firstRow + line, col++);
-                }
-            }
-        }
-        // Totals under the amount columns, the balance beside them.
-        const int totalsRow = firstRow + s.lines + 1;
-        const int debitCol = int(s.columns.size()) - 2;
-        for (const auto &[name, caption, column] :
-             {std::tuple<const char *, const char *, int>{s.debitTotal, s.debitCaption, debitCol},
-              {s.creditTotal, s.creditCaption, debitCol + 1},
-              {s.balance, s.balanceCaption, debitCol + 2}}) {
-            auto *e = new QLineEdit(box);
-            e->setReadOnly(true);
-            fitToLimit(e, 12);
-            fieldstyle::total(e);
-            e->setToolTip(QString::fromUtf8(caption));
-            bind(e, QLatin1String(name));
-            grid->addWidget(e, totalsRow, column);
-        }
-        // "Totale A" before the debit total; the credit total and balance are named by their headings.
-        grid->addWidget(new QLabel(QString::fromUtf8(s.debitCaption), box), totalsRow, debitCol - 1, Qt::AlignRight);
-        return totalsRow + 1;
-    };
-
-    int next = addBlock(*sec, 0);
-    grid->setColumnStretch(grid->columnCount(), 1);
-    auto extra = [&](const char *caption, const char *name, int limit, bool amount) {
-        auto *e = new QLineEdit(box);
+    QWidget *w;
+    if (kind == f24::Kind::Region) {
+        auto *p = new PickList(parent);
+        p->addItems(regionItems());
+        p->setText(QString());
+        w = p;
+    } else {
+        auto *e = new QLineEdit(parent);
         e->setMaxLength(limit);
         e->setProperty("limit", limit);
         fitToLimit(e, limit);
-        if (amount)
+        if (kind == f24::Kind::Year)
+            fieldstyle::digitsOnly(e);
+        if (kind == f24::Kind::Amount)
             fieldstyle::amount(e);
-        bind(e, QLatin1String(name));
-        auto *row = new QHBoxLayout;
-        row->addWidget(new QLabel(QString::fromUtf8(caption), box));
-        row->addWidget(e);
-        row->addStretch();
-        grid->addLayout(row, next++, 0, 1, 4);
-    };
-    if (digit == 1) {
-        extra("Cod.uff.", "edt_117", 4, false);
-        extra("Codice atto", "edt_127", 11, false);
-    } else if (digit == 4) {
-        extra("Detrazione", "edt_435", 14, true);
-    } else if (digit == 5) {
-        extra("Cod.ente", "edt_611", 6, false);
-        addBlock(screenSections().last(), next);
+        w = e;
     }
-    return box;
+    bind(w, name);
+    return w;
+}
+
+// A field with its "..." button beside it; the button is no Tab stop, so Tab runs along the line.
+QWidget *F24EditorPage::withLookup(QWidget *field, const QString &button, bool taxCode, QWidget *parent)
+{
+    auto *cell = new QWidget(parent);
+    auto *h = new QHBoxLayout(cell);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(1);
+    field->setParent(cell);
+    h->addWidget(field);
+    auto *b = new QToolButton(cell);
+    b->setObjectName(button);
+    b->setText(kUnmarked);
+    b->setFocusPolicy(Qt::NoFocus);
+    m_lookups.insert(button, b);
+    connect(b, &QToolButton::clicked, this, taxCode ? &F24EditorPage::taxCodeLookup : &F24EditorPage::municipalityLookup);
+    h->addWidget(b);
+    return cell;
+}
+
+int F24EditorPage::addSectionBlock(const f24::Section &s, QGridLayout *grid, int firstRow, QWidget *box)
+{
+    // Single fields before the lines (the other bodies' code) and after them (codes, deduction).
+    auto addSingle = [&](const f24::Single &single, int row) {
+        QWidget *e = buildField(QLatin1String(single.field), single.kind, single.limit, box);
+        auto *line = new QHBoxLayout;
+        line->addWidget(new QLabel(QString::fromUtf8(single.caption), box));
+        line->addWidget(e);
+        line->addStretch();
+        grid->addLayout(line, row, 0, 1, 4);
+    };
+    int row = firstRow;
+    for (const f24::Single &h : s.head)
+        addSingle(h, row++);
+    int col = 0;
+    for (const f24::LineColumn &c : s.columns)
+        grid->addWidget(new QLabel(QString::fromUtf8(c.caption), box), row, col++);
+    const int headingRow = row;
+    for (int line = 1; line <= s.lines; ++line) {
+        col = 0;
+        for (const f24::LineColumn &c : s.columns) {
+            const QString name = s.fieldName(c, line);
+            QWidget *w = buildField(name, c.kind, c.limit, box);
+            if (c.role == f24::Role::TaxCode || c.role == f24::Role::Municipality)
+                w = withLookup(w, QStringLiteral("sbt_") + name.mid(4), c.role == f24::Role::TaxCode, box);
+            grid->addWidget(w, headingRow + line, col++);
+        }
+    }
+    // Totals under the amount columns, the balance beside them, each with its caption above.
+    const int captionRow = headingRow + s.lines + 1;
+    const int debitCol = int(s.columns.size()) - 2;
+    const std::pair<const f24::Single *, QString> totals[] = {
+        {&s.debitTotal, s.debitCaption()}, {&s.creditTotal, s.creditCaption()}, {&s.balance, s.balanceCaption()}};
+    col = debitCol;
+    for (const auto &[single, caption] : totals) {
+        auto *e = new QLineEdit(box);
+        e->setReadOnly(true);
+        fitToLimit(e, 12);
+        fieldstyle::total(e);
+        e->setToolTip(caption);
+        bind(e, QLatin1String(single->field));
+        grid->addWidget(new QLabel(caption, box), captionRow, col);
+        grid->addWidget(e, captionRow + 1, col++);
+    }
+    row = captionRow + 2;
+    for (const f24::Single &b : s.beforeTotals)
+        addSingle(b, row++);
+    for (const f24::Single &t : s.tail)
+        addSingle(t, row++);
+    return row;
 }
 
 void F24EditorPage::build()
@@ -296,8 +234,22 @@ void F24EditorPage::build()
     ScrollBox1->setWidgetResizable(true);
     auto *content = new QWidget(ScrollBox1);
     auto *contentLayout = new QVBoxLayout(content);
-    for (int s = 1; s <= 5; ++s)
-        contentLayout->addWidget(buildSection(s));
+    // One group per titled section; a section without title goes on in the group before it.
+    QGroupBox *box = nullptr;
+    QGridLayout *grid = nullptr;
+    int row = 0;
+    for (const f24::Section &s : f24::sections()) {
+        if (s.title) {
+            box = new QGroupBox(QString::fromUtf8(s.title), content);
+            grid = new QGridLayout(box);
+            grid->setHorizontalSpacing(4);
+            grid->setVerticalSpacing(2);
+            contentLayout->addWidget(box);
+            row = 0;
+        }
+        row = addSectionBlock(s, grid, row, box);
+        grid->setColumnStretch(grid->columnCount(), 1);
+    }
     contentLayout->addStretch();
     ScrollBox1->setWidget(content);
 
@@ -584,9 +536,7 @@ void F24EditorPage::unmark(const QStringList &buttons)
 void F24EditorPage::taxCodeLookup()
 {
     const QString name = sender() ? sender()->objectName() : QString();
-    for (const QStringList &group : taxCodeGroups())
-        if (group.contains(name))
-            unmark(group);
+    unmark(lookupButtons(f24::Role::TaxCode, sectionOfButton(name)));
     if (QToolButton *b = m_lookups.value(name))
         b->setText(kMarked);
     pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_trib), true);
@@ -599,7 +549,7 @@ void F24EditorPage::municipalityLookup()
     const QString name = sender() ? sender()->objectName() : QString();
     pnl_ccom->show();
     dbg_com->reopen(QStringLiteral("select ID, Reg, Comune, Coreg from comuni WHERE Reg<>'' AND id<>'0' order by Reg,Comune"));
-    unmark(municipalityButtons());
+    unmark(lookupButtons(f24::Role::Municipality));
     if (QToolButton *b = m_lookups.value(name))
         b->setText(kMarked);
     pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_com), true);
@@ -618,12 +568,11 @@ void F24EditorPage::dbg_modCellClick()
     if (!dm->t_mod.isOpen() || dm->t_mod.isEmpty())
         return;
     const QString code = dm->t_mod.value(QStringLiteral("codice")).toString();
-    for (const QStringList &group : taxCodeGroups())
-        for (const QString &b : group)
-            if (m_lookups.value(b)->text() == kMarked)
-                m_form->setText(lookupField(b), code);
-    for (const QStringList &group : taxCodeGroups())
-        unmark(group);
+    const QStringList buttons = lookupButtons(f24::Role::TaxCode);
+    for (const QString &b : buttons)
+        if (m_lookups.value(b)->text() == kMarked)
+            m_form->setText(lookupField(b), code);
+    unmark(buttons);
     pgc_tabf24->setCurrentWidget(p_elef24);
     pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_trib), false);
 }
@@ -633,10 +582,11 @@ void F24EditorPage::dbg_comCellClick()
     if (!dm->t_com.isOpen() || dm->t_com.isEmpty())
         return;
     const QString code = dm->t_com.value(QStringLiteral("id")).toString();
-    for (const QString &b : municipalityButtons())
+    const QStringList buttons = lookupButtons(f24::Role::Municipality);
+    for (const QString &b : buttons)
         if (m_lookups.value(b)->text() == kMarked)
             m_form->setText(lookupField(b), code);
-    unmark(municipalityButtons());
+    unmark(buttons);
     pgc_tabf24->setCurrentWidget(p_elef24);
     pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_com), false);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "f24sections.h"
+
 #include <QMap>
 #include <QVariantMap>
 #include <QWidget>
@@ -12,6 +14,7 @@ class DateMaskEdit;
 class F24Form;
 class PickList;
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -106,7 +109,9 @@ protected:
 
 private:
     void build();
-    QGroupBox *buildSection(int section);
+    QWidget *buildField(const QString &name, f24::Kind kind, int limit, QWidget *parent);
+    QWidget *withLookup(QWidget *field, const QString &button, bool taxCode, QWidget *parent);
+    int addSectionBlock(const f24::Section &s, QGridLayout *grid, int firstRow, QWidget *box);
     void bind(QWidget *w, const QString &fieldName);
     void showFieldText(const QString &fieldName, const QString &text);
     bool store();

@@ -7,41 +7,10 @@
 
 namespace {
 
-struct Section {
-    QStringList debit;
-    QStringList credit;
-    QString deduction;
-    QString debitTotal;
-    QString creditTotal;
-    QString balance;
-};
-
-QStringList fields(const char *prefix, int from, int to)
-{
-    QStringList out;
-    for (int i = from; i <= to; ++i)
-        out << QString::fromLatin1(prefix) + QString::number(i);
-    return out;
-}
-
-// In the order the recomputation runs them.
-const QList<Section> &sections()
-{
-    static const QList<Section> s = {
-        {fields("edt_14", 1, 6), fields("edt_15", 1, 6), {}, "edt_147", "edt_157", "edt_161"},
-        {fields("edt_28", 1, 4), fields("edt_29", 1, 4), {}, "edt_285", "edt_295", "edt_2101"},
-        {fields("edt_35", 1, 4), fields("edt_36", 1, 4), {}, "edt_355", "edt_365", "edt_371"},
-        {fields("edt_45", 1, 4), fields("edt_46", 1, 4), "edt_435", "edt_455", "edt_465", "edt_471"},
-        {fields("edt_56", 1, 3), fields("edt_57", 1, 3), {}, "edt_564", "edt_574", "edt_581"},
-        {{"edt_691", "edt_692"}, {"edt_6101", "edt_6102"}, {}, "edt_693", "edt_6103", "edt_6111"},
-    };
-    return s;
-}
-
-// A field's amount for the recomputation; nothing when its text is not a number.
+// A field's amount for the recomputation, read the Italian way; nothing when it is not a number.
 std::optional<Decimal> amountOf(const QString &text)
 {
-    return Decimal::parse(text);
+    return formats::parseAmount(text);
 }
 
 std::optional<Decimal> sum(const QStringList &fieldNames, const QHash<QString, QString> &texts)
@@ -61,6 +30,14 @@ QString format(const Decimal &d)
     return formats::formatAmount(d, false);
 }
 
+QStringList typedAmounts(const f24::Section &s)
+{
+    QStringList all = s.fields(f24::Role::Debit) + s.fields(f24::Role::Credit);
+    if (!s.deductionField().isEmpty())
+        all << s.deductionField();
+    return all;
+}
+
 } // namespace
 
 F24Form::F24Form(QObject *parent) : QObject(parent)
@@ -71,11 +48,8 @@ const QStringList &F24Form::amountFields()
 {
     static const QStringList list = [] {
         QStringList l;
-        for (const Section &s : sections()) {
-            l << s.debit << s.credit;
-            if (!s.deduction.isEmpty())
-                l << s.deduction;
-        }
+        for (const f24::Section &s : f24::sections())
+            l << typedAmounts(s);
         return l;
     }();
     return list;
@@ -89,7 +63,7 @@ bool F24Form::isAmountField(const QString &field)
 QString F24Form::columnText(const QString &column) const
 {
     const f24::Column *c = f24::column(column);
-    return c ? text(QLatin1String(c->field)) : QString();
+    return c ? text(c->field) : QString();
 }
 
 void F24Form::put(const QString &field, const QString &value)
@@ -114,34 +88,31 @@ void F24Form::recompute()
     if (m_recomputing)
         return;
     m_recomputing = true;
-    for (const Section &s : sections()) {
-        QStringList all = s.debit + s.credit;
-        if (!s.deduction.isEmpty())
-            all << s.deduction;
-        for (const QString &f : all)
+    for (const f24::Section &s : f24::sections()) {
+        for (const QString &f : typedAmounts(s))
             if (text(f).isEmpty())
                 put(f, QStringLiteral("0"));
-        const auto debit = sum(s.debit, m_texts);
+        const auto debit = sum(s.fields(f24::Role::Debit), m_texts);
         if (!debit)
             continue;
-        put(s.debitTotal, format(*debit));
-        const auto credit = sum(s.credit, m_texts);
+        put(QLatin1String(s.debitTotal.field), format(*debit));
+        const auto credit = sum(s.fields(f24::Role::Credit), m_texts);
         if (!credit)
             continue;
-        put(s.creditTotal, format(*credit));
+        put(QLatin1String(s.creditTotal.field), format(*credit));
         Decimal balance = *debit - *credit;
-        if (!s.deduction.isEmpty()) {
-            const auto deduction = amountOf(text(s.deduction));
-            if (!deduction)
+        if (const QString deduction = s.deductionField(); !deduction.isEmpty()) {
+            const auto d = amountOf(text(deduction));
+            if (!d)
                 continue;
-            balance = balance - *deduction;
+            balance = balance - *d;
         }
-        put(s.balance, format(balance));
+        put(QLatin1String(s.balance.field), format(balance));
     }
     Decimal total(0, 2);
     bool ok = true;
-    for (const Section &s : sections()) {
-        const auto b = amountOf(text(s.balance));
+    for (const f24::Section &s : f24::sections()) {
+        const auto b = amountOf(text(QLatin1String(s.balance.field)));
         if (!b) {
             ok = false;
             break;
@@ -158,7 +129,7 @@ void F24Form::clearFields()
     for (const f24::Column &c : f24::columns()) {
         if (c.kind == f24::Kind::Integer || c.kind == f24::Kind::Date)
             continue;
-        put(QLatin1String(c.field), QString());
+        put(c.field, QString());
     }
     m_recomputing = false;
     recompute();
@@ -168,7 +139,7 @@ void F24Form::load(const QVariantMap &row)
 {
     m_recomputing = true;
     for (const f24::Column &c : f24::columns()) {
-        const QVariant v = row.value(QLatin1String(c.name));
+        const QVariant v = row.value(c.name);
         QString t;
         if (v.isValid()) {
             switch (c.kind) {
@@ -184,53 +155,109 @@ void F24Form::load(const QVariantMap &row)
                 t = v.toString();
             }
         }
-        put(QLatin1String(c.field), t);
+        put(c.field, t);
     }
     m_recomputing = false;
     recompute();
 }
 
+namespace {
+
+bool isKeyColumn(const QString &name)
+{
+    return name == QLatin1String("id") || name == QLatin1String("data") || name == QLatin1String("tot_gen");
+}
+
+} // namespace
+
 QString F24Form::updateSql()
 {
     QStringList sets;
     sets << QStringLiteral("data=?");
-    for (const f24::Column &c : f24::columns()) {
-        const QString name = QLatin1String(c.name);
-        if (name == QLatin1String("id") || name == QLatin1String("data") || name == QLatin1String("tot_gen"))
-            continue;
-        sets << name + QStringLiteral("=?");
-    }
+    for (const f24::Column &c : f24::columns())
+        if (!isKeyColumn(c.name))
+            sets << c.name + QStringLiteral("=?");
     sets << QStringLiteral("tot_gen=?");
     return QStringLiteral("UPDATE f24 SET ") + sets.join(QLatin1String(", ")) + QStringLiteral(" WHERE id=?");
 }
 
+QVariant F24Form::storedValue(const f24::Column &c) const
+{
+    const QString t = text(c.field);
+    switch (c.kind) {
+    case f24::Kind::Date:
+        return sqllit::dateParameter(t);
+    case f24::Kind::Region:
+        return t.left(2);
+    case f24::Kind::Amount:
+    case f24::Kind::Total: {
+        if (t.isEmpty())
+            return QVariant();
+        // Checked before a store; what is no number goes as typed and the database refuses it.
+        const auto d = formats::parseAmount(t);
+        return d ? QVariant::fromValue(*d) : QVariant(t);
+    }
+    default:
+        return t;
+    }
+}
+
 QVariantList F24Form::updateParameters() const
 {
-    auto value = [this](const f24::Column &c) -> QVariant {
-        const QString t = text(QLatin1String(c.field));
-        switch (c.kind) {
-        case f24::Kind::Region:
-            return t.left(2);
-        case f24::Kind::Amount:
-        case f24::Kind::Total:
-            // As the amount literal would be: comma to point, empty is NULL.
-            return t.isEmpty() ? QVariant() : QVariant(QString(t).replace(QLatin1Char(','), QLatin1Char('.')));
-        default:
-            return t;
-        }
-    };
     QVariantList params;
-    params << sqllit::dateParameter(text(QStringLiteral("mke_data")));
-    const f24::Column *total = nullptr;
-    for (const f24::Column &c : f24::columns()) {
-        const QString name = QLatin1String(c.name);
-        if (name == QLatin1String("tot_gen"))
-            total = &c;
-        if (name == QLatin1String("id") || name == QLatin1String("data") || name == QLatin1String("tot_gen"))
-            continue;
-        params << value(c);
-    }
-    params << value(*total);
+    params << storedValue(*f24::column(QStringLiteral("data")));
+    for (const f24::Column &c : f24::columns())
+        if (!isKeyColumn(c.name))
+            params << storedValue(c);
+    params << storedValue(*f24::column(QStringLiteral("tot_gen")));
     params << id();
     return params;
+}
+
+QVariantMap F24Form::toRow() const
+{
+    QVariantMap row;
+    for (const f24::Column &c : f24::columns()) {
+        const QVariant v = storedValue(c);
+        if (c.kind == f24::Kind::Date)
+            row.insert(c.name, QDate::fromString(text(c.field), QStringLiteral("dd/MM/yyyy")));
+        else if (c.kind == f24::Kind::Integer)
+            row.insert(c.name, text(c.field).isEmpty() ? QVariant() : QVariant(text(c.field).toInt()));
+        else
+            row.insert(c.name, v);
+    }
+    return row;
+}
+
+QString F24Form::storeProblem(const std::function<int(const QString &column)> &declaredLength) const
+{
+    const QString date = text(QStringLiteral("mke_data"));
+    if (sqllit::dateParameter(date).isValid()
+        && !QDate::fromString(date, QStringLiteral("dd/MM/yyyy")).isValid())
+        return QStringLiteral("La data \"%1\" non esiste: correggere \"Data registrazione F24\".").arg(date);
+    for (const f24::Column &c : f24::columns()) {
+        const QString t = text(c.field);
+        const QString label = f24::fieldLabel(c.field);
+        if (c.kind == f24::Kind::Amount || c.kind == f24::Kind::Total) {
+            if (t.isEmpty())
+                continue;
+            const auto d = formats::parseAmount(t);
+            if (!d)
+                return QStringLiteral("%1: \"%2\" non è un importo.").arg(label, t);
+            if (d->rescaled(2) != *d)
+                return QStringLiteral("%1: \"%2\" ha più di due decimali.").arg(label, t);
+            if (!formats::fitsAmountColumn(*d))
+                return QStringLiteral("%1: l'importo \"%2\" è troppo grande.").arg(label, t);
+            continue;
+        }
+        if (c.kind == f24::Kind::Integer || c.kind == f24::Kind::Date)
+            continue;
+        const QString stored = storedValue(c).toString();
+        const int limit = declaredLength ? declaredLength(c.name) : 0;
+        if (limit > 0 && stored.size() > limit)
+            return QStringLiteral("%1: \"%2\" è più lungo dei %3 caratteri ammessi. Modello non memorizzato.")
+                .arg(label, stored)
+                .arg(limit);
+    }
+    return QString();
 }

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QVariant>
 
+#include <functional>
+
 // The working copy of one ordinary F24: the text of every editor field, by
 // field name (edt_111 ... edt_6111, mke_data, edt_saldo, lbl_idf24). The editor
 // page shows it; production, printing and the telematic file read it.
@@ -38,6 +40,16 @@ public:
     // Its parameters, in the statement's order, from the fields.
     QVariantList updateParameters() const;
 
+    // The first reason the fields can't be stored, naming the field, or an empty text:
+    // a date that does not exist, an amount that is no number, has more than two
+    // decimals or is too large, a text longer than its column holds (declaredLength
+    // gives the column's length in characters, 0 when unknown).
+    QString storeProblem(const std::function<int(const QString &column)> &declaredLength) const;
+
+    // The working copy as a row (lower-case column -> value): what the printed form
+    // shows, so paper and telematic file come from the same fields.
+    QVariantMap toRow() const;
+
     // Line keys of production: month, year and place of the orders summed into a line.
     QString lineKey(const QString &section, int line) const { return m_keys.value(section + QString::number(line)); }
     void setLineKey(const QString &section, int line, const QString &key) { m_keys[section + QString::number(line)] = key; }
@@ -52,6 +64,7 @@ signals:
 
 private:
     void put(const QString &field, const QString &value);
+    QVariant storedValue(const f24::Column &c) const;
 
     QHash<QString, QString> m_texts;
     QHash<QString, QString> m_keys;

@@ -1,5 +1,6 @@
 #include "f24online.h"
 
+#include "f24sections.h"
 #include "formats.h"
 
 #include <QDate>
@@ -32,6 +33,10 @@ bool amountCents(const QString &text, const QString &field, qint64 *out, QString
     const std::optional<Decimal> d = formats::parseAmount(text);
     if (!d) {
         *error = QStringLiteral("Importo non valido nel campo %1: \"%2\"").arg(field, text);
+        return false;
+    }
+    if (d->rescaled(2) != *d) {
+        *error = QStringLiteral("Importo con più di due decimali nel campo %1: \"%2\"").arg(field, text);
         return false;
     }
     // Checked before rescaling: a long whole part times 100 could overflow.
@@ -123,6 +128,12 @@ private:
     {
         if (!m_error.isEmpty())
             return;
+        // A line break inside a value would split the record in two.
+        for (const QChar c : value)
+            if (c.category() == QChar::Other_Control)
+                return fail(QStringLiteral("Il campo %1 contiene un a capo o un altro carattere di controllo: "
+                                           "file non creato.")
+                                .arg(field));
         if (padded.size() > len)
             return fail(tooLong(field, value, len));
         QStringEncoder enc("Windows-1252");
@@ -165,6 +176,128 @@ private:
     QByteArray m_line;
 };
 
+// How a value fills its place in the record.
+enum class Fill { Text, Zeros, Right, Amount, Region, Literal };
+
+struct Piece {
+    int offset;  // from the line's first position; from the record's start for head pieces
+    int width;
+    Fill fill;
+    const char *column; // the column prefix (the line number follows), a single column, or literal bytes
+    bool firstLineOnly = false; // a single column on line 1; later lines get zeros (blanks for text)
+};
+
+// Where a section's lines and totals sit in the V record.
+struct SectionLayout {
+    QList<Piece> head;
+    int first;  // position of line 1
+    int stride; // length of one line
+    QList<Piece> line;
+    int totals; // debit total; the credit total, the sign and the balance follow
+};
+
+const SectionLayout &sectionLayout(int digit)
+{
+    static const QList<SectionLayout> layouts = {
+        {{}, 91, 56,
+         {{0, 4, Fill::Text, "er_trib"}, {4, 4, Fill::Text, "er_mese"}, {8, 4, Fill::Zeros, "er_anno"},
+          {12, 3, Fill::Text, "er_couff", true}, {15, 11, Fill::Zeros, "er_coatto", true},
+          {26, 15, Fill::Amount, "er_imp"}, {41, 15, Fill::Amount, "er_impc"}},
+         427},
+        {{}, 473, 67,
+         {{0, 4, Fill::Zeros, "inps_sede"}, {4, 4, Fill::Text, "inps_contr"}, {8, 17, Fill::Text, "inps_matr"},
+          {25, 2, Fill::Zeros, "inps_dam"}, {27, 4, Fill::Zeros, "inps_daa"},
+          {31, 6, Fill::Literal, "000000"}, // the to-period is never written
+          {37, 15, Fill::Amount, "inps_imp"}, {52, 15, Fill::Amount, "inps_impc"}},
+         741},
+        {{}, 787, 44,
+         {{0, 2, Fill::Region, "reg_cod"}, {2, 4, Fill::Text, "reg_trib"}, {6, 4, Fill::Text, "reg_mese"},
+          {10, 4, Fill::Zeros, "reg_anno"}, {14, 15, Fill::Amount, "reg_imp"}, {29, 15, Fill::Amount, "reg_impc"}},
+         963},
+        {{}, 1009, 68,
+         {{0, 4, Fill::Text, "ici_cod"}, {4, 4, Fill::Literal, "0000"}, {8, 3, Fill::Literal, "000"},
+          {11, 15, Fill::Amount, "ici_detr", true}, {26, 4, Fill::Text, "ici_trib"}, {30, 4, Fill::Text, "ici_mese"},
+          {34, 4, Fill::Zeros, "ici_anno"}, {38, 15, Fill::Amount, "ici_imp"}, {53, 15, Fill::Amount, "ici_impc"}},
+         1281},
+        {{}, 1327, 52,
+         {{0, 5, Fill::Zeros, "inail_cod"}, {5, 8, Fill::Zeros, "inail_pos"}, {13, 2, Fill::Zeros, "inail_cc"},
+          {15, 6, Fill::Zeros, "inail_n"}, {21, 1, Fill::Right, "inail_caus"},
+          {22, 15, Fill::Amount, "inail_imp"}, {37, 15, Fill::Amount, "inail_impc"}},
+         1483},
+        {{{1529, 4, Fill::Zeros, "inail_ce"}}, 1533, 60,
+         {{0, 5, Fill::Text, "inail_cs"}, {5, 4, Fill::Text, "inail_contr"}, {9, 9, Fill::Zeros, "inail_cp"},
+          {18, 2, Fill::Zeros, "inail_dam"}, {20, 4, Fill::Zeros, "inail_daa"}, {24, 2, Fill::Zeros, "inail_am"},
+          {26, 4, Fill::Zeros, "inail_aa"}, {30, 15, Fill::Amount, "inail_imp2"}, {45, 15, Fill::Amount, "inail_impc2"}},
+         1653},
+    };
+    return layouts.at(digit - 1);
+}
+
+void put(Record &r, int base, const Piece &piece, const QString &value, const QString &field)
+{
+    const int pos = base + piece.offset;
+    switch (piece.fill) {
+    case Fill::Text:
+        return r.text(pos, piece.width, value, field);
+    case Fill::Zeros:
+        return r.zeros(pos, piece.width, value, field);
+    case Fill::Right:
+        return r.right(pos, piece.width, value, field);
+    case Fill::Amount:
+        return r.amount(pos, value, field);
+    case Fill::Region: // "08 - LAZIO" -> "08"
+        return r.zeros(pos, piece.width, value.left(2), field);
+    case Fill::Literal:
+        return r.lit(pos, piece.column);
+    }
+}
+
+// Cents of a value the records have already accepted.
+qint64 centsOf(const QString &text)
+{
+    qint64 c = 0;
+    QString ignored;
+    amountCents(text, QString(), &c, &ignored);
+    return c;
+}
+
+QString mismatchText(const QString &column, qint64 stated, qint64 computed)
+{
+    return QStringLiteral("Il totale %1 (%2) non corrisponde alle righe (%3): file non creato.")
+        .arg(column, formats::formatAmount(Decimal(stated, 2), true), formats::formatAmount(Decimal(computed, 2), true));
+}
+
+// The totals, balances and final balance the file states must be those of its lines:
+// the tax authority adds them up again.
+QString totalsMismatch(const std::function<QString(const QString &column)> &form)
+{
+    qint64 balances = 0;
+    for (const f24::Section &sec : f24::sections()) {
+        qint64 debit = 0, credit = 0, deduction = 0;
+        for (const f24::LineColumn &c : sec.columns)
+            for (int n = 1; n <= sec.lines; ++n) {
+                if (c.role == f24::Role::Debit)
+                    debit += centsOf(form(f24::Section::columnName(c, n)));
+                else if (c.role == f24::Role::Credit)
+                    credit += centsOf(form(f24::Section::columnName(c, n)));
+            }
+        for (const f24::Single &b : sec.beforeTotals)
+            if (b.role == f24::Role::Deduction)
+                deduction += centsOf(form(QLatin1String(b.column)));
+        const std::pair<const f24::Single *, qint64> checks[] = {
+            {&sec.debitTotal, debit}, {&sec.creditTotal, credit}, {&sec.balance, debit - credit - deduction}};
+        for (const auto &[total, computed] : checks) {
+            const QString column = QLatin1String(total->column);
+            const qint64 stated = centsOf(form(column));
+            if (stated != computed)
+                return mismatchText(column, stated, computed);
+        }
+        balances += debit - credit - deduction;
+    }
+    const qint64 stated = centsOf(form(QStringLiteral("tot_gen")));
+    return stated == balances ? QString() : mismatchText(QStringLiteral("tot_gen"), stated, balances);
+}
+
 } // namespace
 
 Result build(const std::function<QString(const QString &column)> &form, const QVariantMap &ente)
@@ -195,6 +328,8 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
                                      "File non creato."));
 
     const QString cf = e("cf");
+    if (cf.trimmed().isEmpty())
+        return refuse(QStringLiteral("Codice fiscale dell'ente mancante: file non creato."));
 
     Record a('A', error);
     a.lit(1, "A              F24A014");
@@ -269,96 +404,36 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
     const QByteArray recM = m.finish();
 
     Record v('V', error);
-    // Debit total, credit total, sign and balance close every section.
-    const auto totals = [&](int pos, const char *debit, const char *credit, const char *saldo) {
-        v.amount(pos, f(QLatin1String(debit)), debit);
-        v.amount(pos + 15, f(QLatin1String(credit)), credit);
-        v.balance(pos + 30, f(QLatin1String(saldo)), saldo);
-    };
     v.lit(1, "V");
     v.text(2, 16, cf, "cf");
     v.lit(18, "00000001");
     v.blanks(26, 64);
     v.lit(90, "3");
-    for (int n = 1; n <= 6; ++n) { // Erario
-        const int p = 91 + (n - 1) * 56;
-        v.text(p, 4, fn("er_trib", n), col("er_trib", n));
-        v.text(p + 4, 4, fn("er_mese", n), col("er_mese", n));
-        v.zeros(p + 8, 4, fn("er_anno", n), col("er_anno", n));
-        if (n == 1) {
-            v.text(p + 12, 3, f(QStringLiteral("er_couff")), "er_couff");
-            v.zeros(p + 15, 11, f(QStringLiteral("er_coatto")), "er_coatto");
-        } else {
-            v.blanks(p + 12, 3);
-            v.lit(p + 15, "00000000000");
+    for (const f24::Section &sec : f24::sections()) {
+        const SectionLayout &l = sectionLayout(sec.digit);
+        for (const Piece &piece : l.head)
+            put(v, 0, piece, f(QLatin1String(piece.column)), QLatin1String(piece.column));
+        for (int n = 1; n <= sec.lines; ++n) {
+            const int p = l.first + (n - 1) * l.stride;
+            for (const Piece &piece : l.line) {
+                if (piece.fill == Fill::Literal) {
+                    v.lit(p + piece.offset, piece.column);
+                } else if (piece.firstLineOnly && n > 1) {
+                    v.lit(p + piece.offset, QByteArray(piece.width, piece.fill == Fill::Text ? ' ' : '0'));
+                } else {
+                    const QString column = piece.firstLineOnly ? QString::fromLatin1(piece.column)
+                                                               : QLatin1String(piece.column) + QString::number(n);
+                    put(v, p, piece, f(column), column);
+                }
+            }
         }
-        v.amount(p + 26, fn("er_imp", n), col("er_imp", n));
-        v.amount(p + 41, fn("er_impc", n), col("er_impc", n));
+        // Debit total, credit total, sign and balance close every section.
+        for (const f24::Single *t : {&sec.debitTotal, &sec.creditTotal}) {
+            const int pos = l.totals + (t == &sec.debitTotal ? 0 : 15);
+            v.amount(pos, f(QLatin1String(t->column)), QLatin1String(t->column));
+        }
+        v.balance(l.totals + 30, f(QLatin1String(sec.balance.column)), QLatin1String(sec.balance.column));
     }
-    totals(427, "er_tot", "er_totc", "er_saldo");
-    for (int n = 1; n <= 4; ++n) { // INPS
-        const int p = 473 + (n - 1) * 67;
-        v.zeros(p, 4, fn("inps_sede", n), col("inps_sede", n));
-        v.text(p + 4, 4, fn("inps_contr", n), col("inps_contr", n));
-        v.text(p + 8, 17, fn("inps_matr", n), col("inps_matr", n));
-        v.zeros(p + 25, 2, fn("inps_dam", n), col("inps_dam", n));
-        v.zeros(p + 27, 4, fn("inps_daa", n), col("inps_daa", n));
-        v.lit(p + 31, "000000"); // the to-period is never written
-        v.amount(p + 37, fn("inps_imp", n), col("inps_imp", n));
-        v.amount(p + 52, fn("inps_impc", n), col("inps_impc", n));
-    }
-    totals(741, "inps_tot", "inps_totc", "inps_saldo");
-    for (int n = 1; n <= 4; ++n) { // Regions
-        const int p = 787 + (n - 1) * 44;
-        v.zeros(p, 2, fn("reg_cod", n).left(2), col("reg_cod", n)); // "08 - LAZIO" -> "08"
-        v.text(p + 2, 4, fn("reg_trib", n), col("reg_trib", n));
-        v.text(p + 6, 4, fn("reg_mese", n), col("reg_mese", n));
-        v.zeros(p + 10, 4, fn("reg_anno", n), col("reg_anno", n));
-        v.amount(p + 14, fn("reg_imp", n), col("reg_imp", n));
-        v.amount(p + 29, fn("reg_impc", n), col("reg_impc", n));
-    }
-    totals(963, "reg_tot", "reg_totc", "reg_saldo");
-    for (int n = 1; n <= 4; ++n) { // Local taxes
-        const int p = 1009 + (n - 1) * 68;
-        v.text(p, 4, fn("ici_cod", n), col("ici_cod", n));
-        v.lit(p + 4, "0000");
-        v.lit(p + 8, "000");
-        if (n == 1)
-            v.amount(p + 11, f(QStringLiteral("ici_detr")), "ici_detr");
-        else
-            v.lit(p + 11, QByteArray(15, '0'));
-        v.text(p + 26, 4, fn("ici_trib", n), col("ici_trib", n));
-        v.text(p + 30, 4, fn("ici_mese", n), col("ici_mese", n));
-        v.zeros(p + 34, 4, fn("ici_anno", n), col("ici_anno", n));
-        v.amount(p + 38, fn("ici_imp", n), col("ici_imp", n));
-        v.amount(p + 53, fn("ici_impc", n), col("ici_impc", n));
-    }
-    totals(1281, "ici_tot", "ici_totc", "ici_saldo");
-    for (int n = 1; n <= 3; ++n) { // INAIL
-        const int p = 1327 + (n - 1) * 52;
-        v.zeros(p, 5, fn("inail_cod", n), col("inail_cod", n));
-        v.zeros(p + 5, 8, fn("inail_pos", n), col("inail_pos", n));
-        v.zeros(p + 13, 2, fn("inail_cc", n), col("inail_cc", n));
-        v.zeros(p + 15, 6, fn("inail_n", n), col("inail_n", n));
-        v.right(p + 21, 1, fn("inail_caus", n), col("inail_caus", n));
-        v.amount(p + 22, fn("inail_imp", n), col("inail_imp", n));
-        v.amount(p + 37, fn("inail_impc", n), col("inail_impc", n));
-    }
-    totals(1483, "inail_tot", "inail_totc", "inail_saldo");
-    v.zeros(1529, 4, f(QStringLiteral("inail_ce")), "inail_ce"); // Other social-security bodies
-    for (int n = 1; n <= 2; ++n) {
-        const int p = 1533 + (n - 1) * 60;
-        v.text(p, 5, fn("inail_cs", n), col("inail_cs", n));
-        v.text(p + 5, 4, fn("inail_contr", n), col("inail_contr", n));
-        v.zeros(p + 9, 9, fn("inail_cp", n), col("inail_cp", n));
-        v.zeros(p + 18, 2, fn("inail_dam", n), col("inail_dam", n));
-        v.zeros(p + 20, 4, fn("inail_daa", n), col("inail_daa", n));
-        v.zeros(p + 24, 2, fn("inail_am", n), col("inail_am", n));
-        v.zeros(p + 26, 4, fn("inail_aa", n), col("inail_aa", n));
-        v.amount(p + 30, fn("inail_imp2", n), col("inail_imp2", n));
-        v.amount(p + 45, fn("inail_impc2", n), col("inail_impc2", n));
-    }
-    totals(1653, "inail_tot2", "inail_totc2", "inail_saldo2");
     v.blanks(1699, 94);
     v.amount(1793, f(QStringLiteral("tot_gen")), "tot_gen");
     v.text(1808, 8, data.toString(QStringLiteral("ddMMyyyy")), "data");
@@ -377,6 +452,8 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
 
     if (!error.isEmpty())
         return refuse(error);
+    if (const QString mismatch = totalsMismatch(form); !mismatch.isEmpty())
+        return refuse(mismatch);
     return Result{recA + recM + recV + recZ, QString()};
 }
 

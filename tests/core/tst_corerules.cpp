@@ -169,11 +169,13 @@ void tst_CoreRules::amounts_data()
     QTest::addColumn<QString>("grouped");
     QTest::newRow("comma") << "1234,56" << "1234,56" << "1.234,56";
     QTest::newRow("thousands and comma") << "1.234,56" << "1234,56" << "1.234,56";
-    QTest::newRow("point as decimal") << "12.5" << "12,50" << "12,50";
+    QTest::newRow("point is no decimal point") << "12.5" << "" << "";
+    QTest::newRow("thousands without comma") << "1.234" << "1234,00" << "1.234,00";
+    QTest::newRow("badly grouped") << "1.23,5" << "" << "";
     QTest::newRow("integer") << "100" << "100,00" << "100,00";
     QTest::newRow("millions negative") << "-1234567,8" << "-1234567,80" << "-1.234.567,80";
     QTest::newRow("zero") << "0" << "0,00" << "0,00";
-    QTest::newRow("two points") << "1.234.567" << "" << "";
+    QTest::newRow("two groups") << "1.234.567" << "1234567,00" << "1.234.567,00";
     QTest::newRow("letters") << "12a" << "" << "";
 }
 

@@ -160,7 +160,7 @@ void tst_F24Form::storeAndLoad()
     QCOMPARE(loaded.text("mke_data"), QString("16/03/2026"));
     QCOMPARE(loaded.text("lbl_idf24"), form.id());
     for (const f24::Column &c : f24::columns()) {
-        if (QByteArray(c.name) == "reg_cod1")
+        if (c.name == "reg_cod1")
             continue;
         const QString a = form.text(c.field), b = loaded.text(c.field);
         // Amounts come back in their shortest form (12,50 shows 12,5).

@@ -2,6 +2,7 @@
 // from the record layouts, single placement rules, refusals, atomic writing.
 
 #include "f24columns.h"
+#include "f24form.h"
 #include "f24online.h"
 
 #include <QDate>
@@ -66,7 +67,7 @@ f24online::Result build(const Form &form, const QVariantMap &ente)
 Form fullForm()
 {
     return {
-        {"data", "15/03/2024"}, {"tot_gen", "1.640,73"},
+        {"data", "15/03/2024"}, {"tot_gen", "1.440,73"},
         // Erario
         {"er_trib1", "1001"}, {"er_mese1", "0003"}, {"er_anno1", "2024"}, {"er_imp1", "1.234,56"}, {"er_impc1", ""},
         {"er_trib2", "1002"}, {"er_mese2", "0003"}, {"er_anno2", "2024"}, {"er_imp2", "100"}, {"er_impc2", ""},
@@ -97,7 +98,7 @@ Form fullForm()
         {"ici_cod2", "C573"}, {"ici_trib2", "3914"}, {"ici_mese2", "0002"}, {"ici_anno2", "2023"}, {"ici_imp2", "25,00"}, {"ici_impc2", "60,00"},
         {"ici_cod3", "H199"}, {"ici_trib3", "3916"}, {"ici_mese3", "12"}, {"ici_anno3", "24"}, {"ici_imp3", "10,00"}, {"ici_impc3", ""},
         {"ici_cod4", "F205"}, {"ici_trib4", "3930"}, {"ici_mese4", "0004"}, {"ici_anno4", "2024"}, {"ici_imp4", "15,00"}, {"ici_impc4", ""},
-        {"ici_detr", "200,00"}, {"ici_tot", "100,00"}, {"ici_totc", "100,00"}, {"ici_saldo", "0,00"},
+        {"ici_detr", "200,00"}, {"ici_tot", "100,00"}, {"ici_totc", "100,00"}, {"ici_saldo", "-200,00"},
         // INAIL
         {"inail_cod1", "12345"}, {"inail_pos1", "12345678"}, {"inail_cc1", "12"}, {"inail_n1", "123456"},
         {"inail_caus1", "P"}, {"inail_imp1", "300,00"}, {"inail_impc1", ""},
@@ -154,7 +155,7 @@ QByteArray expectedFullFile()
         .at(328, "FC").at(330, "47121").at(335, indir35).at(370, "0543 712111 ").at(382, B(100))
         .at(482, "00000000").at(490, B(28)).at(518, denom55).at(573, "AB").at(575, "     80012345678")
         .at(591, B(1218)).at(1809, L("protocollo@comune.forli.fc.it", 60)).at(1869, "EURO")
-        .at(1873, "1.640,73       ").at(1888, "15-03-2024").at(1898, "A");
+        .at(1873, "1.440,73       ").at(1888, "15-03-2024").at(1898, "A");
 
     Expected v;
     v.at(1, "V").at(2, L(cf, 16)).at(18, "00000001").at(26, B(64)).at(90, "3");
@@ -197,7 +198,7 @@ QByteArray expectedFullFile()
         .at(1175, "12  ").at(1179, "0024").at(1183, "000000000001000").at(1198, Z15);
     v.at(1213, "F205").at(1217, "0000").at(1221, "000").at(1224, Z15).at(1239, "3930")
         .at(1243, "0004").at(1247, "2024").at(1251, "000000000001500").at(1266, Z15);
-    v.at(1281, "000000000010000").at(1296, "000000000010000").at(1311, B(1)).at(1312, Z15);
+    v.at(1281, "000000000010000").at(1296, "000000000010000").at(1311, "N").at(1312, "000000000020000");
     // INAIL: office, position, check, number, reason, debit, credit
     v.at(1327, "12345").at(1332, "12345678").at(1340, "12").at(1342, "123456").at(1348, "P")
         .at(1349, "000000000030000").at(1364, Z15);
@@ -213,12 +214,25 @@ QByteArray expectedFullFile()
     v.at(1593, "0001 ").at(1598, "ENP1").at(1602, "000000042").at(1611, "02").at(1613, "2024")
         .at(1617, "12").at(1619, "2024").at(1623, "000000000002000").at(1638, Z15);
     v.at(1653, "000000000010000").at(1668, Z15).at(1683, "P").at(1684, "000000000010000");
-    v.at(1699, B(94)).at(1793, "000000000164073").at(1808, "15032024").at(1816, B(82)).at(1898, "A");
+    v.at(1699, B(94)).at(1793, "000000000144073").at(1808, "15032024").at(1816, B(82)).at(1898, "A");
 
     Expected z;
     z.at(1, "Z").at(2, B(14)).at(16, "000000001").at(25, "000000001").at(34, B(1864)).at(1898, "A");
 
     return a.line() + m.line() + v.line() + z.line();
+}
+
+// The form as the editor holds it: the values typed, then the totals recomputed from them.
+Form withTotals(const Form &typed)
+{
+    F24Form f;
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+        f.setText(f24::column(it.key())->field, it.value());
+    f.recompute();
+    Form out;
+    for (const f24::Column &c : f24::columns())
+        out.insert(c.name, f.columnText(c.name));
+    return out;
 }
 
 // The smallest form the file accepts: only the date, a body with a birth date.
@@ -275,22 +289,23 @@ void tst_F24Online::placement_data()
     QTest::addColumn<char>("record");
     QTest::addColumn<int>("pos");
     QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<Form>("also");
 
     const auto formRow = [](const char *name, const char *column, const QString &value, char record, int pos,
-                            const QByteArray &expected) {
-        QTest::newRow(name) << false << QString(column) << QVariant(value) << record << pos << expected;
+                            const QByteArray &expected, const Form &also = {}) {
+        QTest::newRow(name) << false << QString(column) << QVariant(value) << record << pos << expected << also;
     };
     formRow("amount thousands", "er_imp1", "1.234,56", 'V', 117, "000000000123456");
-    formRow("amount decimal point", "er_imp2", "12.5", 'V', 173, "000000000001250");
-    formRow("amount largest", "reg_imp1", "9.999.999.999.999,99", 'V', 801, "999999999999999");
-    formRow("amount rounded to cents", "inail_imp1", "1,005", 'V', 1349, "000000000000101");
+    formRow("amount thousands without comma", "er_imp2", "1.234", 'V', 173, "000000000123400");
+    formRow("amount largest", "reg_imp1", "9.999.999.999.999,99", 'V', 801, "999999999999999",
+            {{"reg_impc1", "9.999.999.999.999,99"}});
     formRow("amount empty", "er_imp1", "", 'V', 117, "000000000000000");
-    formRow("sign blank for 0,00", "er_saldo", "0,00", 'V', 457, " 000000000000000");
     formRow("sign blank for 0", "er_saldo", "0", 'V', 457, " 000000000000000");
-    formRow("sign blank for empty", "ici_saldo", "", 'V', 1311, " 000000000000000");
-    formRow("sign P", "inps_saldo", "12,00", 'V', 771, "P000000000001200");
-    formRow("sign N and absolute value", "reg_saldo", "-15,00", 'V', 993, "N000000000001500");
-    formRow("sign N other bodies", "inail_saldo2", "-0,01", 'V', 1683, "N000000000000001");
+    formRow("sign blank when nothing is typed", "ici_saldo", "", 'V', 1311, " 000000000000000");
+    formRow("sign P", "inps_imp1", "12,00", 'V', 771, "P000000000001200");
+    formRow("sign N and absolute value", "reg_impc1", "15,00", 'V', 993, "N000000000001500",
+            {{"er_imp1", "20,00"}});
+    formRow("sign N other bodies", "inail_impc21", "0,01", 'V', 1683, "N000000000000001", {{"er_imp1", "1,00"}});
     formRow("inps to-period zeros", "inps_am1", "03", 'V', 504, "000000");
     formRow("inps to-period zeros line 4", "inps_aa4", "2024", 'V', 705, "000000");
     formRow("region from pick list", "reg_cod1", "08 - LAZIO", 'V', 787, "08");
@@ -299,19 +314,19 @@ void tst_F24Online::placement_data()
     formRow("region empty", "reg_cod4", "", 'V', 919, "00");
     formRow("deed code zero-filled", "er_coatto", "12345", 'V', 106, "00000012345");
     formRow("office code only on line 1", "er_couff", "T6A", 'V', 159, "   00000000000");
-    formRow("deduction only on line 1", "ici_detr", "3,00", 'V', 1088, "000000000000000");
-    formRow("deduction on line 1", "ici_detr", "3,00", 'V', 1020, "000000000000300");
+    formRow("deduction only on line 1", "ici_detr", "3,00", 'V', 1088, "000000000000000", {{"ici_imp1", "3,00"}});
+    formRow("deduction on line 1", "ici_detr", "3,00", 'V', 1020, "000000000000300", {{"ici_imp1", "3,00"}});
     formRow("inail reason empty", "inail_caus3", "", 'V', 1452, " ");
     formRow("other bodies code zero-filled", "inail_ce", "7", 'V', 1529, "0007");
-    formRow("final balance amount", "tot_gen", "1.234,5", 'V', 1793, "000000000123450");
-    formRow("final balance shown", "tot_gen", "1234567,8", 'M', 1873, "1.234.567,80   ");
-    formRow("final balance zero", "tot_gen", "", 'M', 1873, "0,00           ");
+    formRow("final balance amount", "er_imp1", "1.234,5", 'V', 1793, "000000000123450");
+    formRow("final balance shown", "er_imp1", "1234567,8", 'M', 1873, "1.234.567,80   ");
+    formRow("final balance zero", "er_imp1", "", 'M', 1873, "0,00           ");
     formRow("form date in M", "data", "01/12/2023", 'M', 1888, "01-12-2023");
     formRow("form date in V", "data", "01/12/2023", 'V', 1808, "01122023");
 
     const auto enteRow = [](const char *name, const char *column, const QVariant &value, char record, int pos,
                             const QByteArray &expected) {
-        QTest::newRow(name) << true << QString(column) << value << record << pos << expected;
+        QTest::newRow(name) << true << QString(column) << value << record << pos << expected << Form();
     };
     enteRow("no body id", "cid_ente", QVariant(QString()), 'M', 573, B(18));
     enteRow("null body id", "cid_ente", QVariant(), 'M', 573, B(18));
@@ -332,6 +347,7 @@ void tst_F24Online::placement()
     QFETCH(char, record);
     QFETCH(int, pos);
     QFETCH(QByteArray, expected);
+    QFETCH(Form, also);
 
     Form form = minimalForm();
     QVariantMap ente = minimalEnte();
@@ -339,7 +355,8 @@ void tst_F24Online::placement()
         ente.insert(column, value);
     else
         form.insert(column, value.toString());
-    const f24online::Result r = build(form, ente);
+    form.insert(also);
+    const f24online::Result r = build(withTotals(form), ente);
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.bytes.size(), 7600);
     QCOMPARE(r.bytes.mid(recordOffset(record) + pos - 1, expected.size()), expected);
@@ -373,6 +390,19 @@ void tst_F24Online::refusals_data()
     formRow("amount too large", "reg_imp1", "10.000.000.000.000,00",
             "Importo troppo grande nel campo reg_imp1: \"10.000.000.000.000,00\"");
     formRow("negative debit", "er_imp1", "-5,00", "Importo negativo non ammesso nel campo er_imp1: \"-5,00\"");
+    formRow("three decimals", "er_imp1", "1,005", QString::fromUtf8("Importo con più di due decimali nel campo er_imp1: \"1,005\""));
+    formRow("decimal point", "er_imp1", "12.5", "Importo non valido nel campo er_imp1: \"12.5\"");
+    formRow("section total differs", "er_tot", "1.354,55",
+            "Il totale er_tot (1.354,55) non corrisponde alle righe (1.354,56): file non creato.");
+    formRow("balance ignores the deduction", "ici_saldo", "0,00",
+            "Il totale ici_saldo (0,00) non corrisponde alle righe (-200,00): file non creato.");
+    formRow("final balance differs", "tot_gen", "1.440,74",
+            "Il totale tot_gen (1.440,74) non corrisponde alle righe (1.440,73): file non creato.");
+    formRow("line break in a field", "inps_matr1", "12\r\n34",
+            "Il campo inps_matr1 contiene un a capo o un altro carattere di controllo: file non creato.");
+    enteRow("tab in the body's name", "denom", QString("A\tB"),
+            "Il campo denom contiene un a capo o un altro carattere di controllo: file non creato.");
+    enteRow("no tax code of the body", "cf", QString(), "Codice fiscale dell'ente mancante: file non creato.");
     formRow("negative final balance", "tot_gen", "-0,01",
             QString::fromUtf8("Il saldo finale è negativo: un F24 a debito negativo non può essere versato. "
                               "File non creato."));
