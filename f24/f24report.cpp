@@ -1,6 +1,7 @@
 #include "f24report.h"
 
 #include "decimal.h"
+#include "f24sections.h"
 #include "formats.h"
 
 #include <QDate>
@@ -227,13 +228,6 @@ public:
         caption(rect(s, y, kHeadings - 4).adjusted(-12, 0, 12, 0), t, Qt::AlignHCenter | Qt::AlignBottom, pt);
     }
 
-    // Column headings of the debit and credit amounts.
-    void amountHeadings(int y, const QString &credit = QStringLiteral("importi a credito compensati"))
-    {
-        heading(kDebit, y, QStringLiteral("importi a debito versati"), 6);
-        heading(kCredit, y, credit, 6);
-    }
-
     // "TOTALE  A", the two totals, "+/-" and the balance with its caption above.
     void totals(int y, const QString &debitLetter, const QString &creditLetter, const QVariant &debit,
                 const QVariant &credit, const QVariant &saldo)
@@ -255,21 +249,6 @@ public:
 private:
     QPainter &m_p;
 };
-
-QString numbered(const char *column, int line)
-{
-    return QLatin1String(column) + QString::number(line);
-}
-
-QString text(const QVariantMap &m, const char *column, int line)
-{
-    return m.value(numbered(column, line)).toString().trimmed();
-}
-
-QVariant field(const QVariantMap &m, const char *column, int line)
-{
-    return m.value(numbered(column, line));
-}
 
 void drawHead(Sheet &s, const QVariantMap &ente)
 {
@@ -374,15 +353,102 @@ int sectionFrame(Sheet &s, int top, int height, const QString &title)
     return top + kBand;
 }
 
+// How the printed form draws a column of a section's lines: where, and as what.
+enum class Cell {
+    Code,
+    Amount,
+    Period, // a month with the next column's year in one box, split by a tick
+};
+
+struct PrintColumn {
+    const char *prefix;
+    Span span;
+    Cell cell;
+    Span heading; // where the column's heading goes, when wider than the column
+};
+
+const QList<PrintColumn> &printColumns(int digit)
+{
+    static const QList<QList<PrintColumn>> columns = {
+        {{"er_trib", kTrib, Cell::Code, {}}, {"er_mese", kMese, Cell::Code, {}}, {"er_anno", kAnno, Cell::Code, {}},
+         {"er_imp", kDebit, Cell::Amount, {}}, {"er_impc", kCredit, Cell::Amount, {}}},
+        {{"inps_sede", kFirstCol, Cell::Code, {}}, {"inps_contr", {205, 320}, Cell::Code, {}},
+         {"inps_matr", {340, 757}, Cell::Code, {}}, {"inps_dam", kMese, Cell::Period, {}},
+         {"inps_am", kAnno, Cell::Period, {}}, {"inps_imp", kDebit, Cell::Amount, {}},
+         {"inps_impc", kCredit, Cell::Amount, {}}},
+        {{"reg_cod", kFirstCol, Cell::Code, {}}, {"reg_trib", kTrib, Cell::Code, {}}, {"reg_mese", kMese, Cell::Code, {}},
+         {"reg_anno", kAnno, Cell::Code, {}}, {"reg_imp", kDebit, Cell::Amount, {}},
+         {"reg_impc", kCredit, Cell::Amount, {}}},
+        {{"ici_cod", {90, 230}, Cell::Code, {}}, {"ici_trib", kTrib, Cell::Code, {}}, {"ici_mese", kMese, Cell::Code, {}},
+         {"ici_anno", kAnno, Cell::Code, {}}, {"ici_imp", kDebit, Cell::Amount, {}},
+         {"ici_impc", kCredit, Cell::Amount, {}}},
+        {{"inail_cod", {350, 478}, Cell::Code, {}}, {"inail_pos", {503, 706}, Cell::Code, {}},
+         {"inail_cc", {731, 782}, Cell::Code, {}}, {"inail_n", {808, 985}, Cell::Code, {}},
+         {"inail_caus", {1011, 1062}, Cell::Code, {991, 1082}}, {"inail_imp", kDebit, Cell::Amount, {}},
+         {"inail_impc", kCredit, Cell::Amount, {}}},
+        {{"inail_cs", {240, 350}, Cell::Code, {}}, {"inail_contr", {376, 478}, Cell::Code, {}},
+         {"inail_cp", {503, 757}, Cell::Code, {}}, {"inail_dam", kMese, Cell::Period, {}},
+         {"inail_am", kAnno, Cell::Period, {}}, {"inail_imp2", kDebit, Cell::Amount, {}},
+         {"inail_impc2", kCredit, Cell::Amount, {}}},
+    };
+    return columns.at(digit - 1);
+}
+
+const f24::Section &section(int digit)
+{
+    return f24::sections().at(digit - 1);
+}
+
+// The headings, every line and the totals of a section; head is the top of its headings.
+// Gives the top of the totals row.
+int drawLines(Sheet &s, const f24::Section &sec, const QVariantMap &row, int head)
+{
+    const int first = head + kHeadings;
+    auto columnOf = [&](const char *prefix) -> const f24::LineColumn * {
+        for (const f24::LineColumn &c : sec.columns)
+            if (qstrcmp(c.prefix, prefix) == 0)
+                return &c;
+        return nullptr;
+    };
+    for (const PrintColumn &pc : printColumns(sec.digit)) {
+        const f24::LineColumn *c = columnOf(pc.prefix);
+        const bool amount = pc.cell == Cell::Amount;
+        const Span where = pc.heading.x2 > pc.heading.x1 ? pc.heading : pc.span;
+        s.heading(where, head, QString::fromUtf8(c->printed), amount ? 6 : 5.5);
+    }
+    for (int line = 1; line <= sec.lines; ++line) {
+        const int y = first + (line - 1) * kLine;
+        for (const PrintColumn &pc : printColumns(sec.digit)) {
+            const f24::LineColumn *c = columnOf(pc.prefix);
+            const QString column = f24::Section::columnName(*c, line);
+            switch (pc.cell) {
+            case Cell::Code:
+                s.code(rect(pc.span, y), row.value(column).toString().trimmed());
+                break;
+            case Cell::Amount:
+                s.amount(rect(pc.span, y), row.value(column));
+                break;
+            case Cell::Period: {
+                const f24::LineColumn *year = c + 1;
+                s.period(rect(pc.span, y), row.value(column).toString().trimmed(),
+                         row.value(f24::Section::columnName(*year, line)).toString().trimmed());
+                break;
+            }
+            }
+        }
+    }
+    const int totalsY = first + sec.lines * kLine;
+    s.totals(totalsY, QString(QLatin1Char(sec.debitLetter)), QString(QLatin1Char(sec.creditLetter)),
+             row.value(QLatin1String(sec.debitTotal.column)), row.value(QLatin1String(sec.creditTotal.column)),
+             row.value(QLatin1String(sec.balance.column)));
+    return totalsY;
+}
+
 void drawErario(Sheet &s, const QVariantMap &row)
 {
     const int head = sectionFrame(s, kErarioTop, sectionHeight(6), QStringLiteral("SEZIONE ERARIO"));
     const int first = head + kHeadings;
-    const int totalsY = first + 6 * kLine;
-    s.heading(kTrib, head, QStringLiteral("codice tributo"));
-    s.heading(kMese, head, QStringLiteral("rateazione/regione/\nprov./mese rif."));
-    s.heading(kAnno, head, QStringLiteral("anno di\nriferimento"));
-    s.amountHeadings(head);
+    const int totalsY = drawLines(s, section(1), row, head);
 
     // One caption, three lines on the form.
     const QString kinds = QStringLiteral("IMPOSTE DIRETTE - IVA  RITENUE ALLA FONTE      ALTRI TRIBUTI ED INTERESSI");
@@ -390,109 +456,44 @@ void drawErario(Sheet &s, const QVariantMap &row)
             kinds.split(QRegularExpression(QStringLiteral("\\s{2,}"))).join(QLatin1Char('\n')),
             Qt::AlignLeft | Qt::AlignVCenter, 8);
 
-    for (int i = 0; i < 6; ++i) {
-        const int y = first + i * kLine;
-        s.code(rect(kTrib, y), text(row, "er_trib", i + 1));
-        s.code(rect(kMese, y), text(row, "er_mese", i + 1));
-        s.code(rect(kAnno, y), text(row, "er_anno", i + 1));
-        s.amount(rect(kDebit, y), field(row, "er_imp", i + 1));
-        s.amount(rect(kCredit, y), field(row, "er_impc", i + 1));
-    }
-
     constexpr Span ufficio{90, 230}, atto{260, 690};
     s.caption(rect(ufficio, totalsY - 24, 22), QStringLiteral("codice ufficio"), Qt::AlignLeft | Qt::AlignBottom);
     s.caption(rect(atto, totalsY - 24, 22), QStringLiteral("codice atto"), Qt::AlignLeft | Qt::AlignBottom);
     s.code(rect(ufficio, totalsY), text(row, "er_couff"));
     s.code(rect(atto, totalsY), text(row, "er_coatto"));
-    s.totals(totalsY, QStringLiteral("A"), QStringLiteral("B"), row.value(QStringLiteral("er_tot")),
-             row.value(QStringLiteral("er_totc")), row.value(QStringLiteral("er_saldo")));
 }
 
 void drawInps(Sheet &s, const QVariantMap &row)
 {
-    constexpr Span sede = kFirstCol, contributo{205, 320}, matricola{340, 757};
     const int head = sectionFrame(s, kInpsTop, sectionHeight(4), QStringLiteral("SEZIONE INPS"));
-    const int first = head + kHeadings;
-    s.heading(sede, head, QStringLiteral("codice\nsede"));
-    s.heading(contributo, head, QStringLiteral("codice\ncontributo"));
-    s.heading(matricola, head, QStringLiteral("matricola INPS/codice INPS/\nfiliale azienda"));
     s.heading(Span{kMese.x1, kAnno.x2}, head, QStringLiteral("periodo di riferimento:\n "));
-    s.heading(kMese, head, QStringLiteral("da mm/aaaa"));
-    s.heading(kAnno, head, QStringLiteral("a mm/aaaa"));
-    s.amountHeadings(head, QStringLiteral("importi a credito conpensati"));
-
-    for (int i = 0; i < 4; ++i) {
-        const int y = first + i * kLine;
-        s.code(rect(sede, y), text(row, "inps_sede", i + 1));
-        s.code(rect(contributo, y), text(row, "inps_contr", i + 1));
-        s.code(rect(matricola, y), text(row, "inps_matr", i + 1));
-        s.period(rect(kMese, y), text(row, "inps_dam", i + 1), text(row, "inps_daa", i + 1));
-        s.period(rect(kAnno, y), text(row, "inps_am", i + 1), text(row, "inps_aa", i + 1));
-        s.amount(rect(kDebit, y), field(row, "inps_imp", i + 1));
-        s.amount(rect(kCredit, y), field(row, "inps_impc", i + 1));
-    }
-    s.totals(first + 4 * kLine, QStringLiteral("C"), QStringLiteral("D"), row.value(QStringLiteral("inps_tot")),
-             row.value(QStringLiteral("inps_totc")), row.value(QStringLiteral("inps_saldo")));
+    drawLines(s, section(2), row, head);
 }
 
 void drawRegioni(Sheet &s, const QVariantMap &row)
 {
-    constexpr Span regione = kFirstCol;
     const int head = sectionFrame(s, kRegioniTop, sectionHeight(4), QStringLiteral("SEZIONE REGIONI"));
-    const int first = head + kHeadings;
-    s.heading(regione, head, QStringLiteral("codice\nregione"));
-    s.heading(kTrib, head, QStringLiteral("codice tributo"));
-    s.heading(kMese, head, QStringLiteral("rateazione/\nmese rif."));
-    s.heading(kAnno, head, QStringLiteral("anno di\nriferimento"));
-    s.amountHeadings(head);
-
-    for (int i = 0; i < 4; ++i) {
-        const int y = first + i * kLine;
-        s.code(rect(regione, y), text(row, "reg_cod", i + 1));
-        s.code(rect(kTrib, y), text(row, "reg_trib", i + 1));
-        s.code(rect(kMese, y), text(row, "reg_mese", i + 1));
-        s.code(rect(kAnno, y), text(row, "reg_anno", i + 1));
-        s.amount(rect(kDebit, y), field(row, "reg_imp", i + 1));
-        s.amount(rect(kCredit, y), field(row, "reg_impc", i + 1));
-    }
-    s.totals(first + 4 * kLine, QStringLiteral("E"), QStringLiteral("F"), row.value(QStringLiteral("reg_tot")),
-             row.value(QStringLiteral("reg_totc")), row.value(QStringLiteral("reg_saldo")));
+    drawLines(s, section(3), row, head);
 }
 
 void drawImu(Sheet &s, const QVariantMap &row)
 {
-    constexpr Span ente{90, 230}, detrazione{257, 540};
+    constexpr Span detrazione{257, 540};
     // The small boxes the program leaves empty.
     constexpr Span flags[] = {{252, 290}, {302, 340}, {352, 390}, {402, 440}, {455, 520}};
     const char *const flagCaptions[] = {"Ravv.", "immob.\nvariati", "Acc.", "Saldo", "numero\nimmobili"};
 
     const int head = sectionFrame(s, kImuTop, sectionHeight(4), QStringLiteral("SEZIONE IMU E ALTRI TRIBUTI LOCALI"));
     const int first = head + kHeadings;
-    const int totalsY = first + 4 * kLine;
-    s.heading(ente, head, QStringLiteral("codice ente/\ncodice comune"));
     for (int f = 0; f < 5; ++f)
         s.heading(Span{flags[f].x1 - 8, flags[f].x2 + 8}, head, QLatin1String(flagCaptions[f]), 4.5);
-    s.heading(kTrib, head, QStringLiteral("codice tributo"));
-    s.heading(kMese, head, QStringLiteral("rateazione/\nmese rif."));
-    s.heading(kAnno, head, QStringLiteral("anno di\nriferimento"));
-    s.amountHeadings(head);
-
-    for (int i = 0; i < 4; ++i) {
-        const int y = first + i * kLine;
-        s.code(rect(ente, y), text(row, "ici_cod", i + 1));
+    for (int i = 0; i < section(4).lines; ++i)
         for (const Span &f : flags)
-            s.box(rect(f, y));
-        s.code(rect(kTrib, y), text(row, "ici_trib", i + 1));
-        s.code(rect(kMese, y), text(row, "ici_mese", i + 1));
-        s.code(rect(kAnno, y), text(row, "ici_anno", i + 1));
-        s.amount(rect(kDebit, y), field(row, "ici_imp", i + 1));
-        s.amount(rect(kCredit, y), field(row, "ici_impc", i + 1));
-    }
+            s.box(rect(f, first + i * kLine));
+    const int totalsY = drawLines(s, section(4), row, head);
     s.caption(QRect(kLeft, totalsY, detrazione.x1 - kLeft - 12, kLine), QStringLiteral("detrazione"),
               Qt::AlignRight | Qt::AlignVCenter);
     s.amount(rect(detrazione, totalsY), row.value(QStringLiteral("ici_detr")));
-    s.totals(totalsY, QStringLiteral("G"), QStringLiteral("H"), row.value(QStringLiteral("ici_tot")),
-             row.value(QStringLiteral("ici_totc")), row.value(QStringLiteral("ici_saldo")));
 }
 
 void drawAltriEnti(Sheet &s, const QVariantMap &row)
@@ -500,58 +501,17 @@ void drawAltriEnti(Sheet &s, const QVariantMap &row)
     const int head = sectionFrame(s, kAltriTop, kAltriBottom - kAltriTop,
                                   QStringLiteral("SEZIONE ALTRI ENTI PREVIDENZIALI ED ASSICURATIVI"));
     // INAIL: three lines.
-    {
-        constexpr Span sede{350, 478}, ditta{503, 706}, cc{731, 782}, numero{808, 985}, causale{1011, 1062};
-        const int first = head + kHeadings;
-        s.heading(sede, head, QStringLiteral("codice sede"));
-        s.heading(ditta, head, QStringLiteral("codice ditta"));
-        s.heading(cc, head, QStringLiteral("c.c"));
-        s.heading(numero, head, QStringLiteral("numero di\nriferimento"));
-        s.heading(Span{causale.x1 - 20, causale.x2 + 20}, head, QStringLiteral("causale"));
-        s.amountHeadings(head);
-        s.label(QRect(kLeft + 20, first, sede.x1 - kLeft - 30, 3 * kLine), QStringLiteral("INAIL"));
-        for (int i = 0; i < 3; ++i) {
-            const int y = first + i * kLine;
-            s.code(rect(sede, y), text(row, "inail_cod", i + 1));
-            s.code(rect(ditta, y), text(row, "inail_pos", i + 1));
-            s.code(rect(cc, y), text(row, "inail_cc", i + 1));
-            s.code(rect(numero, y), text(row, "inail_n", i + 1));
-            s.code(rect(causale, y), text(row, "inail_caus", i + 1));
-            s.amount(rect(kDebit, y), field(row, "inail_imp", i + 1));
-            s.amount(rect(kCredit, y), field(row, "inail_impc", i + 1));
-        }
-        s.totals(first + 3 * kLine, QStringLiteral("I"), QStringLiteral("L"), row.value(QStringLiteral("inail_tot")),
-                 row.value(QStringLiteral("inail_totc")), row.value(QStringLiteral("inail_saldo")));
-    }
+    s.label(QRect(kLeft + 20, head + kHeadings, 350 - kLeft - 30, 3 * kLine), QStringLiteral("INAIL"));
+    drawLines(s, section(5), row, head);
+
     // Other bodies: two lines under one body code.
-    {
-        constexpr Span ente{90, 224}, sede{240, 350}, causale{376, 478}, posizione{503, 757};
-        const int head2 = kAltri2Top;
-        const int first = head2 + kHeadings;
-        s.painter().setPen(QPen(kInk, 4));
-        s.painter().drawLine(kLeft, head2 - 2, kRight, head2 - 2);
-        s.heading(ente, head2, QStringLiteral("codice ente"));
-        s.heading(sede, head2, QStringLiteral("codice sede"));
-        s.heading(causale, head2, QStringLiteral("causale\ncontributo"));
-        s.heading(posizione, head2, QStringLiteral("codice posizione"));
-        s.heading(Span{kMese.x1, kAnno.x2}, head2, QStringLiteral("periodo di riferimento:\n "));
-        s.heading(kMese, head2, QStringLiteral("da mm/aaaa"));
-        s.heading(kAnno, head2, QStringLiteral("a mm/aaaa"));
-        s.amountHeadings(head2);
-        s.code(rect(ente, first), text(row, "inail_ce"));
-        for (int i = 0; i < 2; ++i) {
-            const int y = first + i * kLine;
-            s.code(rect(sede, y), text(row, "inail_cs", i + 1));
-            s.code(rect(causale, y), text(row, "inail_contr", i + 1));
-            s.code(rect(posizione, y), text(row, "inail_cp", i + 1));
-            s.period(rect(kMese, y), text(row, "inail_dam", i + 1), text(row, "inail_daa", i + 1));
-            s.period(rect(kAnno, y), text(row, "inail_am", i + 1), text(row, "inail_aa", i + 1));
-            s.amount(rect(kDebit, y), field(row, "inail_imp2", i + 1));
-            s.amount(rect(kCredit, y), field(row, "inail_impc2", i + 1));
-        }
-        s.totals(first + 2 * kLine, QStringLiteral("M"), QStringLiteral("N"), row.value(QStringLiteral("inail_tot2")),
-                 row.value(QStringLiteral("inail_totc2")), row.value(QStringLiteral("inail_saldo2")));
-    }
+    constexpr Span ente{90, 224};
+    s.painter().setPen(QPen(kInk, 4));
+    s.painter().drawLine(kLeft, kAltri2Top - 2, kRight, kAltri2Top - 2);
+    s.heading(ente, kAltri2Top, QStringLiteral("codice ente"));
+    s.heading(Span{kMese.x1, kAnno.x2}, kAltri2Top, QStringLiteral("periodo di riferimento:\n "));
+    s.code(rect(ente, kAltri2Top + kHeadings), text(row, "inail_ce"));
+    drawLines(s, section(6), row, kAltri2Top);
 }
 
 void drawFirma(Sheet &s, const QVariantMap &row, const QString &headName)

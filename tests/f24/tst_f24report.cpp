@@ -115,6 +115,7 @@ private slots:
     void initTestCase();
     void captions_data();
     void captions();
+    void creditHeadingsFollowTheModel();
     void values_data();
     void values();
     void nullAmountsEmptyZeroPrinted();
@@ -188,6 +189,14 @@ void tst_F24Report::captions()
     QFETCH(QStringList, captions);
     for (const QString &c : captions)
         QVERIFY2(m_page.contains(c), qPrintable(c));
+}
+
+void tst_F24Report::creditHeadingsFollowTheModel()
+{
+    // The paper model spells it right only in ERARIO.
+    QCOMPARE(m_page.count("importi a credito compensati"), 1);
+    QCOMPARE(m_page.count("importi a credito conpensati"), 5);
+    QCOMPARE(m_page.count("importi a debito versati"), 6);
 }
 
 void tst_F24Report::values_data()
