@@ -2,8 +2,6 @@
 
 #include <QRegularExpression>
 
-DataModule *dm = nullptr;
-
 DataModule::DataModule()
     : tr(db), tr_query(db), tr_blocca(db), tr_blocca2(db), tr_blocca3(db),
       t_com(tr), t_ente(tr), t_mod(tr), t_f24(tr), t_f24ep(tr), t_reg(tr),

@@ -67,6 +67,3 @@ private:
     Channel *channel(const QString &name);
     Channel m_channels[3];
 };
-
-// The program's data module, created once at start.
-extern DataModule *dm;

@@ -1,21 +1,27 @@
 #include "emptytable.h"
 
-#include "datamodule.h"
-#include "dialogs.h"
+#include "unitofwork.h"
 
-bool emptyTable(DataModule &dm, Dialogs &dialogs, const QString &table, const QString &generator)
+QString EmptyTableFailed::message() const
+{
+    return (restarting ? QStringLiteral("Risequenza errata!\n") : QStringLiteral("Eliminazione non effettuabile!\n"))
+           + text;
+}
+
+void emptyTable(FbDatabase &db, const QString &table, const QString &generator)
 {
     try {
-        dm.runCommand(QStringLiteral("DELETE FROM ") + table);
+        UnitOfWork work(db);
+        work.exec(QStringLiteral("DELETE FROM ") + table);
+        work.commit();
     } catch (const DbError &e) {
-        dialogs.information(QStringLiteral("Eliminazione non effettuabile!\n") + e.text());
-        return false;
+        throw EmptyTableFailed{false, e.text()};
     }
     try {
-        dm.runCommand(QStringLiteral("ALTER SEQUENCE ") + generator + QStringLiteral(" RESTART WITH 0"));
+        UnitOfWork work(db);
+        work.exec(QStringLiteral("ALTER SEQUENCE ") + generator + QStringLiteral(" RESTART WITH 0"));
+        work.commit();
     } catch (const DbError &e) {
-        dialogs.information(QStringLiteral("Risequenza errata!\n") + e.text());
-        return false;
+        throw EmptyTableFailed{true, e.text()};
     }
-    return true;
 }

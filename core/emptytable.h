@@ -2,12 +2,15 @@
 
 #include <QString>
 
-class DataModule;
-class Dialogs;
+class FbDatabase;
 
 // Empties a table and restarts its generator, so numbering begins again at 1:
 // "DELETE FROM <table>", then "ALTER SEQUENCE <generator> RESTART WITH 0", each
-// committed. A failure shows "Eliminazione non effettuabile!" or "Risequenza
-// errata!" with the server's text and answers false. Table and generator are
-// the program's own names, never typed text.
-bool emptyTable(DataModule &dm, Dialogs &dialogs, const QString &table, const QString &generator);
+// committed. Table and generator are the program's own names, never typed text.
+struct EmptyTableFailed {
+    bool restarting;   // the delete was committed, the restart failed
+    QString text;      // the server's
+    // What a screen shows: "Eliminazione non effettuabile!" or "Risequenza errata!", then the server's text.
+    QString message() const;
+};
+void emptyTable(FbDatabase &db, const QString &table, const QString &generator); // throws EmptyTableFailed

@@ -1,5 +1,7 @@
 #include "formats.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 
 namespace formats {
@@ -51,6 +53,24 @@ QString formatAmount(const Decimal &amount, bool thousands)
         i -= 3;
     }
     return negative ? QLatin1Char('-') + s : s;
+}
+
+QString displayValue(const QVariant &v)
+{
+    if (!v.isValid())
+        return QString();
+    if (v.userType() == qMetaTypeId<Decimal>())
+        return formatAmount(v.value<Decimal>(), false);
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(dateFormat());
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(dateFormat() + QStringLiteral(" hh:mm AP"));
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), decimalSeparator());
+    default:
+        return v.toString();
+    }
 }
 
 QString effectiveDateFormat(const QString &userFormat)

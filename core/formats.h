@@ -3,6 +3,7 @@
 #include "decimal.h"
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 // The program's own number and date formats: decided once at start, never the
@@ -28,5 +29,9 @@ QString formatAmount(const Decimal &amount, bool thousands);
 // The user's short date format stays when it is 10 characters long, begins with
 // "dd" and has "MM" at the fourth and fifth positions; otherwise "dd/MM/yyyy".
 QString effectiveDateFormat(const QString &userFormat);
+
+// What lists and fields show for a value read from the database: NULL empty,
+// dates in the date format, amounts with two decimals and the decimal comma.
+QString displayValue(const QVariant &v);
 
 } // namespace formats

@@ -7,6 +7,8 @@
 #include "dbstep.h"
 #include "dialogs.h"
 #include "emptytable.h"
+#include "entearchive.h"
+#include "f24archive.h"
 #include "f24defaults.h"
 #include "f24form.h"
 #include "f24online.h"
@@ -78,19 +80,9 @@ QString lookupField(const QString &button)
     return QStringLiteral("edt_") + button.mid(4);
 }
 
-QVariantMap readEnte()
-{
-    dm->t_ente.close();
-    dm->t_ente.setSelectText(QStringLiteral("select * from ente"));
-    dm->t_ente.open();
-    QVariantMap ente = dm->t_ente.isEmpty() ? QVariantMap() : dm->t_ente.rowMap(0);
-    dm->t_ente.close();
-    return ente;
-}
-
 } // namespace
 
-F24EditorPage::F24EditorPage(QWidget *parent) : QWidget(parent), m_form(new F24Form(this))
+F24EditorPage::F24EditorPage(DataModule &dm, QWidget *parent) : QWidget(parent), m_dm(dm), m_form(new F24Form(this))
 {
     setObjectName(QStringLiteral("p_f24"));
     m_printTarget = f24print::defaultPrinter;
@@ -263,11 +255,11 @@ void F24EditorPage::build()
         return w;
     };
     p_elef24 = page("p_elef24", QStringLiteral("ELENCO F24 (ogni riga corrisponde ad un F24)"));
-    dbg_f24 = new DatasetGrid(dm->t_f24, p_elef24);
+    dbg_f24 = new DatasetGrid(m_dm.t_f24, p_elef24);
     dbg_f24->setObjectName(QStringLiteral("dbg_f24"));
     (new QVBoxLayout(p_elef24))->addWidget(dbg_f24);
     p_trib = page("p_trib", QStringLiteral("Codici Vozorod"));
-    dbg_mod = new DatasetGrid(dm->t_mod, p_trib);
+    dbg_mod = new DatasetGrid(m_dm.t_mod, p_trib);
     dbg_mod->setObjectName(QStringLiteral("dbg_mod"));
     (new QVBoxLayout(p_trib))->addWidget(dbg_mod);
     p_com = page("p_com", QStringLiteral("Comuni"));
@@ -284,7 +276,7 @@ void F24EditorPage::build()
     sbt_ccom->setObjectName(QStringLiteral("sbt_ccom"));
     search->addWidget(sbt_ccom);
     comLayout->addWidget(pnl_ccom);
-    dbg_com = new DatasetGrid(dm->t_com, p_com);
+    dbg_com = new DatasetGrid(m_dm.t_com, p_com);
     dbg_com->setObjectName(QStringLiteral("dbg_com"));
     comLayout->addWidget(dbg_com);
     pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_trib), false);
@@ -379,33 +371,40 @@ bool F24EditorPage::eventFilter(QObject *watched, QEvent *e)
 void F24EditorPage::showArchiveEnd()
 {
     dbg_f24->refresh();
-    if (dm->t_f24.isOpen() && !dm->t_f24.isEmpty())
-        dbg_f24->selectRow(dm->t_f24.recordCount() - 1);
+    if (m_dm.t_f24.isOpen() && !m_dm.t_f24.isEmpty())
+        dbg_f24->selectRow(m_dm.t_f24.recordCount() - 1);
 }
 
 void F24EditorPage::dbg_f24CellClick()
 {
-    if (!dm->t_f24.isOpen() || dm->t_f24.isEmpty())
+    if (!m_dm.t_f24.isOpen() || m_dm.t_f24.isEmpty())
         return;
     row_loaded = true;
     // Whatever a failed store or print left set belongs to the form that was on screen.
     inserting = false;
     direct_print = false;
     copyCounter = 1;
-    m_form->load(dm->t_f24.rowMap(dm->t_f24.recNo()));
+    m_form->load(m_dm.t_f24.rowMap(m_dm.t_f24.recNo()));
     m_form->clearLineKeys();
+    m_storedSnapshot = m_form->toRow();
 }
 
-bool F24EditorPage::reopenArchive(const QString &select)
+bool F24EditorPage::reopenArchive()
 {
-    const QString sql = select.isEmpty() ? QStringLiteral("select * from f24 ORDER BY ID") : select;
-    const bool ok = dbStep([&] {
-        dm->t_f24.close();
-        dm->t_f24.setSelectText(sql);
-        dm->t_f24.open();
-    });
+    const bool ok = dbStep([&] { F24Archive(m_dm).openList(); });
     dbg_f24->refresh();
     return ok;
+}
+
+void F24EditorPage::positionArchive(const QString &id)
+{
+    if (reopenArchive() && m_dm.t_f24.locate(QStringLiteral("id"), id))
+        dbg_f24->selectRow(m_dm.t_f24.recNo());
+}
+
+bool F24EditorPage::isChanged() const
+{
+    return m_form->toRow() != m_storedSnapshot;
 }
 
 void F24EditorPage::bbt_insClick()
@@ -422,35 +421,37 @@ void F24EditorPage::bbt_insClick()
     if (!producing && !d.question(QStringLiteral("Confermi INSERIMENTO?")))
         return;
     inserting = true;
-    dm->sblocca(QStringLiteral("1"));
-    QString id;
+    m_dm.sblocca(QStringLiteral("1"));
+    int id = 0;
     try {
-        // The number the database gave this very insert, whoever else inserts meanwhile.
-        id = dm->runCommand(QStringLiteral("INSERT INTO f24(data) VALUES(?) RETURNING id"),
-                            {sqllit::dateParameter(m_form->text(QStringLiteral("mke_data")))})
-                 .value(0)
-                 .toString();
+        id = F24Archive(m_dm).insert(*m_form);
+    } catch (const StoreRefused &r) {
+        d.warning(r.message);
+        return;
     } catch (const DbError &e) {
+        // The insert and the write of the fields are one: a failure stores nothing at all.
         d.information(QStringLiteral("Inserimento non effettuabile!\n") + e.text());
         return;
     }
-    reopenArchive();
-    if (dm->t_f24.locate(QStringLiteral("id"), id))
-        dbg_f24->selectRow(dm->t_f24.recNo());
-    m_form->setId(id);
-    bbt_modClick();
+    m_form->setId(QString::number(id));
+    afterStore();
 }
 
 bool F24EditorPage::store()
 {
+    Dialogs &d = Dialogs::get();
     try {
-        dm->runCommand(F24Form::updateSql(), m_form->updateParameters());
+        F24Archive(m_dm).update(*m_form);
+    } catch (const StoreRefused &r) {
+        d.warning(r.message);
+        return false;
     } catch (const DbError &e) {
-        Dialogs::get().warning(QStringLiteral("ATTENZIONE, operazione non effettuabile... Comunicare al servizio "
-                                              "assistenza la seguente dicitura: \n")
-                               + e.text());
+        d.warning(QStringLiteral("ATTENZIONE, operazione non effettuabile... Comunicare al servizio "
+                                 "assistenza la seguente dicitura: \n")
+                  + e.text());
         return false;
     }
+    m_storedSnapshot = m_form->toRow();
     return true;
 }
 
@@ -464,12 +465,18 @@ void F24EditorPage::bbt_modClick()
     if (!inserting && !direct_print && !d.question(QStringLiteral("Confermi MODIFICA?")))
         return;
     row_loaded = false;
-    dm->sblocca(QStringLiteral("1"));
+    m_dm.sblocca(QStringLiteral("1"));
     if (!store())
         return;
-    reopenArchive();
-    if (dm->t_f24.locate(QStringLiteral("id"), m_form->id()))
-        dbg_f24->selectRow(dm->t_f24.recNo());
+    afterStore();
+}
+
+void F24EditorPage::afterStore()
+{
+    Dialogs &d = Dialogs::get();
+    row_loaded = false;
+    m_storedSnapshot = m_form->toRow();
+    positionArchive(m_form->id());
     if (!producing && !direct_print && d.question(QStringLiteral("Stampare F24?"))) {
         if (!d.question(QStringLiteral("Cliccare su SI per visualizzare l'anteprima\ncliccare su NO per stampare "
                                        "direttamente tre copie")))
@@ -487,11 +494,11 @@ void F24EditorPage::bbt_delClick()
         d.warning(QStringLiteral("Selezionare prima il modello F24 da eliminare!"));
         return;
     }
-    if (!d.question(QStringLiteral("Confermi ELIMINAZIONE?")))
+    if (!d.questionDefaultNo(QStringLiteral("Confermi ELIMINAZIONE?")))
         return;
-    dm->sblocca(QStringLiteral("1"));
+    m_dm.sblocca(QStringLiteral("1"));
     try {
-        dm->runCommand(QStringLiteral("DELETE FROM f24 WHERE id=?"), {m_form->id()});
+        F24Archive(m_dm).remove(m_form->id());
     } catch (const DbError &e) {
         d.information(QStringLiteral("Eliminazione non effettuabile!\n") + e.text());
         return;
@@ -503,12 +510,16 @@ void F24EditorPage::bbt_delClick()
 void F24EditorPage::BitBtn2Click()
 {
     Dialogs &d = Dialogs::get();
-    if (!d.question(QStringLiteral("Confermi l'eliminazione di tutti gli F24?"))
-        || !d.question(QStringLiteral("Proseguendo tutti gli F24 memorizzati verranno elimnati... Confermare?")))
+    if (!d.questionDefaultNo(QStringLiteral("Confermi l'eliminazione di tutti gli F24?"))
+        || !d.questionDefaultNo(QStringLiteral("Proseguendo tutti gli F24 memorizzati verranno elimnati... Confermare?")))
         return;
-    dm->sblocca(QStringLiteral("1"));
-    if (!emptyTable(*dm, d, QStringLiteral("f24"), QStringLiteral("GEN_F24_ID")))
+    m_dm.sblocca(QStringLiteral("1"));
+    try {
+        F24Archive(m_dm).removeAll();
+    } catch (const EmptyTableFailed &f) {
+        d.information(f.message());
         return;
+    }
     reopenArchive();
     bbt_pulClick();
 }
@@ -525,6 +536,7 @@ void F24EditorPage::bbt_pulClick()
     for (QToolButton *b : std::as_const(m_lookups))
         b->setText(kUnmarked);
     m_form->clearLineKeys();
+    m_storedSnapshot = m_form->toRow();
 }
 
 void F24EditorPage::unmark(const QStringList &buttons)
@@ -565,9 +577,9 @@ void F24EditorPage::sbt_ccomClick()
 
 void F24EditorPage::dbg_modCellClick()
 {
-    if (!dm->t_mod.isOpen() || dm->t_mod.isEmpty())
+    if (!m_dm.t_mod.isOpen() || m_dm.t_mod.isEmpty())
         return;
-    const QString code = dm->t_mod.value(QStringLiteral("codice")).toString();
+    const QString code = m_dm.t_mod.value(QStringLiteral("codice")).toString();
     const QStringList buttons = lookupButtons(f24::Role::TaxCode);
     for (const QString &b : buttons)
         if (m_lookups.value(b)->text() == kMarked)
@@ -579,9 +591,9 @@ void F24EditorPage::dbg_modCellClick()
 
 void F24EditorPage::dbg_comCellClick()
 {
-    if (!dm->t_com.isOpen() || dm->t_com.isEmpty())
+    if (!m_dm.t_com.isOpen() || m_dm.t_com.isEmpty())
         return;
-    const QString code = dm->t_com.value(QStringLiteral("id")).toString();
+    const QString code = m_dm.t_com.value(QStringLiteral("id")).toString();
     const QStringList buttons = lookupButtons(f24::Role::Municipality);
     for (const QString &b : buttons)
         if (m_lookups.value(b)->text() == kMarked)
@@ -610,15 +622,15 @@ void F24EditorPage::bbt_staf24Click()
         direct_print = false;
         return;
     }
+    // What is printed comes from the stored form loaded as the editor loads it, totals
+    // recomputed: the same working copy the telematic file is written from.
     QList<QVariantMap> rows;
     QVariantMap ente;
     if (!dbStep([&] {
-            dm->t_f24.close();
-            dm->t_f24.setSelectText(QStringLiteral("select * from f24 WHERE ID=?"));
-            dm->t_f24.open({m_form->id()});
-            for (int r = 0; r < dm->t_f24.recordCount(); ++r)
-                rows << dm->t_f24.rowMap(r);
-            ente = readEnte();
+            F24Form stored;
+            if (F24Archive(m_dm).load(m_form->id().toInt(), stored))
+                rows << stored.toRow();
+            ente = EnteArchive(m_dm).row();
         }))
         return;
     F24Report report(rows, ente, {ckb_ds_sta2->isChecked(), ckb_data_sta2->isChecked()});
@@ -633,9 +645,9 @@ void F24EditorPage::bbt_staf24Click()
         const bool printed = device && f24print::printThreeCopies(report, *device, [this](int copy) {
             ++copyCounter;
             if (copy < 3)
-                store(); // the form on screen again, as "Modifica" stores it
-            else
-                bbt_pulClick();
+                return store(); // the form on screen again, as "Modifica" stores it
+            bbt_pulClick();
+            return true;
         }, &error);
         if (!printed) {
             direct_print = false;
@@ -657,14 +669,14 @@ void F24EditorPage::bbt_online_iciClick()
     if (!d.question(QStringLiteral("Creare il file per la trasmissione online del modello F24?")))
         return;
     QVariantMap ente;
-    if (!dbStep([&] { ente = readEnte(); }))
+    if (!dbStep([&] { ente = EnteArchive(m_dm).row(); }))
         return;
     const f24online::Result file = f24online::build([this](const QString &c) { return m_form->columnText(c); }, ente);
     if (!file.ok()) {
         d.error(file.error);
         return;
     }
-    const QString proposed = installpaths::f24OnlineDir(dm->drive) + QStringLiteral("F24online") + m_form->id()
+    const QString proposed = installpaths::f24OnlineDir(m_dm.drive) + QStringLiteral("F24online") + m_form->id()
                              + QStringLiteral(".f24");
     const QString path = d.saveFileName(QStringLiteral("Salva file F24"), proposed, QStringLiteral("File di F24 (*.f24)"));
     if (path.isEmpty())

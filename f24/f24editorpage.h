@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class DataModule;
 class DatasetGrid;
 class DateMaskEdit;
 class F24Form;
@@ -31,7 +32,7 @@ class F24EditorPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit F24EditorPage(QWidget *parent = nullptr);
+    explicit F24EditorPage(DataModule &dm, QWidget *parent = nullptr);
 
     F24Form *form() const { return m_form; }
     QWidget *field(const QString &name) const { return m_fields.value(name); }
@@ -85,6 +86,8 @@ public:
 
     // The page was shown and the archive is open: the list goes to its last row.
     void showArchiveEnd();
+    // The fields differ from the form as last loaded, stored or cleared.
+    bool isChanged() const;
 
 signals:
     void closeRequested();
@@ -115,11 +118,15 @@ private:
     void bind(QWidget *w, const QString &fieldName);
     void showFieldText(const QString &fieldName, const QString &text);
     bool store();
-    bool reopenArchive(const QString &select = QString());
+    void afterStore();
+    bool reopenArchive();
+    void positionArchive(const QString &id);
     void printStored(bool threeCopies);
     void unmark(const QStringList &buttons);
 
+    DataModule &m_dm;
     F24Form *m_form = nullptr;
+    QVariantMap m_storedSnapshot; // the form as last loaded, stored or cleared
     QMap<QString, QWidget *> m_fields;
     QMap<QString, QToolButton *> m_lookups;
     PrintTarget m_printTarget;

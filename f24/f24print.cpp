@@ -43,7 +43,7 @@ void preview(ReportLayout &report)
     ReportPreview::run(report, QStringLiteral("Modello F24"), QStringLiteral("ModelloF24.pdf"));
 }
 
-bool printThreeCopies(F24Report &report, QPagedPaintDevice &device, const std::function<void(int)> &betweenCopies,
+bool printThreeCopies(F24Report &report, QPagedPaintDevice &device, const std::function<bool(int)> &betweenCopies,
                       QString *error)
 {
     QPainter painter;
@@ -58,8 +58,13 @@ bool printThreeCopies(F24Report &report, QPagedPaintDevice &device, const std::f
             device.newPage();
         report.setCopy(copies[i]);
         report.render(painter, device);
-        if (betweenCopies)
-            betweenCopies(i + 1);
+        if (betweenCopies && !betweenCopies(i + 1)) {
+            painter.end();
+            if (error)
+                *error = QStringLiteral("Stampa interrotta dopo la copia %1: le altre copie non sono state stampate.")
+                             .arg(i + 1);
+            return false;
+        }
     }
     painter.end();
     return true;

@@ -8,7 +8,9 @@
 #include "f24form.h"
 #include "modalwindow.h"
 #include "picklist.h"
-#include "tablesql.h"
+#include "entearchive.h"
+#include "f24archive.h"
+#include "modalitaarchive.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,7 +46,7 @@ QString lastId(FbDataset &d)
 
 } // namespace
 
-frm_gestione::frm_gestione(QWidget *parent) : QDialog(parent)
+frm_gestione::frm_gestione(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frm_gestione"));
     setWindowTitle(QStringLiteral("Gestione F24"));
@@ -52,7 +54,7 @@ frm_gestione::frm_gestione(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
 
     pgc_f24 = named(new QTabWidget(this), "pgc_f24");
-    p_f24 = new F24EditorPage(pgc_f24);
+    p_f24 = new F24EditorPage(dm, pgc_f24);
     pgc_f24->addTab(p_f24, QStringLiteral("F24  EDITABILE"));
     p_editep = named(new QWidget(pgc_f24), "p_editep");
     pgc_f24->addTab(p_editep, QStringLiteral("F24EP  EDITABILE"));
@@ -239,42 +241,32 @@ void frm_gestione::configure()
 
     // 3. the paying body and its spreadsheet kind
     QString cumulo;
-    dbStep([&] {
-        dm->t_ente.close();
-        dm->t_ente.setSelectText(QStringLiteral("select * from ente"));
-        dm->t_ente.open();
-        const QString kind = dm->t_ente.text(QStringLiteral("tipo_xls"));
-        spreadsheetKind = kind.isEmpty() ? QStringLiteral("2") : kind;
-        cumulo = dm->t_ente.text(QStringLiteral("cumulo"));
-        p_f24->setPayingBody(dm->t_ente.isEmpty() ? QVariantMap() : dm->t_ente.rowMap(0));
-    });
+    dbStep([&] { readPayingBody(&cumulo); });
 
     // 5. the archives, each on its last row
     dbStep([&] {
-        dm->t_f24.close();
-        dm->t_f24.setSelectText(QStringLiteral("select * from f24 ORDER BY ID"));
-        dm->t_f24.open();
-        lbl_ultf24->setText(lastId(dm->t_f24));
-        dm->t_f24ep.close();
-        dm->t_f24ep.setSelectText(QStringLiteral("select * from f24_ep ORDER BY ID"));
-        dm->t_f24ep.open();
-        lbl_ultf24ep->setText(lastId(dm->t_f24ep));
+        F24Archive(m_dm).openList();
+        lbl_ultf24->setText(lastId(m_dm.t_f24));
+        m_dm.t_f24ep.close();
+        m_dm.t_f24ep.setSelectText(QStringLiteral("select * from f24_ep ORDER BY ID"));
+        m_dm.t_f24ep.open();
+        lbl_ultf24ep->setText(lastId(m_dm.t_f24ep));
     });
 
     // 6. cumulation preference
     (cumulo == QLatin1String("S") ? rdb_cumsi : rdb_cumno)->setChecked(true);
 
     // 7. lookup tables
-    dbStep([] {
-        dm->t_com.close();
-        dm->t_com.setSelectText(QStringLiteral("select * from comuni"));
-        dm->t_com.open();
-        dm->t_reg.close();
-        dm->t_reg.setSelectText(QStringLiteral("select * from regioni order by id"));
-        dm->t_reg.open();
-        dm->t_mod.close();
-        dm->t_mod.setSelectText(tablesql::kModalitaSelect);
-        dm->t_mod.open();
+    dbStep([this] {
+        m_dm.t_com.close();
+        m_dm.t_com.setSelectText(QStringLiteral("select * from comuni"));
+        m_dm.t_com.open();
+        m_dm.t_reg.close();
+        m_dm.t_reg.setSelectText(QStringLiteral("select * from regioni order by id"));
+        m_dm.t_reg.open();
+        m_dm.t_mod.close();
+        m_dm.t_mod.setSelectText(ModalitaArchive::listSelect());
+        m_dm.t_mod.open();
     });
 
     // 8. the editors' lookup pages hidden
@@ -324,12 +316,28 @@ void frm_gestione::configure()
         rdb_cumno->setChecked(true);
 }
 
+void frm_gestione::readPayingBody(QString *cumulo)
+{
+    const QVariantMap ente = EnteArchive(m_dm).row();
+    const QString kind = ente.value(QStringLiteral("tipo_xls")).toString();
+    spreadsheetKind = kind.isEmpty() ? QStringLiteral("2") : kind;
+    if (cumulo)
+        *cumulo = ente.value(QStringLiteral("cumulo")).toString();
+    p_f24->setPayingBody(ente);
+}
+
 void frm_gestione::bbt_salvacumClick()
 {
-    dbStep([this] {
-        dm->runCommand(QStringLiteral("UPDATE ente SET cumulo=?"),
-                       {rdb_cumsi->isChecked() ? QStringLiteral("S") : QStringLiteral("N")});
-    });
+    Dialogs &d = Dialogs::get();
+    if (!d.question(QStringLiteral("Confermi memorizzazione?")))
+        return;
+    const QString value = rdb_cumsi->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+    if (!dbStep([&] {
+            EnteArchive(m_dm).setCumulo(value);
+            readPayingBody(nullptr);
+        }))
+        return;
+    d.information(QStringLiteral("Memorizzazione effettuata correttamente!"));
 }
 
 void frm_gestione::changeEvent(QEvent *e)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class DataModule;
 class DateMaskEdit;
 class F24EditorPage;
 class PickList;
@@ -23,7 +24,7 @@ class frm_gestione : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frm_gestione(QWidget *parent = nullptr);
+    explicit frm_gestione(DataModule &dm, QWidget *parent = nullptr);
 
     QLabel *lbl_chi = nullptr;       // "SISSI", "ARGO", "SIDI", "EDIT", "EDIT_EP"
     QLabel *lbl_cosa = nullptr;      // "ICI" or "EP"
@@ -95,4 +96,7 @@ protected:
 private:
     void buildImportPage();
     void configure();
+    void readPayingBody(QString *cumulo);
+
+    DataModule &m_dm;
 };

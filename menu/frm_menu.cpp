@@ -5,13 +5,14 @@
 #include "datamodule.h"
 #include "dbstep.h"
 #include "dialogs.h"
-#include "frm_avvia.h"
 #include "frm_gestione.h"
 #include "comunipage.h"
 #include "entepage.h"
 #include "frm_tabelle.h"
 #include "modalitapage.h"
-#include "tablesql.h"
+#include "comuniarchive.h"
+#include "modalitaarchive.h"
+#include "version.h"
 #include "installpaths.h"
 
 #include <QAction>
@@ -29,7 +30,7 @@ const char *kFetchEntries[] = {"v_dasissi_ep", "v_dasissi_ici", "v_daargo_ep",
                                "v_daargo_ici", "v_dasidi_ep",   "v_dasidi_ici"};
 }
 
-frm_menu::frm_menu(QWidget *parent) : QDialog(parent)
+frm_menu::frm_menu(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frm_menu"));
     setWindowTitle(QStringLiteral("Menu generale"));
@@ -77,12 +78,11 @@ frm_menu::frm_menu(QWidget *parent) : QDialog(parent)
     help->addSeparator();
     addEntry(help, "VERSIAVersione511", QStringLiteral("Versione VERSIA"), &frm_menu::VERSIAVersione511Click);
     help->addSeparator();
-    addEntry(help, "eleAssistenza1", QStringLiteral("Tele-Assistenza"), &frm_menu::notYetAvailable);
+    addEntry(help, "eleAssistenza1", QStringLiteral("Tele-Assistenza"), &frm_menu::eleAssistenza1Click);
 }
 
-void frm_menu::setWindows(frm_avvia *avvia, frm_tabelle *tabelle, frm_gestione *gestione)
+void frm_menu::setWindows(frm_tabelle *tabelle, frm_gestione *gestione)
 {
-    m_avvia = avvia;
     m_tabelle = tabelle;
     m_gestione = gestione;
 }
@@ -159,9 +159,9 @@ void frm_menu::showMode(const QString &chi, const QString &cosa, const QString &
 
 void frm_menu::reopenModalita()
 {
-    dm->t_mod.close();
-    dm->t_mod.setSelectText(tablesql::kModalitaSelect);
-    dm->t_mod.open();
+    m_dm.t_mod.close();
+    m_dm.t_mod.setSelectText(ModalitaArchive::listSelect());
+    m_dm.t_mod.open();
 }
 
 void frm_menu::v_dasissi_iciClick() { showMode(QStringLiteral("SISSI"), QStringLiteral("ICI"), QStringLiteral("F24 ICI")); }
@@ -172,7 +172,7 @@ void frm_menu::v_daargo_epClick() { showMode(QStringLiteral("ARGO"), QStringLite
 
 void frm_menu::v_dasidi_epClick()
 {
-    m_gestione->ckb_bil->setChecked(QFile::exists(installpaths::bilFile(dm->drive)));
+    m_gestione->ckb_bil->setChecked(QFile::exists(installpaths::bilFile(m_dm.drive)));
     showMode(QStringLiteral("SIDI"), QStringLiteral("EP"), QStringLiteral("F24 ENTI PUBBLICI"));
 }
 
@@ -188,8 +188,8 @@ void frm_menu::F24EditabileEP1Click()
     if (!dbStep([this] { reopenModalita(); }))
         return;
     m_gestione->cmb_cerca_trib->clear();
-    for (int r = 0; r < dm->t_mod.recordCount(); ++r)
-        m_gestione->cmb_cerca_trib->addItem(dm->t_mod.value(r, dm->t_mod.fieldIndex(QStringLiteral("codice"))).toString());
+    for (int r = 0; r < m_dm.t_mod.recordCount(); ++r)
+        m_gestione->cmb_cerca_trib->addItem(m_dm.t_mod.value(r, m_dm.t_mod.fieldIndex(QStringLiteral("codice"))).toString());
     showMode(QStringLiteral("EDIT_EP"), QString(), QString());
 }
 
@@ -204,9 +204,9 @@ void frm_menu::v_enteClick()
 void frm_menu::Comuni1Click()
 {
     if (!dbStep([this] {
-            dm->t_com.close();
-            dm->t_com.setSelectText(tablesql::comuniOpenSelect(m_tabelle->cmb_ordine_com->currentText()));
-            dm->t_com.open();
+            m_dm.t_com.close();
+            m_dm.t_com.setSelectText(ComuniArchive::listSelect(m_tabelle->cmb_ordine_com->currentText()));
+            m_dm.t_com.open();
         }))
         return;
     m_tabelle->showOnly(m_tabelle->p_comuni);
@@ -223,7 +223,13 @@ void frm_menu::v_modClick()
 
 void frm_menu::VERSIAVersione511Click()
 {
-    Dialogs::get().information(QStringLiteral("Software VERSIA ") + m_avvia->lbl_vers->text());
+    Dialogs::get().information(QStringLiteral("Software VERSIA ") + versionCaption());
+}
+
+void frm_menu::eleAssistenza1Click()
+{
+    // The remote-assistance client comes with the services.
+    notYetAvailable();
 }
 
 void frm_menu::notYetAvailable()
@@ -235,7 +241,6 @@ void frm_menu::reject()
 {
     if (!Dialogs::get().question(QStringLiteral("Uscire dal programma?"), QStringLiteral("Conferma")))
         return;
-    if (dm)
-        dm->disconnect();
+    m_dm.disconnect();
     QDialog::reject(); // the entry ends the program when the menu has finished
 }

@@ -4,10 +4,10 @@
 
 #include <QDialog>
 
+class DataModule;
 class QAction;
 class QMenu;
 class QMenuBar;
-class frm_avvia;
 class frm_gestione;
 class frm_tabelle;
 
@@ -17,8 +17,8 @@ class frm_menu : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frm_menu(QWidget *parent = nullptr);
-    void setWindows(frm_avvia *avvia, frm_tabelle *tabelle, frm_gestione *gestione);
+    explicit frm_menu(DataModule &dm, QWidget *parent = nullptr);
+    void setWindows(frm_tabelle *tabelle, frm_gestione *gestione);
 
     QAction *entry(const QString &name) const;
     QMenu *submenu(const QString &name) const;
@@ -43,6 +43,7 @@ public slots:
     void Comuni1Click();
     void v_modClick();
     void VERSIAVersione511Click();
+    void eleAssistenza1Click();
     void notYetAvailable();
 
 protected:
@@ -55,7 +56,7 @@ private:
     void reopenModalita();
 
     QMenuBar *m_bar = nullptr;
-    frm_avvia *m_avvia = nullptr;
+    DataModule &m_dm;
     frm_tabelle *m_tabelle = nullptr;
     frm_gestione *m_gestione = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "dbstep.h"
 #include "dialogs.h"
 #include "fieldstyle.h"
-#include "tablesql.h"
+#include "comuniarchive.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -21,7 +21,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-ComuniPage::ComuniPage(QWidget *parent) : QWidget(parent)
+ComuniPage::ComuniPage(DataModule &dm, QWidget *parent) : QWidget(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("p_comuni"));
     auto edit = [this](const char *name, int limit) {
@@ -56,10 +56,10 @@ ComuniPage::ComuniPage(QWidget *parent) : QWidget(parent)
     edt_cerca_com->setObjectName(QStringLiteral("edt_cerca_com"));
     cmb_ordine_com = new QComboBox(this);
     cmb_ordine_com->setObjectName(QStringLiteral("cmb_ordine_com"));
-    cmb_ordine_com->addItems(tablesql::comuniOrderings());
+    cmb_ordine_com->addItems(ComuniArchive::orderings());
     bbt_ccom = button("bbt_ccom", QStringLiteral("Cerca"));
     bbt_pul_filtri_com = button("bbt_pul_filtri_com", QStringLiteral("Pulisci filtri"));
-    dbg_com = new DatasetGrid(dm->t_com, this);
+    dbg_com = new DatasetGrid(m_dm.t_com, this);
     dbg_com->setObjectName(QStringLiteral("dbg_com"));
 
     auto *left = new QFormLayout;
@@ -92,7 +92,7 @@ ComuniPage::ComuniPage(QWidget *parent) : QWidget(parent)
     connect(bbt_ccom, &QPushButton::clicked, this, &ComuniPage::bbt_ccomClick);
     connect(edt_cerca_com, &QLineEdit::returnPressed, this, &ComuniPage::bbt_ccomClick);
     connect(cmb_ordine_com, &QComboBox::currentTextChanged, this, [this] {
-        if (dm->t_com.isOpen())
+        if (m_dm.t_com.isOpen())
             bbt_ccomClick();
     });
     connect(bbt_pul_filtri_com, &QPushButton::clicked, this, &ComuniPage::bbt_pul_filtri_comClick);
@@ -117,16 +117,16 @@ QString ComuniPage::currentId() const
     // The row loaded and locked, not wherever a new search has put the grid's cursor.
     if (!m_loadedId.isEmpty())
         return m_loadedId;
-    return dm->t_com.isOpen() && dm->t_com.recNo() >= 0 ? dm->t_com.value(QStringLiteral("id")).toString() : QString();
+    return m_dm.t_com.isOpen() && m_dm.t_com.recNo() >= 0 ? m_dm.t_com.value(QStringLiteral("id")).toString() : QString();
 }
 
 void ComuniPage::dbg_comCellClick()
 {
-    if (!dm->t_com.isOpen() || dm->t_com.isEmpty())
+    if (!m_dm.t_com.isOpen() || m_dm.t_com.isEmpty())
         return;
     bbt_pul_comClick();
-    const QString id = dm->t_com.value(QStringLiteral("id")).toString();
-    if (!dm->blocca(QStringLiteral("1"), QStringLiteral("comuni"), id)) {
+    const QString id = m_dm.t_com.value(QStringLiteral("id")).toString();
+    if (!ComuniArchive(m_dm).lock(id)) {
         Dialogs::get().plain(QStringLiteral("Record bloccato da un altro utente!"));
         return;
     }
@@ -134,7 +134,7 @@ void ComuniPage::dbg_comCellClick()
     m_loadedId = id;
     const QList<QLineEdit *> e = edits();
     for (int i = 0; i < e.size(); ++i)
-        e[i]->setText(dm->t_com.value(QLatin1String(columns[i])).toString());
+        e[i]->setText(m_dm.t_com.value(QLatin1String(columns[i])).toString());
     edt_comune->selectAll();
     QGuiApplication::clipboard()->setText(edt_comune->text());
 }
@@ -144,19 +144,25 @@ void ComuniPage::bbt_pul_comClick()
     for (QLineEdit *e : edits())
         e->clear();
     m_loadedId.clear();
-    dm->sblocca(QStringLiteral("1"));
+    ComuniArchive(m_dm).unlock();
 }
 
 void ComuniPage::bbt_ccomClick()
 {
-    dbg_com->reopen(tablesql::comuniSearchSelect(cmb_ordine_com->currentText()),
-           {tablesql::likeParameter(edt_cerca_com->text())});
+    dbg_com->reopen(ComuniArchive::searchSelect(cmb_ordine_com->currentText()),
+                    {ComuniArchive::searchParameter(edt_cerca_com->text())});
 }
 
 void ComuniPage::bbt_pul_filtri_comClick()
 {
     edt_cerca_com->clear();
-    dbg_com->reopen(tablesql::comuniAllSelect(cmb_ordine_com->currentText()));
+    dbg_com->reopen(ComuniArchive::listSelect(cmb_ordine_com->currentText()));
+}
+
+ComuniArchive::Row ComuniPage::typedRow() const
+{
+    return {edt_id_com->text(), edt_comune->text(), edt_pr->text(), edt_cap->text(),
+            edt_prefisso->text(), edt_reg->text(), edt_coreg->text(), edt_zona->text()};
 }
 
 void ComuniPage::bbt_ins_comClick()
@@ -168,19 +174,21 @@ void ComuniPage::bbt_ins_comClick()
     }
     if (!d.question(QStringLiteral("Confermi INSERIMENTO?")))
         return;
-    dm->sblocca(QStringLiteral("1"));
+    ComuniArchive archive(m_dm);
+    archive.unlock();
     const QString id = edt_id_com->text();
     try {
-        dm->runCommand(tablesql::kComuniInsert, {id, edt_comune->text(), edt_pr->text(), edt_cap->text(),
-                                                 edt_prefisso->text(), edt_reg->text(), edt_coreg->text(),
-                                                 edt_zona->text()});
+        archive.insert(typedRow());
+    } catch (const StoreRefused &r) {
+        d.warning(r.message);
+        return;
     } catch (const DbError &) {
         d.information(QStringLiteral("Inserimento non effettuabile...probabile duplicazione codice comune!"));
         return;
     }
     bbt_pul_filtri_comClick();
-    if (dm->t_com.locate(QStringLiteral("id"), id, true))
-        dbg_com->selectRow(dm->t_com.recNo());
+    if (m_dm.t_com.locate(QStringLiteral("id"), id, true))
+        dbg_com->selectRow(m_dm.t_com.recNo());
     bbt_pul_comClick();
 }
 
@@ -193,20 +201,22 @@ void ComuniPage::bbt_mod_comClick()
     }
     if (!d.question(QStringLiteral("Confermi MODIFICA?")))
         return;
-    dm->sblocca(QStringLiteral("1"));
+    ComuniArchive archive(m_dm);
+    archive.unlock();
     const QString id = edt_id_com->text();
     try {
-        dm->runCommand(tablesql::kComuniUpdate, {id, edt_comune->text(), edt_pr->text(), edt_cap->text(),
-                                                 edt_prefisso->text(), edt_reg->text(), edt_coreg->text(),
-                                                 edt_zona->text(), currentId()});
+        archive.update(currentId(), typedRow());
+    } catch (const StoreRefused &r) {
+        d.warning(r.message);
+        return;
     } catch (const DbError &e) {
         d.error(e.text());
         return;
     }
     if (!dbg_com->reopenSame())
         return;
-    if (dm->t_com.locate(QStringLiteral("id"), id, true))
-        dbg_com->selectRow(dm->t_com.recNo());
+    if (m_dm.t_com.locate(QStringLiteral("id"), id, true))
+        dbg_com->selectRow(m_dm.t_com.recNo());
     bbt_pul_comClick();
 }
 
@@ -222,11 +232,12 @@ void ComuniPage::bbt_del_comClick()
         d.warning(QStringLiteral("Comune non eliminabile!"));
         return;
     }
-    if (!d.question(QStringLiteral("Confermi ELIMINAZIONE?")))
+    if (!d.questionDefaultNo(QStringLiteral("Confermi ELIMINAZIONE?")))
         return;
-    dm->sblocca(QStringLiteral("1"));
+    ComuniArchive archive(m_dm);
+    archive.unlock();
     try {
-        dm->runCommand(tablesql::kComuniDelete, {id});
+        archive.remove(id);
     } catch (const DbError &e) {
         d.error(e.text());
         return;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "comuniarchive.h"
+
 #include <QWidget>
 
+class DataModule;
 class DatasetGrid;
 class QComboBox;
 class QLineEdit;
@@ -13,7 +16,7 @@ class ComuniPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ComuniPage(QWidget *parent = nullptr);
+    explicit ComuniPage(DataModule &dm, QWidget *parent = nullptr);
 
     QLineEdit *edt_id_com = nullptr;
     QLineEdit *edt_comune = nullptr;
@@ -52,7 +55,9 @@ public slots:
 private:
     QList<QLineEdit *> edits() const;
     QString currentId() const;
+    ComuniArchive::Row typedRow() const;
 
+    DataModule &m_dm;
     QString m_loadedId; // the municipality loaded into the panel and locked
 
 };

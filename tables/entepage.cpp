@@ -5,7 +5,8 @@
 #include "dialogs.h"
 #include "enterules.h"
 #include "fieldstyle.h"
-#include "frm_menu.h"
+#include "formats.h"
+#include "entearchive.h"
 #include "passwordcipher.h"
 #include "picklist.h"
 #include "sqlliterals.h"
@@ -38,7 +39,7 @@ QLabel *redNote(QWidget *parent)
 
 } // namespace
 
-EntePage::EntePage(QWidget *parent) : QWidget(parent)
+EntePage::EntePage(DataModule &dm, QWidget *parent) : QWidget(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("p_ente"));
     build();
@@ -270,35 +271,37 @@ bool EntePage::load()
 {
     auto *connectList = static_cast<PickList *>(m_controls.value("cmb_connect"));
     connectList->clear();
-    if (QDir(dm->drive + QStringLiteral("Argo/Bilancio")).exists())
+    if (QDir(m_dm.drive + QStringLiteral("Argo/Bilancio")).exists())
         connectList->addItem(QStringLiteral("Argo"));
-    if (QDir(dm->drive + QStringLiteral("SISSI")).exists())
+    if (QDir(m_dm.drive + QStringLiteral("SISSI")).exists())
         connectList->addItem(QStringLiteral("Sissi/Axios"));
     connectList->addItem(QStringLiteral("Sidi"));
 
     pgc_ente->setTabVisible(pgc_ente->indexOf(p_anas), false);
     pgc_ente->setTabVisible(pgc_ente->indexOf(p_banca), false);
     pgc_ente->setCurrentWidget(p_dati);
+    QVariantMap row;
     try {
-        dm->t_ente.close();
-        dm->t_ente.setSelectText(QStringLiteral("select * from ente"));
-        dm->t_ente.open();
+        row = EnteArchive(m_dm).row();
     } catch (const DbError &e) {
         Dialogs::get().error(e.text());
         return false;
     }
 
     m_storedPasswords.clear();
+    QStringList unreadable;
     for (const enterules::Field &f : enterules::fields()) {
         setText(QLatin1String(f.control), QString());
-        if (f.kind == Kind::Password)
+        if (f.kind == Kind::Password) {
             m_controls.value(QLatin1String(f.control))->setProperty(kStored, false);
+            static_cast<QLineEdit *>(m_controls.value(QLatin1String(f.control)))->setPlaceholderText(QString());
+        }
     }
     auto *meseRif = static_cast<QComboBox *>(m_controls.value("cmb_mese_rif"));
     meseRif->setCurrentIndex(1);
     for (const enterules::Field &f : enterules::fields()) {
         const QString name = QLatin1String(f.control);
-        const QVariant v = dm->t_ente.hasField(QLatin1String(f.column)) ? dm->t_ente.value(QLatin1String(f.column)) : QVariant();
+        const QVariant v = row.value(QLatin1String(f.column));
         if (!v.isValid())
             continue;
         if (name == QLatin1String("cmb_mese_rif")) {
@@ -306,17 +309,33 @@ bool EntePage::load()
         } else if (f.kind == Kind::Password) {
             if (v.toString().isEmpty())
                 continue;
+            auto *edit = static_cast<QLineEdit *>(m_controls.value(name));
+            if (!EnteArchive(m_dm).reveal(v.toString())) {
+                // Sealed with another key: nothing to show or to send, the user types it again.
+                edit->setPlaceholderText(QStringLiteral("da digitare di nuovo"));
+                unreadable << name;
+                continue;
+            }
             // The stored password never comes back to the screen: the field holds a stand-in.
             m_storedPasswords.insert(name, v.toString());
-            static_cast<QLineEdit *>(m_controls.value(name))->setText(QStringLiteral("********"));
-            m_controls.value(name)->setProperty(kStored, true);
+            edit->setText(QStringLiteral("********"));
+            edit->setProperty(kStored, true);
         } else if (f.kind == Kind::Date) {
             setText(name, v.toDate().toString(QStringLiteral("dd/MM/yyyy")));
         } else {
-            setText(name, displayValue(v));
+            setText(name, formats::displayValue(v));
         }
     }
     pnl_mese_sissi->setVisible(meseRif->currentIndex() == 1);
+    const QString source = text(QStringLiteral("cmb_connect"));
+    const std::pair<const char *, const char *> access[] = {{"edt_pw_sissi", "Sissi/Axios"}, {"edt_pw_argo", "Argo"}};
+    for (const auto &[control, name] : access)
+        if (unreadable.contains(QLatin1String(control)) && source == QLatin1String(name))
+            Dialogs::get().warning(
+                QStringLiteral("La password di accesso a %1 memorizzata nel database non si può leggere con la chiave "
+                               "di questa postazione: digitarla di nuovo nel campo \"Password\" dei Parametri vari "
+                               "e salvare.")
+                    .arg(QLatin1String(name)));
     return true;
 }
 
@@ -372,7 +391,7 @@ QString EntePage::passwordValue(const QString &control, const QString &typed) co
 {
     if (m_controls.value(control)->property(kStored).toBool())
         return m_storedPasswords.value(control);
-    return passwordcipher::protect(typed, dm->settings.passwordKey);
+    return EnteArchive(m_dm).protect(typed);
 }
 
 void EntePage::bbt_mod_rapClick()
@@ -384,9 +403,7 @@ void EntePage::bbt_mod_rapClick()
         dialogs.warning(refusal);
         return;
     }
-    const menuconfig::Source source = menuconfig::sourceFor(t.value(QStringLiteral("cmb_connect")));
-    if (m_menu)
-        m_menu->showSourceEntries(source);
+    emit sourceChosen(menuconfig::sourceFor(t.value(QStringLiteral("cmb_connect"))));
     if (!dialogs.question(enterules::kConfirm))
         return;
     enterules::applyDefaults(&t);
@@ -412,13 +429,11 @@ void EntePage::bbt_mod_rapClick()
             params << value;
     }
     try {
-        dm->runCommand(enterules::updateSql(), params);
+        EnteArchive(m_dm).save(params);
     } catch (const DbError &e) {
         dialogs.error(e.text());
         return;
     }
-    if (m_menu)
-        m_menu->setModelMenus(menuconfig::modelMenusFor(t.value(QStringLiteral("cmb_ep_ici"))));
-    dm->t_ente.close();
+    emit modelMenusChosen(menuconfig::modelMenusFor(t.value(QStringLiteral("cmb_ep_ici"))));
     emit closeRequested();
 }

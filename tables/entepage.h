@@ -1,5 +1,7 @@
 #pragma once
 
+#include "menuconfig.h"
+
 #include <QMap>
 #include <QWidget>
 
@@ -7,7 +9,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class frm_menu;
+class DataModule;
 
 // Page "Ente gestore": the paying body's one row, on three working inner pages.
 // "Salva" checks the values, reconfigures the menu and rewrites the whole row.
@@ -15,8 +17,7 @@ class EntePage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit EntePage(QWidget *parent = nullptr);
-    void setMenu(frm_menu *menu) { m_menu = menu; }
+    explicit EntePage(DataModule &dm, QWidget *parent = nullptr);
 
     QTabWidget *pgc_ente = nullptr;
     QWidget *p_dati = nullptr;
@@ -49,6 +50,10 @@ public:
 
 signals:
     void closeRequested();
+    // The menu follows what "Salva" chose: the fetch entries of the source at once,
+    // the model entries once the row is stored.
+    void sourceChosen(menuconfig::Source source);
+    void modelMenusChosen(const menuconfig::ModelMenus &menus);
 
 public slots:
     void bbt_mod_rapClick();
@@ -65,7 +70,7 @@ private:
     QMap<QString, QString> texts() const;
     QString passwordValue(const QString &control, const QString &typed) const;
 
-    frm_menu *m_menu = nullptr;
+    DataModule &m_dm;
     QMap<QString, QWidget *> m_controls;
     QMap<QString, QString> m_storedPasswords; // control -> protected value as stored
 };

@@ -13,7 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-frm_tabelle::frm_tabelle(QWidget *parent) : QDialog(parent)
+frm_tabelle::frm_tabelle(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frm_tabelle"));
     setWindowTitle(QStringLiteral("Tabelle"));
@@ -21,9 +21,9 @@ frm_tabelle::frm_tabelle(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     pgc_tab = new QTabWidget(this);
     pgc_tab->setObjectName(QStringLiteral("pgc_tab"));
-    p_ente = new EntePage(pgc_tab);
-    p_comuni = new ComuniPage(pgc_tab);
-    p_mod = new ModalitaPage(pgc_tab);
+    p_ente = new EntePage(dm, pgc_tab);
+    p_comuni = new ComuniPage(dm, pgc_tab);
+    p_mod = new ModalitaPage(dm, pgc_tab);
     p_stampa = new QWidget(pgc_tab);
     p_stampa->setObjectName(QStringLiteral("p_stampa"));
     pgc_tab->addTab(p_ente, QStringLiteral("Ente gestore"));
@@ -43,11 +43,6 @@ frm_tabelle::frm_tabelle(QWidget *parent) : QDialog(parent)
     connect(p_ente, &EntePage::closeRequested, this, &QDialog::accept);
     connect(p_comuni, &ComuniPage::closeRequested, this, &QDialog::accept);
     connect(p_mod, &ModalitaPage::closeRequested, this, &QDialog::accept);
-}
-
-void frm_tabelle::setMenu(frm_menu *menu)
-{
-    p_ente->setMenu(menu);
 }
 
 void frm_tabelle::showOnly(QWidget *page)
@@ -81,11 +76,9 @@ void frm_tabelle::changeEvent(QEvent *e)
 
 void frm_tabelle::done(int r)
 {
-    if (dm) {
-        dm->sblocca(QStringLiteral("1"));
-        dm->t_com.close();
-        dm->t_ente.close();
-        dm->t_mod.close();
-    }
+    m_dm.sblocca(QStringLiteral("1"));
+    m_dm.t_com.close();
+    m_dm.t_ente.close();
+    m_dm.t_mod.close();
     QDialog::done(r);
 }

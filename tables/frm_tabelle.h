@@ -9,7 +9,7 @@ class QComboBox;
 class QStatusBar;
 class QTabWidget;
 class QWidget;
-class frm_menu;
+class DataModule;
 
 // Reference tables window: the paying body, municipalities and tax codes pages.
 // The menu makes exactly one of the first three pages visible before showing it.
@@ -17,8 +17,7 @@ class frm_tabelle : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frm_tabelle(QWidget *parent = nullptr);
-    void setMenu(frm_menu *menu);
+    explicit frm_tabelle(DataModule &dm, QWidget *parent = nullptr);
 
     QTabWidget *pgc_tab = nullptr;
     EntePage *p_ente = nullptr;
@@ -36,4 +35,7 @@ protected:
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
     void done(int r) override;
+
+private:
+    DataModule &m_dm;
 };

@@ -5,10 +5,11 @@
 #include "dbstep.h"
 #include "dialogs.h"
 #include "emptytable.h"
+#include "storerefused.h"
 #include "fieldstyle.h"
 #include "picklist.h"
 #include "reportpreview.h"
-#include "tablesql.h"
+#include "modalitaarchive.h"
 #include "taxcodes.h"
 #include "tributireport.h"
 
@@ -23,7 +24,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-ModalitaPage::ModalitaPage(QWidget *parent) : QWidget(parent)
+ModalitaPage::ModalitaPage(DataModule &dm, QWidget *parent) : QWidget(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("p_mod"));
     lbl_id_mod = new QLabel(QStringLiteral("..."), this);
@@ -62,7 +63,7 @@ ModalitaPage::ModalitaPage(QWidget *parent) : QWidget(parent)
     bbt_staf24ep->setToolTip(QStringLiteral("Stampa l'F24 selezionato"));
     BitBtn8 = button("BitBtn8", QStringLiteral("Inserisci modalità F24 EP"));
     BitBtn8->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    dbg_mod = new DatasetGrid(dm->t_mod, this);
+    dbg_mod = new DatasetGrid(m_dm.t_mod, this);
     dbg_mod->setObjectName(QStringLiteral("dbg_mod"));
 
     auto *upper = new QHBoxLayout;
@@ -115,19 +116,19 @@ void ModalitaPage::refresh()
 
 void ModalitaPage::dbg_modCellClick()
 {
-    if (!dm->t_mod.isOpen() || dm->t_mod.isEmpty())
+    if (!m_dm.t_mod.isOpen() || m_dm.t_mod.isEmpty())
         return;
     bbt_pul_modClick();
-    const QVariant id = dm->t_mod.value(QStringLiteral("id"));
-    if (!dm->blocca(QStringLiteral("1"), QStringLiteral("modalita"), id)) {
+    const QVariant id = m_dm.t_mod.value(QStringLiteral("id"));
+    if (!ModalitaArchive(m_dm).lock(id)) {
         Dialogs::get().plain(QStringLiteral("Modalità bloccata da un altro utente!"));
         return;
     }
     lbl_id_mod->setText(id.toString());
-    edt_detrib->setText(dm->t_mod.value(QStringLiteral("tributo")).toString());
-    edt_cotrib->setText(dm->t_mod.value(QStringLiteral("codice")).toString());
-    cmb_sez->setText(dm->t_mod.value(QStringLiteral("sezione")).toString());
-    cmb_sez2->setText(dm->t_mod.value(QStringLiteral("sez")).toString());
+    edt_detrib->setText(m_dm.t_mod.value(QStringLiteral("tributo")).toString());
+    edt_cotrib->setText(m_dm.t_mod.value(QStringLiteral("codice")).toString());
+    cmb_sez->setText(m_dm.t_mod.value(QStringLiteral("sezione")).toString());
+    cmb_sez2->setText(m_dm.t_mod.value(QStringLiteral("sez")).toString());
 }
 
 void ModalitaPage::bbt_pul_modClick()
@@ -137,7 +138,7 @@ void ModalitaPage::bbt_pul_modClick()
     edt_cotrib->clear();
     cmb_sez->setText(QString());
     cmb_sez2->setText(QString());
-    dm->sblocca(QStringLiteral("1"));
+    ModalitaArchive(m_dm).unlock();
 }
 
 void ModalitaPage::cmb_sezChange()
@@ -149,13 +150,18 @@ void ModalitaPage::cmb_sezChange()
 
 void ModalitaPage::bbt_cmodClick()
 {
-    dbg_mod->reopen(tablesql::kModalitaSearch, {tablesql::likeParameter(edt_cerca_mod->text())});
+    dbg_mod->reopen(ModalitaArchive::searchSelect(), {edt_cerca_mod->text().toLower()});
 }
 
 void ModalitaPage::bbt_pul_filtri_modClick()
 {
     edt_cerca_mod->clear();
-    dbg_mod->reopen(tablesql::kModalitaSelect);
+    dbg_mod->reopen(ModalitaArchive::listSelect());
+}
+
+ModalitaArchive::Row ModalitaPage::typedRow() const
+{
+    return {edt_detrib->text(), edt_cotrib->text(), cmb_sez->text(), cmb_sez2->text()};
 }
 
 void ModalitaPage::BitBtn3Click()
@@ -168,17 +174,21 @@ void ModalitaPage::BitBtn3Click()
     }
     if (!d.question(QStringLiteral("Confermi INSERIMENTO?")))
         return;
-    dm->sblocca(QStringLiteral("1"));
+    ModalitaArchive archive(m_dm);
+    archive.unlock();
     const QString tributo = edt_detrib->text();
     try {
-        dm->runCommand(tablesql::kModalitaInsert, {tributo, edt_cotrib->text(), cmb_sez->text(), cmb_sez2->text()});
+        archive.insert(typedRow());
+    } catch (const StoreRefused &r) {
+        d.warning(r.message);
+        return;
     } catch (const DbError &) {
         d.information(QStringLiteral("Inserimento non effettuabile...probabile duplicazione chiave!"));
         return;
     }
     bbt_pul_filtri_modClick();
-    if (dm->t_mod.locate(QStringLiteral("tributo"), tributo, true))
-        dbg_mod->selectRow(dm->t_mod.recNo());
+    if (m_dm.t_mod.locate(QStringLiteral("tributo"), tributo, true))
+        dbg_mod->selectRow(m_dm.t_mod.recNo());
     bbt_pul_modClick();
 }
 
@@ -191,17 +201,22 @@ void ModalitaPage::BitBtn2Click()
     }
     if (!d.question(QStringLiteral("Confermi MODIFICA?")))
         return;
-    dm->sblocca(QStringLiteral("1"));
+    ModalitaArchive archive(m_dm);
+    archive.unlock();
     const QString id = lbl_id_mod->text();
-    if (!dbStep([&] {
-            dm->runCommand(tablesql::kModalitaUpdate,
-                           {edt_detrib->text(), edt_cotrib->text(), cmb_sez->text(), cmb_sez2->text(), id});
-        }))
+    try {
+        archive.update(id, typedRow());
+    } catch (const StoreRefused &r) {
+        d.warning(r.message);
         return;
+    } catch (const DbError &e) {
+        d.error(e.text());
+        return;
+    }
     if (!dbg_mod->reopenSame())
         return;
-    if (dm->t_mod.locate(QStringLiteral("id"), id))
-        dbg_mod->selectRow(dm->t_mod.recNo());
+    if (m_dm.t_mod.locate(QStringLiteral("id"), id))
+        dbg_mod->selectRow(m_dm.t_mod.recNo());
     bbt_pul_modClick();
 }
 
@@ -212,11 +227,12 @@ void ModalitaPage::BitBtn1Click()
         d.warning(QStringLiteral("Selezionare prima il tributo da eliminare!"));
         return;
     }
-    if (!d.question(QStringLiteral("Confermi ELIMINAZIONE?")))
+    if (!d.questionDefaultNo(QStringLiteral("Confermi ELIMINAZIONE?")))
         return;
-    dm->sblocca(QStringLiteral("1"));
+    ModalitaArchive archive(m_dm);
+    archive.unlock();
     const QString id = lbl_id_mod->text();
-    if (!dbStep([&] { dm->runCommand(tablesql::kModalitaDelete, {id}); }))
+    if (!dbStep([&] { archive.remove(id); }))
         return;
     dbg_mod->reopenSame();
     bbt_pul_modClick();
@@ -228,29 +244,27 @@ void ModalitaPage::BitBtn8Click()
     for (const QString &q : {QStringLiteral("Confermando tutti i codici tributi verranno sostituiti con i tributi F24 "
                                             "EP...\nConfermi importazione?"),
                              QStringLiteral("Si è certi di proseguire?"), QStringLiteral("Ultima conferma?")})
-        if (!d.question(q))
+        if (!d.questionDefaultNo(q))
             return;
     bbt_pul_modClick();
-    if (!emptyTable(*dm, d, QStringLiteral("modalita"), QStringLiteral("GEN_MODALITA_ID")))
-        return;
-    if (!dbg_mod->reopen(tablesql::kModalitaSelect))
-        return;
-    const bool inserted = dbStep([&] {
-        for (const taxcodes::TaxCode &c : taxcodes::f24epDefaults()) {
-            if (dm->t_mod.locate(QStringLiteral("codice"), c.codice, true))
-                continue;
-            dm->runCommand(tablesql::kModalitaDefaultInsert, {c.codice, c.tributo, c.sezione, c.sez});
-        }
-    });
-    dbg_mod->reopen(tablesql::kModalitaSelect);
-    if (inserted)
+    bool done = false;
+    try {
+        ModalitaArchive(m_dm).resetToF24EpDefaults();
+        done = true;
+    } catch (const EmptyTableFailed &f) {
+        d.information(f.message());
+    } catch (const DbError &e) {
+        d.error(e.text());
+    }
+    dbg_mod->reopen(ModalitaArchive::listSelect());
+    if (done)
         d.information(QStringLiteral("Modalità F24 EP aggiornate!"));
 }
 
 void ModalitaPage::bbt_staf24epClick()
 {
     QList<TributiReport::Row> rows;
-    const FbDataset &t = dm->t_mod;
+    const FbDataset &t = m_dm.t_mod;
     if (t.isOpen()) {
         const int sez = t.fieldIndex(QStringLiteral("sezione"));
         const int cod = t.fieldIndex(QStringLiteral("codice"));

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "modalitaarchive.h"
+
 #include <QWidget>
 
+class DataModule;
 class DatasetGrid;
 class PickList;
 class QLabel;
@@ -14,7 +17,7 @@ class ModalitaPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ModalitaPage(QWidget *parent = nullptr);
+    explicit ModalitaPage(DataModule &dm, QWidget *parent = nullptr);
 
     QLabel *lbl_id_mod = nullptr;
     QLineEdit *edt_cotrib = nullptr;
@@ -51,5 +54,7 @@ public slots:
     void bbt_staf24epClick();
 
 private:
+    ModalitaArchive::Row typedRow() const;
 
+    DataModule &m_dm;
 };

@@ -2,7 +2,6 @@
 
 #include "../busy.h"
 #include "../decimal.h"
-#include "../formats.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -101,33 +100,20 @@ QVariantMap FbDataset::rowMap(int row) const
     return map;
 }
 
-QString displayValue(const QVariant &v)
+namespace {
+
+// The same value whatever its type: an id typed as text finds its integer.
+bool sameValue(const QVariant &a, const QVariant &b)
 {
-    if (!v.isValid())
-        return QString();
-    if (v.userType() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>().toShortString(formats::decimalSeparator());
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(formats::dateFormat());
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(formats::dateFormat() + QStringLiteral(" hh:mm AP"));
-    case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), formats::decimalSeparator());
-    default:
-        return v.toString();
-    }
+    if (a == b)
+        return true;
+    if (a.userType() == qMetaTypeId<Decimal>() || b.userType() == qMetaTypeId<Decimal>())
+        return false;
+    const QString sa = a.toString();
+    return !sa.isEmpty() && sa == b.toString();
 }
 
-QString FbDataset::displayText(int row, int column) const
-{
-    return displayValue(m_rows.at(row).at(column));
-}
-
-QString FbDataset::text(const QString &name) const
-{
-    return displayValue(value(name));
-}
+} // namespace
 
 bool FbDataset::locate(const QString &name, const QVariant &v, bool caseInsensitive)
 {
@@ -140,7 +126,7 @@ bool FbDataset::locate(const QString &name, const QVariant &v, bool caseInsensit
             continue;
         const bool same = caseInsensitive
             ? x.toString().compare(v.toString(), Qt::CaseInsensitive) == 0
-            : displayValue(x) == displayValue(v) || x == v;
+            : sameValue(x, v);
         if (same) {
             m_cur = r;
             return true;

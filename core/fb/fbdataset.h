@@ -48,10 +48,6 @@ public:
     // A row as lower-case column name -> value (the shape form models and printouts take).
     QVariantMap rowMap(int row) const;
 
-    // What a grid shows: NULL empty, dates dd/MM/yyyy, amounts with the decimal comma.
-    QString displayText(int row, int column) const;
-    QString text(const QString &name) const;
-
     // Moves to the first row whose column equals value; texts compare case-insensitively on request.
     bool locate(const QString &name, const QVariant &value, bool caseInsensitive = false);
 
@@ -64,6 +60,3 @@ private:
     QVector<FbRow> m_rows;
     int m_cur = -1;
 };
-
-// Text shown for a value read from the database.
-QString displayValue(const QVariant &v);

@@ -2,6 +2,7 @@
 // attachments, the command channel, and how datasets read values.
 
 #include "datamodule.h"
+#include "formats.h"
 #include "decimal.h"
 #include "testinstall.h"
 
@@ -157,7 +158,7 @@ void tst_DataModule::datasetValues()
     QCOMPARE(m_a.t_ente.value("denom").toString(), QString(""));
     QVERIFY(m_a.t_ente.isNull("indir"));
     QCOMPARE(m_a.t_ente.value("dnasc_dir").toDate(), QDate(1970, 3, 15));
-    QCOMPARE(m_a.t_ente.text("dnasc_dir"), QString("15/03/1970"));
+    QCOMPARE(formats::displayValue(m_a.t_ente.value("dnasc_dir")), QString("15/03/1970"));
     QCOMPARE(m_a.t_ente.value("mese_rif").toInt(), 1);
 
     // NUMERIC(12,2) exactly: values that binary floating point can't hold.
@@ -167,7 +168,8 @@ void tst_DataModule::datasetValues()
     m_a.t_f24.setSelectText("select er_imp1 + er_imp2 as somma, er_imp1, tot_gen from f24 where id=?");
     m_a.t_f24.open({row[0]});
     QCOMPARE(m_a.t_f24.value("somma").value<Decimal>().toString(), QString("20000000000.11"));
-    QCOMPARE(m_a.t_f24.text("er_imp1"), QString("0,1"));
+    // Lists show amounts with two decimals.
+    QCOMPARE(formats::displayValue(m_a.t_f24.value("er_imp1")), QString("0,10"));
     QVERIFY(m_a.t_f24.isNull("tot_gen"));
     m_a.runCommand("DELETE FROM f24 WHERE id=?", {row[0]});
     m_a.t_f24.close();

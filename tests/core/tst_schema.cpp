@@ -3,6 +3,7 @@
 #include "datamodule.h"
 #include "decimal.h"
 #include "deliveredschema.h"
+#include "formats.h"
 #include "schemaupgrade.h"
 #include "testinstall.h"
 
@@ -16,7 +17,7 @@ QString rowText(DataModule &d, const QString &sql, const QVariantList &params = 
     d.t_reg.open(params);
     QStringList parts;
     for (int c = 0; c < d.t_reg.columns().size(); ++c)
-        parts << displayValue(d.t_reg.value(0, c));
+        parts << formats::displayValue(d.t_reg.value(0, c));
     return parts.join('|');
 }
 

@@ -81,7 +81,9 @@ private slots:
     void insertThenNoPrintClears();
     void commandsNeedAForm();
     void loadByClickAndArrows();
-    void failedUpdateCanBeStoredAgain();
+    void refusedStoresWriteNothing_data();
+    void refusedStoresWriteNothing();
+    void failedInsertLeavesNoHalfForm();
     void deleteAllAsksTwiceAndRestartsNumbering();
     void lookupsFillMarkedFields();
     void programValuesShownWhole();
@@ -116,7 +118,7 @@ void tst_F24Editor::showConfiguresWindow()
 
     // Again, in EP import mode with cumulation stored as "S": still five years, "NO" forced.
     p.gestione.hide();
-    dm->runCommand("UPDATE ente SET cumulo='S', tipo_xls='1'");
+    p.data.runCommand("UPDATE ente SET cumulo='S', tipo_xls='1'");
     p.gestione.lbl_chi->setText("SIDI");
     p.gestione.lbl_cosa->setText("EP");
     p.gestione.show();
@@ -200,29 +202,64 @@ void tst_F24Editor::loadByClickAndArrows()
     QCOMPARE(p.form->id(), QString("2"));
 }
 
-void tst_F24Editor::failedUpdateCanBeStoredAgain()
+void tst_F24Editor::refusedStoresWriteNothing_data()
 {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("amount that is no number") << "edt_151" << "abc"
+        << QString::fromUtf8("Sezione ERARIO, riga 1, Imp.credito comp.: \"abc\" non è un importo.");
+    QTest::newRow("three decimals") << "edt_142" << "1,005"
+        << QString::fromUtf8("Sezione ERARIO, riga 2, Imp.debito vers.: \"1,005\" ha più di due decimali.");
+    QTest::newRow("code longer than its column") << "edt_112" << "1040AB"
+        << QString::fromUtf8("Sezione ERARIO, riga 2, Cod.trib.: \"1040AB\" è più lungo dei 4 caratteri ammessi. "
+                             "Modello non memorizzato.");
+    QTest::newRow("impossible date") << "mke_data" << "31/02/2026"
+        << QString::fromUtf8("La data \"31/02/2026\" non esiste: correggere \"Data registrazione F24\".");
+}
+
+void tst_F24Editor::refusedStoresWriteNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
     ScriptedDialogs dialogs;
     Program p;
     p.typeForm("5");
-    // Text that isn't an amount reaches the database only through the program, never by typing.
-    p.form->setText("edt_151", "abc");
+    // Values only the program can set (a lookup, production): typing can't produce them.
+    p.form->setText(field, value);
     dialogs.answers << true;
     p.page->bbt_insClick();
-    QCOMPARE(dialogs.texts().first(), QString("Confermi INSERIMENTO?"));
-    QVERIFY(dialogs.texts().last().startsWith("ATTENZIONE, operazione non effettuabile... Comunicare al servizio "
-                                              "assistenza la seguente dicitura: \n"));
-    // The row exists with its date only; the editor keeps the id and what was typed.
-    QCOMPARE(p.count("select count(*) from f24 where er_trib1 is null"), 1);
-    QCOMPARE(p.form->id(), QString("1"));
-    QCOMPARE(p.form->text("edt_111"), QString("100E"));
-    p.form->setText("edt_151", "1");
+    QCOMPARE(dialogs.texts(), (QStringList{"Confermi INSERIMENTO?", message}));
+    QCOMPARE(p.count("select count(*) from f24"), 0);
+    QCOMPARE(p.form->id(), QString());
+    QCOMPARE(p.form->text(field), value);
+}
+
+void tst_F24Editor::failedInsertLeavesNoHalfForm()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    // The database refuses the write of the fields, after the row itself was inserted.
+    p.data.runCommand("CREATE EXCEPTION e_rifiuto 'scrittura rifiutata'");
+    p.data.runCommand("CREATE TRIGGER t_rifiuto FOR f24 BEFORE UPDATE AS BEGIN "
+                      "IF (NEW.er_trib1 = 'XXXX') THEN EXCEPTION e_rifiuto; END");
+    p.typeForm("5");
+    p.form->setText("edt_111", "XXXX");
+    dialogs.answers << true;
+    p.page->bbt_insClick();
+    QCOMPARE(dialogs.texts().size(), 2);
+    QVERIFY(dialogs.texts().last().startsWith("Inserimento non effettuabile!\n"));
+    QVERIFY(dialogs.texts().last().contains("scrittura rifiutata"));
+    // Insert and write are one: no row with only its date is left behind.
+    QCOMPARE(p.count("select count(*) from f24"), 0);
+    QCOMPARE(p.form->id(), QString());
+    // Mended, the same form stores whole.
+    p.form->setText("edt_111", "100E");
     dialogs.clear();
-    // Still inserting (nothing cleared the editor): no confirmation this time.
-    dialogs.answers << false;
-    p.page->bbt_modClick();
-    QCOMPARE(dialogs.texts(), QStringList{"Stampare F24?"});
-    QCOMPARE(p.count("select count(*) from f24 where id=1 and er_trib1='100E' and er_impc1=1 and tot_gen=4"), 1);
+    dialogs.answers << true << false;
+    p.page->bbt_insClick();
+    QCOMPARE(p.count("select count(*) from f24 where er_trib1='100E' and er_imp1=5 and tot_gen=5"), 1);
 }
 
 void tst_F24Editor::deleteAllAsksTwiceAndRestartsNumbering()
@@ -269,8 +306,8 @@ void tst_F24Editor::lookupsFillMarkedFields()
     QCOMPARE(p.page->lookupButton("sbt_221")->text(), QString("<"));
     QCOMPARE(p.page->pgc_tabf24->currentWidget(), p.page->p_trib);
     const int row = [&] {
-        for (int r = 0; r < dm->t_mod.recordCount(); ++r)
-            if (dm->t_mod.value(r, dm->t_mod.fieldIndex("codice")).toString() == "DM10")
+        for (int r = 0; r < p.data.t_mod.recordCount(); ++r)
+            if (p.data.t_mod.value(r, p.data.t_mod.fieldIndex("codice")).toString() == "DM10")
                 return r;
         return -1;
     }();
@@ -291,10 +328,10 @@ void tst_F24Editor::programValuesShownWhole()
 {
     ScriptedDialogs dialogs;
     Program p;
-    dm->runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES('1040AB', 'Lungo', 'F) ERARIO', '1')");
-    dm->t_mod.reopen();
+    p.data.runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES('1040AB', 'Lungo', 'F) ERARIO', '1')");
+    p.data.t_mod.reopen();
     p.page->lookupButton("sbt_111")->click();
-    dm->t_mod.locate("codice", "1040AB");
+    p.data.t_mod.locate("codice", "1040AB");
     p.page->dbg_modCellClick();
     // What the field shows is what would be stored: the whole code, not the first four characters.
     QCOMPARE(p.form->text("edt_111"), QString("1040AB"));
@@ -333,9 +370,9 @@ void tst_F24Editor::municipalitySearch()
     p.page->edt_ccom->setText("ReGgIo");
     p.page->sbt_ccomClick();
     QStringList names;
-    for (int r = 0; r < dm->t_com.recordCount(); ++r)
-        names << dm->t_com.value(r, dm->t_com.fieldIndex("reg")).toString() + "|"
-                     + dm->t_com.value(r, dm->t_com.fieldIndex("comune")).toString();
+    for (int r = 0; r < p.data.t_com.recordCount(); ++r)
+        names << p.data.t_com.value(r, p.data.t_com.fieldIndex("reg")).toString() + "|"
+                     + p.data.t_com.value(r, p.data.t_com.fieldIndex("comune")).toString();
     QVERIFY(names.contains("CAL|REGGIO DI CALABRIA"));
     QVERIFY(names.contains("EMI|REGGIO NELL'EMILIA"));
     QStringList sorted = names;
@@ -343,7 +380,7 @@ void tst_F24Editor::municipalitySearch()
     QCOMPARE(names, sorted);
     p.page->edt_ccom->setText("reggio nell'");
     p.page->sbt_ccomClick();
-    QCOMPARE(dm->t_com.recordCount(), 1);
+    QCOMPARE(p.data.t_com.recordCount(), 1);
     p.page->dbg_com->selectRow(0);
     p.page->dbg_comCellClick();
     QCOMPARE(p.form->text("edt_413"), QString("H223"));

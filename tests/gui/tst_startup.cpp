@@ -12,7 +12,6 @@
 #include "scripteddialogs.h"
 #include "programwindows.h"
 #include "testinstall.h"
-#include "scopeddatamodule.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -91,7 +90,7 @@ void tst_Startup::avviaOnFreshInstallation()
     QTimer::singleShot(0, [&] {
         menuShown = p.menu.isVisible() && p.menu.isModal();
         avviaHidden = !p.avvia.isVisible();
-        connected = dm->db.isConnected();
+        connected = p.data.db.isConnected();
         dialogs.answers << true; // "Uscire dal programma?"
         p.menu.close();
     });
@@ -104,7 +103,7 @@ void tst_Startup::avviaOnFreshInstallation()
     QCOMPARE(dialogs.texts(), QStringList{"Uscire dal programma?"});
     QCOMPARE(dialogs.calls.first().caption, QString("Conferma"));
     QVERIFY(!p.menu.isVisible());
-    QVERIFY(!dm->db.isConnected());
+    QVERIFY(!p.data.db.isConnected());
     // No source chosen in the delivered body: no fetch entry, both model menus, archives stay.
     for (const char *e : {"v_dasissi_ep", "v_dasissi_ici", "v_daargo_ep", "v_daargo_ici", "v_dasidi_ep", "v_dasidi_ici"})
         QVERIFY2(!p.visible(e), e);
@@ -185,7 +184,7 @@ void tst_Startup::connectionFailures()
     QCOMPARE(dialogs.texts(), QStringList{"Connessione al database fallita!"});
     QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Error);
     QVERIFY(p.avvia.isVisible());
-    QVERIFY(!dm->db.isConnected());
+    QVERIFY(!p.data.db.isConnected());
     QVERIFY(!QApplication::overrideCursor());
     // The fetch entries were hidden before connecting, and the files are as they were.
     QVERIFY(!p.visible("v_dasissi_ici"));
@@ -229,7 +228,7 @@ void tst_Startup::connectionFileUnusable()
     QCOMPARE(dialogs.calls.size(), 1);
     QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Error);
     QVERIFY(dialogs.calls.first().text.startsWith(cnt + ": "));
-    QVERIFY(!dm->db.isConnected());
+    QVERIFY(!p.data.db.isConnected());
     QCOMPARE(QFileInfo::exists(cnt), !sysMissing);
     QCOMPARE(QFileInfo(cnt).isDir(), !sysMissing);
 }
@@ -246,7 +245,7 @@ void tst_Startup::garbageSettings()
     p.avvia.bbt_avviaClick();
     QCOMPARE(dialogs.calls.size(), 1);
     QCOMPARE(dialogs.calls.first().text, "Impostazioni non valide in " + ini + ", riga 2.");
-    QVERIFY(!dm->db.isConnected());
+    QVERIFY(!p.data.db.isConnected());
     QCOMPARE(readFile(ini), QByteArray("[database]\nuser SYSDBA\n"));
     QVERIFY(!QFile::exists(installpaths::connectionFile(inst.drive())));
 }
@@ -328,7 +327,7 @@ void tst_Startup::bilancioMarker()
     inst.create();
     ScriptedDialogs dialogs;
     Program p;
-    dm->drive = inst.drive();
+    p.data.drive = inst.drive();
     for (bool marker : {true, false, true}) {
         if (marker)
             writeFile(installpaths::bilFile(inst.drive()), "");
@@ -351,7 +350,7 @@ void tst_Startup::archiveEpListsTaxCodes()
     ScriptedDialogs dialogs;
     Program p;
     p.connectTo(inst.drive(), inst.databaseFile());
-    dm->runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES('AAA1', 'Nuovo', 'F) ERARIO', '1')");
+    p.data.runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES('AAA1', 'Nuovo', 'F) ERARIO', '1')");
     p.gestione.cmb_cerca_trib->addItem("stale");
     QStringList codes;
     QTimer::singleShot(0, [&] {
@@ -360,7 +359,7 @@ void tst_Startup::archiveEpListsTaxCodes()
         p.gestione.reject();
     });
     p.menu.F24EditabileEP1Click();
-    QCOMPARE(dm->t_mod.selectText(),
+    QCOMPARE(p.data.t_mod.selectText(),
              QString("select sez, sezione, codice, tributo, id from modalita ORDER BY sez,sezione,codice"));
     // Section number, section name, code.
     QCOMPARE(codes, (QStringList{"100E", "102E", "104E", "110E", "620E", "AAA1", "C10", "CXX", "DM10", "380E",
@@ -378,7 +377,7 @@ void tst_Startup::comuniUsesChosenOrdering()
     QString first, page;
     bool pEnteShown = true;
     QTimer::singleShot(0, [&] {
-        first = dm->t_com.value("comune").toString();
+        first = p.data.t_com.value("comune").toString();
         page = p.tabelle.pgc_tab->currentWidget()->objectName();
         pEnteShown = p.tabelle.pgc_tab->isTabVisible(p.tabelle.pgc_tab->indexOf(p.tabelle.p_ente));
         p.tabelle.reject();
@@ -388,7 +387,7 @@ void tst_Startup::comuniUsesChosenOrdering()
     QVERIFY(!pEnteShown);
     QCOMPARE(first, QString("ACCIANO")); // ABR, AQ, first by name
     // Closing the window closed the datasets.
-    QVERIFY(!dm->t_com.isOpen());
+    QVERIFY(!p.data.t_com.isOpen());
 }
 
 void tst_Startup::versionBox()
@@ -411,11 +410,11 @@ void tst_Startup::exitQuestion()
     dialogs.answers << false;
     p.menu.close();
     QVERIFY(p.menu.isVisible());
-    QVERIFY(dm->db.isConnected());
+    QVERIFY(p.data.db.isConnected());
     dialogs.answers << true;
     p.menu.close();
     QVERIFY(!p.menu.isVisible());
-    QVERIFY(!dm->db.isConnected());
+    QVERIFY(!p.data.db.isConnected());
     QCOMPARE(dialogs.texts(), (QStringList{"Uscire dal programma?", "Uscire dal programma?"}));
     QVERIFY(dialogs.unexpected.isEmpty());
 }

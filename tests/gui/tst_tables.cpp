@@ -14,7 +14,6 @@
 #include "pdftext.h"
 #include "picklist.h"
 #include "reportpreview.h"
-#include "scopeddatamodule.h"
 #include "scripteddialogs.h"
 #include "programwindows.h"
 #include "testinstall.h"
@@ -203,7 +202,7 @@ void tst_Tables::saveWritesRowAndMenu()
     // The model menus follow at once, without a restart.
     QVERIFY(!p.menu.submenu("m_f24ep")->menuAction()->isVisible());
     QVERIFY(p.menu.submenu("m_f24ici")->menuAction()->isVisible());
-    QVERIFY(!dm->t_ente.isOpen());
+    QVERIFY(!p.data.t_ente.isOpen());
 }
 
 void tst_Tables::passwordsStoredProtected()
@@ -222,7 +221,7 @@ void tst_Tables::passwordsStoredProtected()
     const QString stored = p.enteValue("pw_sissi").toString();
     QVERIFY(!stored.contains("Pa$$w0rd"));
     QVERIFY(passwordcipher::isProtected(stored));
-    QCOMPARE(passwordcipher::reveal(stored, dm->settings.passwordKey), std::optional<QString>("Pa$$w0rd'"));
+    QCOMPARE(passwordcipher::reveal(stored, p.data.settings.passwordKey), std::optional<QString>("Pa$$w0rd'"));
     // Another key can't read it.
     QCOMPARE(passwordcipher::reveal(stored, "other key"), std::nullopt);
 
@@ -238,7 +237,7 @@ void tst_Tables::passwordsStoredProtected()
     QTest::keyClicks(pw, "nuova");
     dialogs.answers << true;
     page->bbt_mod_rapClick();
-    QCOMPARE(passwordcipher::reveal(p.enteValue("pw_sissi").toString(), dm->settings.passwordKey),
+    QCOMPARE(passwordcipher::reveal(p.enteValue("pw_sissi").toString(), p.data.settings.passwordKey),
              std::optional<QString>("nuova"));
 }
 
@@ -247,7 +246,7 @@ void tst_Tables::loadFillsControls()
     ScriptedDialogs dialogs;
     Program p;
     QDir().mkpath(p.install.drive() + "SISSI");
-    dm->runCommand("UPDATE ente SET denom=?, mese_rif=0, interfaccia='Sissi/Axios', dnasc_dir='1970-03-15'", {"X"});
+    p.data.runCommand("UPDATE ente SET denom=?, mese_rif=0, interfaccia='Sissi/Axios', dnasc_dir='1970-03-15'", {"X"});
     EntePage *page = p.tabelle.p_ente;
     page->setText("edt_indir", "left over");
     QVERIFY(page->load());
@@ -268,7 +267,7 @@ void tst_Tables::loadFillsControls()
     QVERIFY(page->pnl_sissi->isEnabled());
     p.tabelle.reject();
 
-    dm->runCommand("UPDATE ente SET mese_rif=NULL");
+    p.data.runCommand("UPDATE ente SET mese_rif=NULL");
     QVERIFY(page->load());
     QVERIFY(!page->pnl_mese_sissi->isHidden());
     QCOMPARE(static_cast<QComboBox *>(page->control("cmb_mese_rif"))->currentIndex(), 1);
@@ -295,15 +294,15 @@ void tst_Tables::lockRefusedAtOnce()
         grid = p.tabelle.p_comuni->dbg_com;
         nameField = p.tabelle.p_comuni->edt_comune;
         id = "H501";
-        dm->t_com.setSelectText("select * from comuni WHERE id<>'0' ORDER BY id");
-        dm->t_com.open();
+        p.data.t_com.setSelectText("select * from comuni WHERE id<>'0' ORDER BY id");
+        p.data.t_com.open();
         p.tabelle.p_comuni->refresh();
     } else {
         grid = p.tabelle.p_mod->dbg_mod;
         nameField = p.tabelle.p_mod->edt_detrib;
         id = 3;
-        dm->t_mod.setSelectText("select sez, sezione, codice, tributo, id from modalita ORDER BY sez,sezione,codice");
-        dm->t_mod.open();
+        p.data.t_mod.setSelectText("select sez, sezione, codice, tributo, id from modalita ORDER BY sez,sezione,codice");
+        p.data.t_mod.open();
         p.tabelle.p_mod->refresh();
     }
     const int row = comuni ? rowOf(grid, 0, "H501") : rowOf(grid, 4, "3");
@@ -342,8 +341,8 @@ void tst_Tables::comuniSearchAndOrdering()
     ScriptedDialogs dialogs;
     Program p;
     ComuniPage *page = p.tabelle.p_comuni;
-    dm->t_com.setSelectText("select * from comuni WHERE id<>'0' ORDER BY id");
-    dm->t_com.open();
+    p.data.t_com.setSelectText("select * from comuni WHERE id<>'0' ORDER BY id");
+    p.data.t_com.open();
     page->refresh();
     QVERIFY(!gridColumn(page->dbg_com, 0).contains("0"));
     QCOMPARE(page->dbg_com->model()->rowCount(), 7896);
@@ -362,9 +361,9 @@ void tst_Tables::comuniSearchAndOrdering()
     QCOMPARE(page->dbg_com->model()->rowCount(), found);
     QStringList keys;
     for (int r = 0; r < found; ++r)
-        keys << dm->t_com.value(r, dm->t_com.fieldIndex("reg")).toString() + "|" +
-                    dm->t_com.value(r, dm->t_com.fieldIndex("pr")).toString() + "|" +
-                    dm->t_com.value(r, dm->t_com.fieldIndex("comune")).toString();
+        keys << p.data.t_com.value(r, p.data.t_com.fieldIndex("reg")).toString() + "|" +
+                    p.data.t_com.value(r, p.data.t_com.fieldIndex("pr")).toString() + "|" +
+                    p.data.t_com.value(r, p.data.t_com.fieldIndex("comune")).toString();
     QStringList sorted = keys;
     std::sort(sorted.begin(), sorted.end());
     QCOMPARE(keys, sorted);
@@ -403,8 +402,8 @@ void tst_Tables::comuniWrites()
     dialogs.answers << true;
     page->bbt_ins_comClick();
     QCOMPARE(dialogs.texts(), QStringList{"Confermi INSERIMENTO?"});
-    QCOMPARE(dm->t_com.value("id").toString(), QString("Z999")); // positioned on the new row
-    QCOMPARE(dm->t_com.value("comune").toString(), QString("SANT'ALTRO"));
+    QCOMPARE(p.data.t_com.value("id").toString(), QString("Z999")); // positioned on the new row
+    QCOMPARE(p.data.t_com.value("comune").toString(), QString("SANT'ALTRO"));
     QVERIFY(page->edt_id_com->text().isEmpty());
 
     // Modify changes the code itself: the row moves, nothing stays under the old code.
@@ -412,16 +411,16 @@ void tst_Tables::comuniWrites()
     QCOMPARE(page->edt_comune->text(), QString("SANT'ALTRO"));
     // A new ordering puts the grid's cursor elsewhere; the change still goes to the row loaded.
     page->cmb_ordine_com->setCurrentText("comune");
-    const QString firstBefore = dm->t_com.value(0, 1).toString();
+    const QString firstBefore = p.data.t_com.value(0, 1).toString();
     page->edt_id_com->setText("Z998");
     dialogs.clear();
     dialogs.answers << true;
     page->bbt_mod_comClick();
     QCOMPARE(dialogs.texts(), QStringList{"Confermi MODIFICA?"});
     QVERIFY(rowOf(page->dbg_com, 0, "Z999") < 0);
-    QCOMPARE(dm->t_com.value("id").toString(), QString("Z998"));
-    QCOMPARE(dm->t_com.value(0, 1).toString(), firstBefore);
-    QCOMPARE(dm->t_com.value("comune").toString(), QString("SANT'ALTRO"));
+    QCOMPARE(p.data.t_com.value("id").toString(), QString("Z998"));
+    QCOMPARE(p.data.t_com.value(0, 1).toString(), firstBefore);
+    QCOMPARE(p.data.t_com.value("comune").toString(), QString("SANT'ALTRO"));
 
     // Delete: "No" keeps it, "Yes" removes it.
     clickRow(page->dbg_com, rowOf(page->dbg_com, 0, "Z998"));
@@ -443,8 +442,8 @@ void tst_Tables::comuniWrites()
                                            "Selezionare prima il comune da eliminare!"}));
 
     // Row "0" is never listed and can't be deleted even when it is the current row.
-    dm->t_com.setSelectText("select * from comuni where id='0'");
-    dm->t_com.open();
+    p.data.t_com.setSelectText("select * from comuni where id='0'");
+    p.data.t_com.open();
     page->refresh();
     page->edt_id_com->setText("0");
     page->edt_comune->setText("-");
@@ -500,8 +499,8 @@ void tst_Tables::taxCodeWrites()
     dialogs.answers << true;
     page->BitBtn3Click();
     QCOMPARE(dialogs.texts(), QStringList{"Confermi INSERIMENTO?"});
-    QCOMPARE(dm->t_mod.value("codice").toString(), QString("W001"));
-    QCOMPARE(dm->t_mod.value("sez").toString(), QString("6"));
+    QCOMPARE(p.data.t_mod.value("codice").toString(), QString("W001"));
+    QCOMPARE(p.data.t_mod.value("sez").toString(), QString("6"));
     QVERIFY(page->edt_detrib->text().isEmpty());
 
     // A search in any case, ordered by section number, section and code.
@@ -516,7 +515,7 @@ void tst_Tables::taxCodeWrites()
     dialogs.answers << true;
     page->BitBtn2Click();
     QCOMPARE(dialogs.texts(), QStringList{"Confermi MODIFICA?"});
-    QCOMPARE(dm->t_mod.value("tributo").toString(), QString("Fondo pensione"));
+    QCOMPARE(p.data.t_mod.value("tributo").toString(), QString("Fondo pensione"));
 
     clickRow(page->dbg_mod, rowOf(page->dbg_mod, 2, "W001"));
     dialogs.clear();
@@ -535,8 +534,8 @@ void tst_Tables::taxCodeResetToDefaults()
     ScriptedDialogs dialogs;
     Program p;
     ModalitaPage *page = p.tabelle.p_mod;
-    dm->runCommand("DELETE FROM modalita WHERE codice IN ('100E', 'C10')");
-    dm->runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES ('ZZZ', 'Altro', 'F) ERARIO', '1')");
+    p.data.runCommand("DELETE FROM modalita WHERE codice IN ('100E', 'C10')");
+    p.data.runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES ('ZZZ', 'Altro', 'F) ERARIO', '1')");
     page->bbt_pul_filtri_modClick();
     // The page holds a lock: the reset must not trip over it.
     clickRow(page->dbg_mod, 0);
@@ -564,14 +563,14 @@ void tst_Tables::taxCodeResetStopsAtNo()
 {
     ScriptedDialogs dialogs;
     Program p;
-    dm->runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES ('ZZZ', 'Altro', 'F) ERARIO', '1')");
+    p.data.runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES ('ZZZ', 'Altro', 'F) ERARIO', '1')");
     dialogs.answers << true << true << false;
     p.tabelle.p_mod->BitBtn8Click();
     QCOMPARE(dialogs.calls.size(), 3);
-    dm->t_mod.setSelectText("select count(*), max(id) from modalita");
-    dm->t_mod.open();
-    QCOMPARE(dm->t_mod.value(0, 0).toInt(), 17);
-    QCOMPARE(dm->t_mod.value(0, 1).toInt(), 17);
+    p.data.t_mod.setSelectText("select count(*), max(id) from modalita");
+    p.data.t_mod.open();
+    QCOMPARE(p.data.t_mod.value(0, 0).toInt(), 17);
+    QCOMPARE(p.data.t_mod.value(0, 1).toInt(), 17);
 }
 
 void tst_Tables::tributiListPdf()

@@ -14,9 +14,9 @@ void ScriptedDialogs::message(const QString &text, Icon icon, const QString &cap
     calls << Call{QStringLiteral("message"), text, icon, caption};
 }
 
-bool ScriptedDialogs::question(const QString &text, const QString &caption)
+bool ScriptedDialogs::question(const QString &text, const QString &caption, Default def)
 {
-    calls << Call{QStringLiteral("question"), text, Icon::Question, caption};
+    calls << Call{QStringLiteral("question"), text, Icon::Question, caption, def == Default::No};
     return next(text).toBool();
 }
 

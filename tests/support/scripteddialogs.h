@@ -18,6 +18,7 @@ public:
         QString text;
         Icon icon = Icon::None;
         QString caption;
+        bool defaultNo = false; // a question whose Enter answers No
     };
 
     ScriptedDialogs() { install(this); }
@@ -28,7 +29,7 @@ public:
     QStringList unexpected;
 
     void message(const QString &text, Icon icon, const QString &caption = QString()) override;
-    bool question(const QString &text, const QString &caption = QString()) override;
+    bool question(const QString &text, const QString &caption = QString(), Default def = Default::Yes) override;
     std::optional<QString> input(const QString &caption, const QString &prompt, const QString &value = QString()) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &proposed, const QString &filter) override;

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "frm_menu.h"
 #include "startup.h"
+#include "version.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -13,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frm_avvia::frm_avvia(QWidget *parent) : QDialog(parent)
+frm_avvia::frm_avvia(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frm_avvia"));
     setWindowTitle(QStringLiteral("VERSIA"));
@@ -24,13 +25,13 @@ frm_avvia::frm_avvia(QWidget *parent) : QDialog(parent)
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setAlignment(Qt::AlignCenter);
     Label5->setStyleSheet(QStringLiteral("color: white; font-size: 36pt; font-weight: bold;"));
-    lbl_vers = new QLabel(QStringLiteral("Vers. 6.2"), this);
+    lbl_vers = new QLabel(versionCaption(), this);
     lbl_vers->setObjectName(QStringLiteral("lbl_vers"));
     lbl_vers->setAlignment(Qt::AlignCenter);
     lbl_vers->setStyleSheet(QStringLiteral("color: white;"));
     bbt_avvia = new QPushButton(QStringLiteral("AVVIA"), this);
     bbt_avvia->setObjectName(QStringLiteral("bbt_avvia"));
-    lbl_teleass = new QLabel(QStringLiteral("<u>Tele-Assistenza</u>"), this);
+    lbl_teleass = new QLabel(QStringLiteral("<a href=\"teleassistenza\" style=\"color: white;\">Tele-Assistenza</a>"), this);
     lbl_teleass->setObjectName(QStringLiteral("lbl_teleass"));
     lbl_teleass->setCursor(Qt::PointingHandCursor);
     lbl_teleass->setStyleSheet(QStringLiteral("color: white;"));
@@ -46,6 +47,7 @@ frm_avvia::frm_avvia(QWidget *parent) : QDialog(parent)
     layout->addWidget(bbt_avvia, 0, Qt::AlignCenter);
     layout->addWidget(lbl_teleass);
     connect(bbt_avvia, &QPushButton::clicked, this, &frm_avvia::bbt_avviaClick);
+    connect(lbl_teleass, &QLabel::linkActivated, this, &frm_avvia::teleassistanceRequested);
 }
 
 void frm_avvia::paintEvent(QPaintEvent *)
@@ -63,7 +65,7 @@ void frm_avvia::paintEvent(QPaintEvent *)
 void frm_avvia::bbt_avviaClick()
 {
     Dialogs &dialogs = Dialogs::get();
-    StartupSequence start(*dm, dialogs);
+    StartupSequence start(m_dm, dialogs);
     StartupSequence::fixDateFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
     start.locateInstallation(QCoreApplication::applicationDirPath());
     m_menu->hideFetchEntries();

@@ -1,19 +1,22 @@
-#include "checkprevious.h"
 #include "busy.h"
-#include "datamodule.h"
-#include "frm_avvia.h"
-#include "frm_gestione.h"
-#include "frm_menu.h"
-#include "frm_tabelle.h"
+#include "checkprevious.h"
+#include "programwindows.h"
 #include "qtdialogs.h"
 #include "raisewindow.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VERSIA"));
+
+    // Qt's own texts (file dialogs, standard buttons) in Italian.
+    QTranslator qtItalian;
+    if (qtItalian.load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtItalian);
 
     QtDialogs dialogs;
     Dialogs::install(&dialogs);
@@ -38,22 +41,13 @@ int main(int argc, char *argv[])
             QApplication::restoreOverrideCursor();
     });
 
-    // Created once, in this order, for the whole run.
-    frm_avvia avvia;
-    frm_menu menu;
-    DataModule data;
-    dm = &data;
-    frm_tabelle tabelle(&menu);
-    frm_gestione gestione(&menu);
-    avvia.setMenu(&menu);
-    menu.setWindows(&avvia, &tabelle, &gestione);
-    tabelle.setMenu(&menu);
+    // Created once for the whole run.
+    ProgramWindows windows;
 
     // The program lives exactly as long as the menu.
-    QObject::connect(&menu, &QDialog::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    avvia.show();
+    QObject::connect(&windows.menu, &QDialog::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    windows.avvia.show();
     const int rc = app.exec();
-    data.disconnect();
-    dm = nullptr;
+    windows.data.disconnect();
     return rc;
 }

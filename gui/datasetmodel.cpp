@@ -1,5 +1,8 @@
 #include "datasetmodel.h"
 
+#include "decimal.h"
+#include "formats.h"
+
 #include "fb/fbdataset.h"
 
 DatasetModel::DatasetModel(FbDataset &dataset, QObject *parent) : QAbstractTableModel(parent), m_dataset(dataset)
@@ -24,9 +27,14 @@ int DatasetModel::columnCount(const QModelIndex &parent) const
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return QVariant();
-    return m_dataset.displayText(index.row(), index.column());
+    const QVariant v = m_dataset.value(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole && v.userType() == qMetaTypeId<Decimal>())
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    return formats::displayValue(v);
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const

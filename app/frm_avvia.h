@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class DataModule;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -13,7 +14,7 @@ class frm_avvia : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frm_avvia(QWidget *parent = nullptr);
+    explicit frm_avvia(DataModule &dm, QWidget *parent = nullptr);
     void setMenu(frm_menu *menu) { m_menu = menu; }
 
     QLabel *Label5 = nullptr;
@@ -22,6 +23,10 @@ public:
     QLabel *lbl_teleass = nullptr;
     QPlainTextEdit *memo_connetti = nullptr;
 
+signals:
+    // The "Tele-Assistenza" link: the same service as the menu's entry.
+    void teleassistanceRequested();
+
 public slots:
     void bbt_avviaClick();
 
@@ -29,5 +34,6 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
+    DataModule &m_dm;
     frm_menu *m_menu = nullptr;
 };

@@ -36,11 +36,12 @@ void QtDialogs::message(const QString &text, Icon icon, const QString &caption)
     box.exec();
 }
 
-bool QtDialogs::question(const QString &text, const QString &caption)
+bool QtDialogs::question(const QString &text, const QString &caption, Default def)
 {
     QMessageBox box(QMessageBox::Question, caption.isEmpty() ? defaultCaption(Icon::Question) : caption, text,
                     QMessageBox::Yes | QMessageBox::No, parentWidget());
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
+    box.setDefaultButton(def == Default::No ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -1,0 +1,34 @@
+#include "columnlengths.h"
+
+#include "fb/fbapi.h"
+#include "fb/fbstatement.h"
+
+#include <QRegularExpression>
+
+QHash<QString, int> textColumnLengths(FbDatabase &db, const QString &table)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QHash<QString, int> out;
+    if (!identifier.match(table).hasMatch())
+        return out;
+    FbTransaction t(db);
+    t.start();
+    FbStatement s(t);
+    s.prepare(QStringLiteral("select * from ") + table);
+    for (const FbColumn &c : s.columns())
+        if (c.type == SQL_TEXT || c.type == SQL_VARYING)
+            out.insert(c.name.toLower(), int(c.charLength));
+    s.free();
+    t.rollback();
+    return out;
+}
+
+QString overlongValue(const QHash<QString, int> &lengths, const QString &column, const QString &value)
+{
+    const int limit = lengths.value(column.toLower());
+    if (limit <= 0 || value.size() <= limit)
+        return QString();
+    return QStringLiteral("Il campo %1 (\"%2\") supera i %3 caratteri ammessi: dati non memorizzati.")
+        .arg(column, value)
+        .arg(limit);
+}

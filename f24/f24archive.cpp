@@ -1,0 +1,78 @@
+#include "f24archive.h"
+
+#include "columnlengths.h"
+#include "datamodule.h"
+#include "emptytable.h"
+#include "f24form.h"
+#include "sqlliterals.h"
+#include "unitofwork.h"
+
+void F24Archive::openList()
+{
+    m_dm.t_f24.close();
+    m_dm.t_f24.setSelectText(listSelect());
+    m_dm.t_f24.open();
+}
+
+std::optional<QVariantMap> F24Archive::row(int id)
+{
+    UnitOfWork work(m_dm.db);
+    const QList<QVariantMap> rows = work.rows(QStringLiteral("select * from f24 WHERE ID=?"), {id});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+bool F24Archive::load(int id, F24Form &form)
+{
+    const std::optional<QVariantMap> r = row(id);
+    if (!r)
+        return false;
+    form.load(*r);
+    form.clearLineKeys();
+    return true;
+}
+
+QString F24Archive::storeProblem(const F24Form &form)
+{
+    const QHash<QString, int> lengths = textColumnLengths(m_dm.db, QStringLiteral("f24"));
+    return form.storeProblem([&](const QString &column) { return lengths.value(column.toLower()); });
+}
+
+int F24Archive::insert(const F24Form &form)
+{
+    if (const QString problem = storeProblem(form); !problem.isEmpty())
+        throw StoreRefused{problem};
+    UnitOfWork work(m_dm.db);
+    // The number the database gave this very insert, whoever else inserts meanwhile.
+    const int id = work.exec(QStringLiteral("INSERT INTO f24(data) VALUES(?) RETURNING id"),
+                             {sqllit::dateParameter(form.text(QStringLiteral("mke_data")))})
+                       .value(0)
+                       .toInt();
+    QVariantList params = form.updateParameters();
+    params.last() = id;
+    work.exec(F24Form::updateSql(), params);
+    work.commit();
+    return id;
+}
+
+void F24Archive::update(const F24Form &form)
+{
+    if (const QString problem = storeProblem(form); !problem.isEmpty())
+        throw StoreRefused{problem};
+    UnitOfWork work(m_dm.db);
+    work.exec(F24Form::updateSql(), form.updateParameters());
+    work.commit();
+}
+
+void F24Archive::remove(const QString &id)
+{
+    UnitOfWork work(m_dm.db);
+    work.exec(QStringLiteral("DELETE FROM f24 WHERE id=?"), {id});
+    work.commit();
+}
+
+void F24Archive::removeAll()
+{
+    emptyTable(m_dm.db, QStringLiteral("f24"), QStringLiteral("GEN_F24_ID"));
+}

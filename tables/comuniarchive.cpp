@@ -1,0 +1,91 @@
+#include "comuniarchive.h"
+
+#include "columnlengths.h"
+#include "datamodule.h"
+#include "unitofwork.h"
+
+const QStringList &ComuniArchive::orderings()
+{
+    static const QStringList o = {"id", "comune", "pr,comune", "reg,pr,comune", "zona"};
+    return o;
+}
+
+namespace {
+
+QString ordering(const QString &chosen)
+{
+    return ComuniArchive::orderings().contains(chosen) ? chosen : ComuniArchive::orderings().first();
+}
+
+const char *const kColumns[] = {"id", "comune", "pr", "cap", "prefisso", "reg", "coreg", "zona"};
+
+} // namespace
+
+QString ComuniArchive::listSelect(const QString &chosen)
+{
+    return QStringLiteral("select * from comuni WHERE id<>'0' ORDER BY ") + ordering(chosen);
+}
+
+QString ComuniArchive::searchSelect(const QString &chosen)
+{
+    return QStringLiteral("select * from comuni WHERE id<>'0' AND LOWER(comune) LIKE '%' || ? || '%' ORDER BY ")
+           + ordering(chosen);
+}
+
+QString ComuniArchive::lookupSelect()
+{
+    return QStringLiteral("select ID, Reg, Comune, Coreg from comuni WHERE Reg<>'' AND id<>'0' order by Reg,Comune");
+}
+
+QString ComuniArchive::lookupSearchSelect()
+{
+    return QStringLiteral("select ID, Reg, Comune, Coreg from comuni WHERE Reg<>'' AND id<>'0' AND "
+                          "LOWER(comune) LIKE '%' || ? || '%' ORDER BY Reg,Comune");
+}
+
+bool ComuniArchive::lock(const QString &id)
+{
+    return m_dm.blocca(QStringLiteral("1"), QStringLiteral("comuni"), id);
+}
+
+void ComuniArchive::unlock()
+{
+    m_dm.sblocca(QStringLiteral("1"));
+}
+
+QVariantList ComuniArchive::values(const Row &r)
+{
+    const QVariantList v = {r.id, r.comune, r.pr, r.cap, r.prefisso, r.reg, r.coreg, r.zona};
+    const QHash<QString, int> lengths = textColumnLengths(m_dm.db, QStringLiteral("comuni"));
+    for (int i = 0; i < v.size(); ++i)
+        if (const QString problem = overlongValue(lengths, QLatin1String(kColumns[i]), v[i].toString());
+            !problem.isEmpty())
+            throw StoreRefused{problem};
+    return v;
+}
+
+void ComuniArchive::insert(const Row &r)
+{
+    const QVariantList v = values(r);
+    UnitOfWork work(m_dm.db);
+    work.exec(QStringLiteral("INSERT INTO comuni(id,comune,pr,cap,prefisso,reg,coreg,zona) VALUES(?,?,?,?,?,?,?,?)"), v);
+    work.commit();
+}
+
+void ComuniArchive::update(const QString &loadedId, const Row &r)
+{
+    QVariantList v = values(r);
+    v << loadedId;
+    UnitOfWork work(m_dm.db);
+    work.exec(QStringLiteral("UPDATE comuni SET id=?, comune=?, pr=?, cap=?, prefisso=?, reg=?, coreg=?, zona=? "
+                             "WHERE id=?"),
+              v);
+    work.commit();
+}
+
+void ComuniArchive::remove(const QString &id)
+{
+    UnitOfWork work(m_dm.db);
+    work.exec(QStringLiteral("DELETE FROM comuni WHERE id=?"), {id});
+    work.commit();
+}

@@ -1,0 +1,84 @@
+#include "modalitaarchive.h"
+
+#include "columnlengths.h"
+#include "datamodule.h"
+#include "emptytable.h"
+#include "taxcodes.h"
+#include "unitofwork.h"
+
+#include <QSet>
+
+QString ModalitaArchive::listSelect()
+{
+    return QStringLiteral("select sez, sezione, codice, tributo, id from modalita ORDER BY sez,sezione,codice");
+}
+
+QString ModalitaArchive::searchSelect()
+{
+    return QStringLiteral("select sez, sezione, codice, tributo, id from modalita WHERE LOWER(tributo) LIKE '%' || ? "
+                          "|| '%' ORDER BY sez,sezione,codice");
+}
+
+bool ModalitaArchive::lock(const QVariant &id)
+{
+    return m_dm.blocca(QStringLiteral("1"), QStringLiteral("modalita"), id);
+}
+
+void ModalitaArchive::unlock()
+{
+    m_dm.sblocca(QStringLiteral("1"));
+}
+
+QVariantList ModalitaArchive::values(const Row &r)
+{
+    const QHash<QString, int> lengths = textColumnLengths(m_dm.db, QStringLiteral("modalita"));
+    const std::pair<const char *, QString> fields[] = {
+        {"tributo", r.tributo}, {"codice", r.codice}, {"sezione", r.sezione}, {"sez", r.sez}};
+    QVariantList v;
+    for (const auto &[column, value] : fields) {
+        if (const QString problem = overlongValue(lengths, QLatin1String(column), value); !problem.isEmpty())
+            throw StoreRefused{problem};
+        v << value;
+    }
+    return v;
+}
+
+void ModalitaArchive::insert(const Row &r)
+{
+    const QVariantList v = values(r);
+    UnitOfWork work(m_dm.db);
+    work.exec(QStringLiteral("INSERT INTO modalita(tributo,codice,sezione,sez) VALUES(?,?,?,?)"), v);
+    work.commit();
+}
+
+void ModalitaArchive::update(const QString &id, const Row &r)
+{
+    QVariantList v = values(r);
+    v << id;
+    UnitOfWork work(m_dm.db);
+    work.exec(QStringLiteral("UPDATE modalita SET tributo=?, codice=?, sezione=?, sez=? WHERE id=?"), v);
+    work.commit();
+}
+
+void ModalitaArchive::remove(const QString &id)
+{
+    UnitOfWork work(m_dm.db);
+    work.exec(QStringLiteral("DELETE FROM modalita WHERE id=?"), {id});
+    work.commit();
+}
+
+void ModalitaArchive::resetToF24EpDefaults()
+{
+    emptyTable(m_dm.db, QStringLiteral("modalita"), QStringLiteral("GEN_MODALITA_ID"));
+    UnitOfWork work(m_dm.db);
+    QSet<QString> stored;
+    for (const taxcodes::TaxCode &c : taxcodes::f24epDefaults()) {
+        // A code already stored is not stored twice, whatever its case.
+        if (stored.contains(c.codice.toLower()))
+            continue;
+        stored.insert(c.codice.toLower());
+        work.exec(QStringLiteral("INSERT INTO MODALITA (CODICE, TRIBUTO, SEZIONE, SEZ) VALUES (?, ?, ?, ?)"),
+                  {c.codice, c.tributo, c.sezione, c.sez});
+    }
+    work.commit();
+}
