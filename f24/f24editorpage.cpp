@@ -69,11 +69,6 @@ int sectionOfButton(const QString &button)
     return button.mid(4, 1).toInt();
 }
 
-// Wide enough for what the field accepts, no wider: the form stays compact like the paper.
-void fitToLimit(QLineEdit *e, int limit)
-{
-    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QString(qMax(limit, 2), QLatin1Char('0'))) + 16);
-}
 
 QString lookupField(const QString &button)
 {
@@ -137,7 +132,7 @@ QWidget *F24EditorPage::buildField(const QString &name, f24::Kind kind, int limi
         auto *e = new QLineEdit(parent);
         e->setMaxLength(limit);
         e->setProperty("limit", limit);
-        fitToLimit(e, limit);
+        fieldstyle::fitWidth(e, limit);
         if (kind == f24::Kind::Year)
             fieldstyle::digitsOnly(e);
         if (kind == f24::Kind::Amount)
@@ -204,7 +199,7 @@ int F24EditorPage::addSectionBlock(const f24::Section &s, QGridLayout *grid, int
     for (const auto &[single, caption] : totals) {
         auto *e = new QLineEdit(box);
         e->setReadOnly(true);
-        fitToLimit(e, 12);
+        fieldstyle::fitWidth(e, 12);
         fieldstyle::total(e);
         e->setToolTip(caption);
         bind(e, QLatin1String(single->field));
@@ -247,7 +242,9 @@ void F24EditorPage::build()
 
     pgc_tabf24 = new QTabWidget(this);
     pgc_tabf24->setObjectName(QStringLiteral("pgc_tabf24"));
-    pgc_tabf24->setFixedWidth(278);
+    // Wide enough for the list's tab caption and the tax-code descriptions of the lookup.
+    pgc_tabf24->setFixedWidth(qMax(440, fontMetrics().horizontalAdvance(
+                                            QStringLiteral("ELENCO F24 (ogni riga corrisponde ad un F24)")) + 60));
     auto page = [this](const char *name, const QString &caption) {
         auto *w = new QWidget(pgc_tabf24);
         w->setObjectName(QLatin1String(name));
@@ -317,7 +314,7 @@ void F24EditorPage::build()
     bbt_online_ici = button("bbt_online_ici", QStringLiteral("Crea File trasmissione Online"));
     bbt_online_ici->setToolTip(QStringLiteral("Crea il file per la trasmissione online della riga (F24) puntata"));
     mke_data->setMaximumWidth(mke_data->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
-    fitToLimit(edt_saldo, 14);
+    fieldstyle::fitWidth(edt_saldo, 14);
     bottom->addWidget(new QLabel(QStringLiteral("Data registrazione F24"), this), 0, 0);
     bottom->addWidget(mke_data, 0, 1);
     bottom->addWidget(ckb_data_sta2, 0, 2, 1, 2);
@@ -405,6 +402,24 @@ void F24EditorPage::positionArchive(const QString &id)
 bool F24EditorPage::isChanged() const
 {
     return m_form->toRow() != m_storedSnapshot;
+}
+
+bool F24EditorPage::closeLookup()
+{
+    bool closed = false;
+    for (QWidget *lookup : {p_trib, p_com}) {
+        const int i = pgc_tabf24->indexOf(lookup);
+        if (pgc_tabf24->isTabVisible(i)) {
+            pgc_tabf24->setTabVisible(i, false);
+            closed = true;
+        }
+    }
+    if (closed) {
+        unmark(lookupButtons(f24::Role::TaxCode));
+        unmark(lookupButtons(f24::Role::Municipality));
+        pgc_tabf24->setCurrentWidget(p_elef24);
+    }
+    return closed;
 }
 
 void F24EditorPage::bbt_insClick()

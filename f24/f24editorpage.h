@@ -88,6 +88,8 @@ public:
     void showArchiveEnd();
     // The fields differ from the form as last loaded, stored or cleared.
     bool isChanged() const;
+    // Hides an open lookup page and shows the archive list again; false when none was open.
+    bool closeLookup();
 
 signals:
     void closeRequested();

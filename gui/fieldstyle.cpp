@@ -1,6 +1,8 @@
 #include "fieldstyle.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <QRegularExpressionValidator>
@@ -42,10 +44,42 @@ void fieldstyle::dataGrid(QTableView *grid)
     grid->horizontalHeader()->setStretchLastSection(true);
 }
 
+namespace {
+
+// The keypad's decimal key gives the decimal comma, whatever the keyboard layout.
+class KeypadComma : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (!(k->modifiers() & Qt::KeypadModifier) || (k->key() != Qt::Key_Period && k->key() != Qt::Key_Comma))
+            return false;
+        QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, k->modifiers() & ~Qt::KeypadModifier, QStringLiteral(","));
+        QCoreApplication::sendEvent(watched, &comma);
+        return true;
+    }
+};
+
+} // namespace
+
 void fieldstyle::amount(QLineEdit *edit)
 {
     edit->setAlignment(Qt::AlignRight);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*[,.]?[0-9]*")), edit));
+    // Italian: "," for the decimals (two at most, whole cents), "." between thousands.
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]*(,[0-9]{0,2})?")), edit));
+    edit->installEventFilter(new KeypadComma(edit));
+}
+
+void fieldstyle::fitWidth(QLineEdit *edit, int characters)
+{
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QString(qMax(characters, 2), QLatin1Char('0'))) + 16);
 }
 
 void fieldstyle::total(QLineEdit *edit)

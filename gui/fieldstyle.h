@@ -12,8 +12,11 @@ void upperCase(QLineEdit *edit);
 void required(QWidget *w);
 // Only the digits 0 to 9 (and backspace) can be typed.
 void digitsOnly(QLineEdit *edit);
-// A numeric edit: numbers only, right-aligned.
+// An amount edit, right-aligned: digits, "." between thousands, "," and at most
+// two decimals; the keypad's decimal key types ",".
 void amount(QLineEdit *edit);
+// No wider than what the field holds: a two-letter province doesn't span the window.
+void fitWidth(QLineEdit *edit, int characters);
 // A read-only total: right-aligned, in red.
 void total(QLineEdit *edit);
 // A read-only data grid: whole rows selected, one line per row, the last column stretched.

@@ -340,6 +340,21 @@ void frm_gestione::bbt_salvacumClick()
     d.information(QStringLiteral("Memorizzazione effettuata correttamente!"));
 }
 
+void frm_gestione::reject()
+{
+    // Esc first closes an open lookup list; the window never throws a changed form away unasked.
+    if (pgc_f24->currentWidget() == p_f24) {
+        if (p_f24->closeLookup())
+            return;
+        if (p_f24->isChanged()
+            && !Dialogs::get().questionDefaultNo(
+                QStringLiteral("Il modello F24 sullo schermo non è stato memorizzato: le modifiche andranno perse.\n"
+                               "Uscire comunque?")))
+            return;
+    }
+    QDialog::reject();
+}
+
 void frm_gestione::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && parentWidget())

@@ -89,6 +89,9 @@ public:
 public slots:
     void bbt_salvacumClick();
 
+    // Esc, "Esci" and the window's close.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;

@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   g++ cmake ninja-build pkg-config
-  # Qt 6: widgets, printing, SQL, network, tests; platform plugins (offscreen, xcb)
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  # Qt 6: widgets, printing, SQL, network, tests; platform plugins (offscreen, xcb); Qt's Italian texts
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-translations-l10n
   # Firebird 3: client, embedded engine, headers, tools
   libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils
   # protection of the stored source passwords

@@ -100,6 +100,7 @@ ComuniPage::ComuniPage(DataModule &dm, QWidget *parent) : QWidget(parent), m_dm(
     connect(bbt_mod_com, &QPushButton::clicked, this, &ComuniPage::bbt_mod_comClick);
     connect(bbt_del_com, &QPushButton::clicked, this, &ComuniPage::bbt_del_comClick);
     connect(bbt_esci_com, &QPushButton::clicked, this, &ComuniPage::closeRequested);
+    m_loaded = panelTexts();
 }
 
 QList<QLineEdit *> ComuniPage::edits() const
@@ -137,6 +138,15 @@ void ComuniPage::dbg_comCellClick()
         e[i]->setText(m_dm.t_com.value(QLatin1String(columns[i])).toString());
     edt_comune->selectAll();
     QGuiApplication::clipboard()->setText(edt_comune->text());
+    m_loaded = panelTexts();
+}
+
+QStringList ComuniPage::panelTexts() const
+{
+    QStringList t;
+    for (QLineEdit *e : edits())
+        t << e->text();
+    return t;
 }
 
 void ComuniPage::bbt_pul_comClick()
@@ -145,6 +155,7 @@ void ComuniPage::bbt_pul_comClick()
         e->clear();
     m_loadedId.clear();
     ComuniArchive(m_dm).unlock();
+    m_loaded = panelTexts();
 }
 
 void ComuniPage::bbt_ccomClick()

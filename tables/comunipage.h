@@ -40,6 +40,9 @@ public:
     // The dataset was reopened outside the page (the menu): show its rows.
     void refresh();
 
+    // The edit panel differs from the row as loaded or cleared.
+    bool isChanged() const { return panelTexts() != m_loaded; }
+
 signals:
     void closeRequested();
 
@@ -53,6 +56,8 @@ public slots:
     void bbt_del_comClick();
 
 private:
+    QStringList panelTexts() const;
+    QStringList m_loaded;
     QList<QLineEdit *> edits() const;
     QString currentId() const;
     ComuniArchive::Row typedRow() const;

@@ -54,6 +54,9 @@ void EntePage::build()
         case Kind::Password: {
             auto *e = new QLineEdit(this);
             e->setMaxLength(f.limit);
+            // Short codes sized to what they hold; names and addresses take the width.
+            if (f.limit <= 20)
+                fieldstyle::fitWidth(e, f.limit + 2);
             if (f.upper)
                 fieldstyle::upperCase(e);
             if (f.kind == Kind::Password) {
@@ -63,9 +66,12 @@ void EntePage::build()
             w = e;
             break;
         }
-        case Kind::Date:
-            w = new DateMaskEdit(this);
+        case Kind::Date: {
+            auto *d = new DateMaskEdit(this);
+            fieldstyle::fitWidth(d, 12);
+            w = d;
             break;
+        }
         case Kind::Pick:
             w = new PickList(this);
             break;
@@ -83,6 +89,8 @@ void EntePage::build()
     pick("cmb_online")->addItems({"S", "N"});
     pick("cmb_tipo_xls")->addItems({"1", "2"});
     pick("cmb_dove_pag")->addItems({"1", "2"});
+    for (const char *shortList : {"cmb_sesso_dir", "cmb_online", "cmb_tipo_xls", "cmb_dove_pag"})
+        pick(shortList)->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // A fixed list: its value is a position, never free text.
     PickList *meseRif = pick("cmb_mese_rif");
     meseRif->setEditable(false);
@@ -327,6 +335,7 @@ bool EntePage::load()
         }
     }
     pnl_mese_sissi->setVisible(meseRif->currentIndex() == 1);
+    m_loaded = texts();
     const QString source = text(QStringLiteral("cmb_connect"));
     const std::pair<const char *, const char *> access[] = {{"edt_pw_sissi", "Sissi/Axios"}, {"edt_pw_argo", "Argo"}};
     for (const auto &[control, name] : access)
@@ -434,6 +443,7 @@ void EntePage::bbt_mod_rapClick()
         dialogs.error(e.text());
         return;
     }
+    m_loaded = texts();
     emit modelMenusChosen(menuconfig::modelMenusFor(t.value(QStringLiteral("cmb_ep_ici"))));
     emit closeRequested();
 }

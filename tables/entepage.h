@@ -47,6 +47,8 @@ public:
     bool load();
     // Every show of the window.
     void configureOnShow();
+    // The controls differ from what was read or saved.
+    bool isChanged() const { return texts() != m_loaded; }
 
 signals:
     void closeRequested();
@@ -73,4 +75,5 @@ private:
     DataModule &m_dm;
     QMap<QString, QWidget *> m_controls;
     QMap<QString, QString> m_storedPasswords; // control -> protected value as stored
+    QMap<QString, QString> m_loaded;          // the controls as read or saved
 };

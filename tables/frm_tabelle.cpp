@@ -2,6 +2,7 @@
 
 #include "comunipage.h"
 #include "datamodule.h"
+#include "dialogs.h"
 #include "entepage.h"
 #include "modalitapage.h"
 #include "modalwindow.h"
@@ -40,9 +41,9 @@ frm_tabelle::frm_tabelle(DataModule &dm, QWidget *parent) : QDialog(parent), m_d
     status = new QStatusBar(this);
     layout->addWidget(status);
 
-    connect(p_ente, &EntePage::closeRequested, this, &QDialog::accept);
-    connect(p_comuni, &ComuniPage::closeRequested, this, &QDialog::accept);
-    connect(p_mod, &ModalitaPage::closeRequested, this, &QDialog::accept);
+    connect(p_ente, &EntePage::closeRequested, this, &QDialog::reject);
+    connect(p_comuni, &ComuniPage::closeRequested, this, &QDialog::reject);
+    connect(p_mod, &ModalitaPage::closeRequested, this, &QDialog::reject);
 }
 
 void frm_tabelle::showOnly(QWidget *page)
@@ -72,6 +73,19 @@ void frm_tabelle::changeEvent(QEvent *e)
     if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && parentWidget())
         parentWidget()->showMinimized();
     QDialog::changeEvent(e);
+}
+
+void frm_tabelle::reject()
+{
+    // Esc, "Esci" and the window's close: what was typed and not stored is not thrown away unasked.
+    QWidget *page = pgc_tab->currentWidget();
+    const bool changed = (page == p_ente && p_ente->isChanged()) || (page == p_comuni && p_comuni->isChanged())
+                         || (page == p_mod && p_mod->isChanged());
+    if (changed
+        && !Dialogs::get().questionDefaultNo(
+            QStringLiteral("Le modifiche non memorizzate andranno perse.\nUscire comunque?")))
+        return;
+    QDialog::reject();
 }
 
 void frm_tabelle::done(int r)

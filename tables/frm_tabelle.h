@@ -30,6 +30,7 @@ public:
     // Shows page alone among the three working pages.
     void showOnly(QWidget *page);
     int runModal();
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *e) override;

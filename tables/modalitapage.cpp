@@ -107,6 +107,7 @@ ModalitaPage::ModalitaPage(DataModule &dm, QWidget *parent) : QWidget(parent), m
     connect(BitBtn8, &QPushButton::clicked, this, &ModalitaPage::BitBtn8Click);
     connect(bbt_staf24ep, &QPushButton::clicked, this, &ModalitaPage::bbt_staf24epClick);
     connect(BitBtn6, &QPushButton::clicked, this, &ModalitaPage::closeRequested);
+    m_loaded = panelTexts();
 }
 
 void ModalitaPage::refresh()
@@ -129,6 +130,12 @@ void ModalitaPage::dbg_modCellClick()
     edt_cotrib->setText(m_dm.t_mod.value(QStringLiteral("codice")).toString());
     cmb_sez->setText(m_dm.t_mod.value(QStringLiteral("sezione")).toString());
     cmb_sez2->setText(m_dm.t_mod.value(QStringLiteral("sez")).toString());
+    m_loaded = panelTexts();
+}
+
+QStringList ModalitaPage::panelTexts() const
+{
+    return {edt_detrib->text(), edt_cotrib->text(), cmb_sez->text(), cmb_sez2->text()};
 }
 
 void ModalitaPage::bbt_pul_modClick()
@@ -139,6 +146,7 @@ void ModalitaPage::bbt_pul_modClick()
     cmb_sez->setText(QString());
     cmb_sez2->setText(QString());
     ModalitaArchive(m_dm).unlock();
+    m_loaded = panelTexts();
 }
 
 void ModalitaPage::cmb_sezChange()

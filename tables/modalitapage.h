@@ -38,6 +38,9 @@ public:
 
     void refresh();
 
+    // The edit panel differs from the row as loaded or cleared.
+    bool isChanged() const { return panelTexts() != m_loaded; }
+
 signals:
     void closeRequested();
 
@@ -54,6 +57,8 @@ public slots:
     void bbt_staf24epClick();
 
 private:
+    QStringList panelTexts() const;
+    QStringList m_loaded;
     ModalitaArchive::Row typedRow() const;
 
     DataModule &m_dm;

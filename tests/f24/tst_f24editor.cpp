@@ -86,6 +86,10 @@ private slots:
     void failedInsertLeavesNoHalfForm();
     void deleteAllAsksTwiceAndRestartsNumbering();
     void lookupsFillMarkedFields();
+    void escapeKeepsTypedForms();
+    void tabRunsAlongTheLine();
+    void amountsTypedTheItalianWay();
+    void cumulationPreferenceStored();
     void programValuesShownWhole();
     void tabIntoListKeepsTyping();
     void municipalitySearch();
@@ -275,6 +279,8 @@ void tst_F24Editor::deleteAllAsksTwiceAndRestartsNumbering()
     p.page->BitBtn2Click();
     QCOMPARE(dialogs.texts(), (QStringList{"Confermi l'eliminazione di tutti gli F24?",
                                            "Proseguendo tutti gli F24 memorizzati verranno elimnati... Confermare?"}));
+    // Enter never deletes: No is the default of every question before a delete.
+    QVERIFY(dialogs.calls[0].defaultNo && dialogs.calls[1].defaultNo);
     QCOMPARE(p.count("select count(*) from f24"), 2);
     dialogs.answers << true << true;
     p.page->BitBtn2Click();
@@ -322,6 +328,98 @@ void tst_F24Editor::lookupsFillMarkedFields()
     QVERIFY(!p.page->pgc_tabf24->isTabVisible(p.page->pgc_tabf24->indexOf(p.page->p_trib)));
     // What the fields show follows the form.
     QCOMPARE(static_cast<QLineEdit *>(p.page->field("edt_221"))->text(), QString("DM10"));
+}
+
+void tst_F24Editor::escapeKeepsTypedForms()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    QVERIFY(QTest::qWaitForWindowExposed(&p.gestione));
+    // A first Esc closes an open lookup list and nothing else.
+    p.page->lookupButton("sbt_111")->click();
+    QTest::keyClick(&p.gestione, Qt::Key_Escape);
+    QVERIFY(p.gestione.isVisible());
+    QCOMPARE(p.page->pgc_tabf24->currentWidget(), p.page->p_elef24);
+    QVERIFY(!p.page->pgc_tabf24->isTabVisible(p.page->pgc_tabf24->indexOf(p.page->p_trib)));
+    QCOMPARE(p.page->lookupButton("sbt_111")->text(), QString("..."));
+    QCOMPARE(dialogs.texts(), QStringList());
+
+    // A typed form is not thrown away unasked, by Esc, "Esci" or the window's close; No keeps it.
+    p.typeForm("5");
+    const QString question = QString::fromUtf8(
+        "Il modello F24 sullo schermo non è stato memorizzato: le modifiche andranno perse.\nUscire comunque?");
+    dialogs.answers << false << false << false;
+    QTest::keyClick(&p.gestione, Qt::Key_Escape);
+    p.page->bbt_esci_com->click();
+    p.gestione.close();
+    QCOMPARE(dialogs.texts(), (QStringList{question, question, question}));
+    QVERIFY(dialogs.calls[0].defaultNo);
+    QVERIFY(p.gestione.isVisible());
+    QCOMPARE(p.form->text("edt_141"), QString("5"));
+
+    // Once stored, or cleared, the window closes at once.
+    p.insert(dialogs);
+    dialogs.clear();
+    QTest::keyClick(&p.gestione, Qt::Key_Escape);
+    QCOMPARE(dialogs.texts(), QStringList());
+    QVERIFY(!p.gestione.isVisible());
+}
+
+void tst_F24Editor::tabRunsAlongTheLine()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    QVERIFY(QTest::qWaitForWindowExposed(&p.gestione));
+    // The "..." buttons beside the codes are no Tab stops.
+    QWidget *code = p.page->field("edt_111");
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), p.page->field("edt_121"));
+    QWidget *inps = p.page->field("edt_211");
+    inps->setFocus();
+    QTest::keyClick(inps, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), p.page->field("edt_221"));
+    QTest::keyClick(p.page->field("edt_221"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), p.page->field("edt_231"));
+}
+
+void tst_F24Editor::amountsTypedTheItalianWay()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    auto *debit = static_cast<QLineEdit *>(p.page->field("edt_141"));
+    debit->setFocus();
+    debit->selectAll();
+    // A point parts the thousands; the keypad's decimal key types the comma.
+    QTest::keyClicks(debit, "1.234");
+    QCOMPARE(p.form->text("edt_147"), QString("1234,00"));
+    QTest::keyClick(debit, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClicks(debit, "567");
+    QCOMPARE(debit->text(), QString("1.234,56"));
+    // Two decimals at most, so lines and totals always agree to the cent.
+    auto *second = static_cast<QLineEdit *>(p.page->field("edt_142"));
+    second->setFocus();
+    second->selectAll();
+    QTest::keyClicks(second, "1,005");
+    QCOMPARE(second->text(), QString("1,00"));
+    QCOMPARE(p.form->text("edt_147"), QString("1235,56"));
+    QCOMPARE(p.form->text("edt_saldo"), QString("1235,56"));
+}
+
+void tst_F24Editor::cumulationPreferenceStored()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.gestione.rdb_cumsi->setChecked(true);
+    dialogs.answers << false;
+    p.gestione.bbt_salvacum->click();
+    QCOMPARE(p.count("select count(*) from ente where cumulo='S'"), 0);
+    dialogs.answers << true;
+    p.gestione.bbt_salvacum->click();
+    QCOMPARE(dialogs.texts(), (QStringList{"Confermi memorizzazione?", "Confermi memorizzazione?",
+                                           "Memorizzazione effettuata correttamente!"}));
+    QCOMPARE(dialogs.calls.last().icon, Dialogs::Icon::Information);
+    QCOMPARE(p.count("select count(*) from ente where cumulo='S'"), 1);
 }
 
 void tst_F24Editor::programValuesShownWhole()

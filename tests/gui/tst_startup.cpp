@@ -72,6 +72,7 @@ private slots:
     void archiveEpListsTaxCodes();
     void comuniUsesChosenOrdering();
     void versionBox();
+    void teleassistanceLinkIsTheMenuEntry();
     void exitQuestion();
 };
 
@@ -397,6 +398,16 @@ void tst_Startup::versionBox()
     p.menu.entry("VERSIAVersione511")->trigger();
     QCOMPARE(dialogs.texts(), QStringList{"Software VERSIA Vers. 6.2"});
     QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Information);
+}
+
+void tst_Startup::teleassistanceLinkIsTheMenuEntry()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.menu.entry("eleAssistenza1")->trigger();
+    emit p.avvia.lbl_teleass->linkActivated(QStringLiteral("teleassistenza"));
+    QCOMPARE(dialogs.texts().size(), 2);
+    QCOMPARE(dialogs.texts().at(1), dialogs.texts().at(0));
 }
 
 void tst_Startup::exitQuestion()

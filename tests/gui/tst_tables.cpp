@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QtTest>
 
@@ -109,6 +110,8 @@ private slots:
     void saveRefusals();
     void saveWritesRowAndMenu();
     void passwordsStoredProtected();
+    void passwordOfAnotherKeyTypedAgain();
+    void escapeKeepsTypedPanels();
     void loadFillsControls();
     void lockRefusedAtOnce_data();
     void lockRefusedAtOnce();
@@ -239,6 +242,58 @@ void tst_Tables::passwordsStoredProtected()
     page->bbt_mod_rapClick();
     QCOMPARE(passwordcipher::reveal(p.enteValue("pw_sissi").toString(), p.data.settings.passwordKey),
              std::optional<QString>("nuova"));
+}
+
+void tst_Tables::passwordOfAnotherKeyTypedAgain()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    // Sealed on a workstation whose key this one doesn't carry.
+    p.data.runCommand("UPDATE ente SET interfaccia='Sissi/Axios', pw_sissi=?",
+                      {passwordcipher::protect("segreta", "chiave di un altro ufficio")});
+    EntePage *page = p.tabelle.p_ente;
+    QVERIFY(page->load());
+    QCOMPARE(dialogs.texts(),
+             QStringList{QString::fromUtf8("La password di accesso a Sissi/Axios memorizzata nel database non si può "
+                                           "leggere con la chiave di questa postazione: digitarla di nuovo nel campo "
+                                           "\"Password\" dei Parametri vari e salvare.")});
+    QCOMPARE(dialogs.calls[0].icon, Dialogs::Icon::Warning);
+    // Nothing garbled on screen: an empty field that asks to be typed again.
+    auto *pw = static_cast<QLineEdit *>(page->control("edt_pw_sissi"));
+    QCOMPARE(pw->text(), QString());
+    QCOMPARE(pw->placeholderText(), QString("da digitare di nuovo"));
+    // Another source chosen: its password is not this body's concern, no message.
+    p.data.runCommand("UPDATE ente SET interfaccia='Sidi'");
+    dialogs.clear();
+    QVERIFY(page->load());
+    QCOMPARE(dialogs.texts(), QStringList());
+}
+
+void tst_Tables::escapeKeepsTypedPanels()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.tabelle.showOnly(p.tabelle.p_comuni);
+    p.tabelle.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.tabelle));
+    ComuniPage *page = p.tabelle.p_comuni;
+    // Nothing typed: Esc closes.
+    QTest::keyClick(&p.tabelle, Qt::Key_Escape);
+    QVERIFY(!p.tabelle.isVisible());
+    QCOMPARE(dialogs.texts(), QStringList());
+
+    p.tabelle.show();
+    page->edt_id_com->setText("Z997");
+    dialogs.answers << false << true;
+    QTest::keyClick(&p.tabelle, Qt::Key_Escape);
+    const QString question = "Le modifiche non memorizzate andranno perse.\nUscire comunque?";
+    QCOMPARE(dialogs.texts(), QStringList{question});
+    QVERIFY(dialogs.calls[0].defaultNo);
+    QVERIFY(p.tabelle.isVisible());
+    QCOMPARE(page->edt_id_com->text(), QString("Z997"));
+    page->bbt_esci_com->click();
+    QCOMPARE(dialogs.texts(), (QStringList{question, question}));
+    QVERIFY(!p.tabelle.isVisible());
 }
 
 void tst_Tables::loadFillsControls()
@@ -432,6 +487,7 @@ void tst_Tables::comuniWrites()
     page->bbt_del_comClick();
     QVERIFY(rowOf(page->dbg_com, 0, "Z998") < 0);
     QCOMPARE(dialogs.texts(), (QStringList{"Confermi ELIMINAZIONE?", "Confermi ELIMINAZIONE?"}));
+    QVERIFY(dialogs.calls[0].defaultNo); // Enter never deletes
 
     // Nothing selected: the page says so.
     dialogs.clear();
@@ -522,6 +578,7 @@ void tst_Tables::taxCodeWrites()
     dialogs.answers << true;
     page->BitBtn1Click();
     QVERIFY(rowOf(page->dbg_mod, 2, "W001") < 0);
+    QVERIFY(dialogs.calls.last().defaultNo);
     dialogs.clear();
     page->BitBtn2Click();
     page->BitBtn1Click();
