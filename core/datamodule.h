@@ -3,7 +3,6 @@
 #include "fb/fbcommand.h"
 #include "fb/fbdataset.h"
 #include "settings.h"
-#include "sqlliterals.h"
 
 // The one data module: it owns every connection, transaction, dataset and
 // command of the local database. Screens set a dataset's select text, open and
@@ -54,10 +53,6 @@ public:
     QString drive;
     // This workstation's settings, read at start.
     Settings settings;
-
-    static QString data_sql(const QString &s) { return sqllit::data_sql(s); }
-    static QString num_sql(const QString &s) { return sqllit::num_sql(s); }
-    static QString apici(const QString &s) { return sqllit::apici(s); }
 
 private:
     struct Channel {

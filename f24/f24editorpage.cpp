@@ -665,8 +665,11 @@ void F24EditorPage::bbt_staf24Click()
             return true;
         }, &error);
         if (!printed) {
+            // The form stays on screen: what failed to store is not thrown away.
             direct_print = false;
             d.error(error);
+            reopenArchive();
+            return;
         }
     }
     reopenArchive();

@@ -647,20 +647,6 @@ void F24Report::render(QPainter &painter, QPagedPaintDevice &device)
     }
 }
 
-void F24Report::renderThreeCopies(QPainter &painter, QPagedPaintDevice &device)
-{
-    bool first = true;
-    for (Copy copy : {Copy::First, Copy::Second, Copy::Payer}) {
-        for (const QVariantMap &row : std::as_const(m_rows)) {
-            if (!first)
-                device.newPage();
-            first = false;
-            useMillimetreTenths(painter, device);
-            drawPage(painter, row, copy);
-        }
-    }
-}
-
 void F24Report::drawPage(QPainter &painter, const QVariantMap &row, Copy copy) const
 {
     painter.save();

@@ -24,9 +24,6 @@ public:
     void setCopy(Copy copy); // which copy the next render draws
     // One page per row, for the current copy.
     void render(QPainter &painter, QPagedPaintDevice &device) override;
-    // The three-copy set in one run: every row with the first caption, then
-    // the second, then the payer's.
-    void renderThreeCopies(QPainter &painter, QPagedPaintDevice &device);
 
     // The 16-cell tax-code text: " A | B | C |   | ... ".
     static QString qcfText(const QString &cf);

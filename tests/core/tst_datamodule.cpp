@@ -3,6 +3,7 @@
 
 #include "datamodule.h"
 #include "formats.h"
+#include "sqlliterals.h"
 #include "decimal.h"
 #include "testinstall.h"
 
@@ -139,7 +140,7 @@ void tst_DataModule::parametersKeepStatementShape()
     QCOMPARE(m_a.t_ente.recordCount(), 1);
     QCOMPARE(m_a.t_ente.value("cogn_dir").toString(), QString("D'ANNUNZIO"));
     // The literal form with doubled quotes finds the same row.
-    m_a.t_ente.setSelectText("select denom from ente where cogn_dir='" + DataModule::apici("D'ANNUNZIO") + "'");
+    m_a.t_ente.setSelectText("select denom from ente where cogn_dir='" + sqllit::apici("D'ANNUNZIO") + "'");
     m_a.t_ente.open();
     QCOMPARE(m_a.t_ente.recordCount(), 1);
     m_a.runCommand("UPDATE ente SET denom=NULL, cogn_dir=NULL");

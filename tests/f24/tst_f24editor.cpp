@@ -3,6 +3,7 @@
 
 #include "datasetgrid.h"
 #include "f24editorpage.h"
+#include "f24archive.h"
 #include "f24form.h"
 #include "f24report.h"
 #include "installpaths.h"
@@ -98,6 +99,8 @@ private slots:
     void telematicFileIncludesUnsavedEdits();
     void telematicFileRefusal();
     void previewAndThreeCopies();
+    void threeCopiesStopWhenAStoreFails();
+    void printedTotalsComeFromTheLines();
 };
 
 void tst_F24Editor::showConfiguresWindow()
@@ -627,6 +630,65 @@ void tst_F24Editor::previewAndThreeCopies()
     QVERIFY(p.form->id().isEmpty());
     QVERIFY(!p.page->direct_print);
     QCOMPARE(p.page->copyCounter, 4);
+}
+
+void tst_F24Editor::threeCopiesStopWhenAStoreFails()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.typeForm("10");
+    p.insert(dialogs);
+    QTemporaryDir dir;
+    const QString copiesPdf = dir.filePath("copies.pdf");
+    p.page->setPrintTarget([&](QString *) -> std::unique_ptr<QPagedPaintDevice> {
+        return std::make_unique<QPdfWriter>(copiesPdf);
+    });
+    p.page->dbg_f24->selectRow(0);
+    p.page->dbg_f24CellClick();
+    // The store before the first copy works; another user then takes the row, and the
+    // store between the copies fails.
+    DataModule other;
+    other.db.setDatabaseName(p.install.databaseFile());
+    other.db.connect();
+    bool taken = false;
+    p.page->setPrintTarget([&](QString *) -> std::unique_ptr<QPagedPaintDevice> {
+        taken = other.blocca(QStringLiteral("2"), QStringLiteral("f24"), 1);
+        return std::make_unique<QPdfWriter>(copiesPdf);
+    });
+    dialogs.clear();
+    dialogs.answers << true << false;
+    p.page->bbt_staf24Click();
+    QVERIFY(taken);
+    const QStringList t = dialogs.texts();
+    QCOMPARE(t.size(), 4);
+    QVERIFY(t.at(2).startsWith("ATTENZIONE, operazione non effettuabile"));
+    QCOMPARE(t.at(3), QString("Stampa interrotta dopo la copia 1: le altre copie non sono state stampate."));
+    QCOMPARE(pdfPages(copiesPdf), 1);
+    // The form stays on screen, stored as it was before the copies.
+    QCOMPARE(p.form->id(), QString("1"));
+    QVERIFY(!p.page->direct_print);
+    other.sblocca(QStringLiteral("2"));
+}
+
+void tst_F24Editor::printedTotalsComeFromTheLines()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    // A row whose stored totals disagree with its lines (written by another program).
+    p.data.runCommand("INSERT INTO f24(data, er_trib1, er_imp1, er_tot, er_saldo, tot_gen) "
+                      "VALUES('2026-03-16', '1001', 10, 999, 999, 999)");
+    F24Archive(p.data).openList();
+    QTemporaryDir dir;
+    const QString previewPdf = dir.filePath("preview.pdf");
+    p.page->setPreview([&](ReportLayout &report) { ReportLayout::writePdf(report, previewPdf); });
+    p.page->showArchiveEnd();
+    p.page->dbg_f24CellClick();
+    dialogs.answers << true << true;
+    p.page->bbt_staf24Click();
+    const QString text = pdfText(previewPdf);
+    // Paper and telematic file read the same working copy: totals from the lines.
+    QVERIFY2(!text.contains("999,00"), qPrintable(text));
+    QVERIFY(text.contains("10,00"));
 }
 
 QTEST_MAIN(tst_F24Editor)

@@ -1,6 +1,7 @@
 // The printed ordinary F24: what each page shows, the copies and their order.
 
 #include "decimal.h"
+#include "f24print.h"
 #include "f24report.h"
 #include "pdftext.h"
 
@@ -85,17 +86,12 @@ QVariantMap row(int n = 1)
             {"tot_gen", amount(123456789)}};
 }
 
+// The three copies as the editor and the command line print them.
 bool writeThreeCopies(F24Report &report, const QString &path)
 {
-    QPdfWriter pdf(path);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setResolution(300);
-    QPainter painter;
-    if (!painter.begin(&pdf))
-        return false;
-    report.renderThreeCopies(painter, pdf);
-    return painter.end();
+    QString error;
+    std::unique_ptr<QPagedPaintDevice> pdf = f24print::pdfFile(path, &error);
+    return pdf && f24print::printThreeCopies(report, *pdf, {}, &error);
 }
 
 // pdftotext keeps the layout with runs of blanks; compare with single blanks.
