@@ -9,8 +9,12 @@
 
 void F24Archive::openList()
 {
+    // Every column in table order, as listSelect() gives them; only the rows the grid
+    // shows are read, so reopening after a store stays quick with years of forms.
     m_dm.t_f24.close();
-    m_dm.t_f24.setSelectText(listSelect());
+    m_dm.t_f24.setKeyedSelect(QStringLiteral("select id from f24 ORDER BY ID"),
+                              QStringLiteral("select * from f24 WHERE id BETWEEN ? AND ? ORDER BY ID"),
+                              QStringLiteral("id"));
     m_dm.t_f24.open();
 }
 

@@ -5,6 +5,7 @@
 #include "fb/fbdataset.h"
 #include "fieldstyle.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 
 DatasetGrid::DatasetGrid(FbDataset &dataset, QWidget *parent)
@@ -18,7 +19,15 @@ DatasetGrid::DatasetGrid(FbDataset &dataset, QWidget *parent)
 void DatasetGrid::refresh()
 {
     m_model->reset();
-    resizeColumnsToContents();
+    // Columns are sized when they change, not at every reopen: the widths the user
+    // set stay, and reopening a long list after a store stays quick. A keyed list
+    // reads rows as they are shown, so it is sized from those alone.
+    const QStringList columns = m_dataset.fieldNames();
+    if (columns != m_sizedFor) {
+        horizontalHeader()->setResizeContentsPrecision(m_dataset.isKeyed() ? 0 : 1000);
+        resizeColumnsToContents();
+        m_sizedFor = columns;
+    }
     selectRow(m_dataset.recNo());
 }
 

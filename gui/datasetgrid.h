@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QTableView>
 
 class DatasetModel;
@@ -36,4 +37,5 @@ private:
 
     FbDataset &m_dataset;
     DatasetModel *m_model;
+    QStringList m_sizedFor; // the columns the widths were computed for
 };

@@ -11,8 +11,17 @@ FbDataset::~FbDataset()
     close();
 }
 
+void FbDataset::setKeyedSelect(const QString &keysSelect, const QString &rowsSelect, const QString &keyColumn)
+{
+    m_sql = keysSelect;
+    m_rowsSql = rowsSelect;
+    m_keyColumn = keyColumn;
+}
+
 void FbDataset::open(const QVariantList &params)
 {
+    if (isKeyed())
+        return openKeyed();
     close();
     BusyScope busy;
     // Every row is in memory once fetched: end a transaction we started, so no
@@ -37,9 +46,105 @@ void FbDataset::open(const QVariantList &params)
     m_cur = m_rows.isEmpty() ? -1 : 0;
 }
 
+namespace {
+
+constexpr int kBlock = 64; // rows read at a time: a screenful or two
+
+} // namespace
+
+void FbDataset::openKeyed()
+{
+    close();
+    BusyScope busy;
+    const bool ownTransaction = !m_tr.isActive();
+    if (ownTransaction)
+        m_tr.start();
+    FbStatement keys(m_tr);
+    FbStatement rows(m_tr);
+    try {
+        keys.prepare(m_sql);
+        const QVector<FbRow> k = keys.run();
+        keys.free();
+        // The columns come from the rows' statement, read from its metadata alone.
+        rows.prepare(m_rowsSql);
+        m_columns = rows.columns();
+        rows.free();
+        if (ownTransaction)
+            m_tr.commit();
+        m_keys.reserve(k.size());
+        for (const FbRow &r : k)
+            m_keys << r.value(0);
+    } catch (const DbError &) {
+        keys.free();
+        rows.free();
+        if (ownTransaction)
+            m_tr.rollback();
+        m_columns.clear();
+        m_keys.clear();
+        throw;
+    }
+    m_rows = QVector<FbRow>(m_keys.size());
+    m_params.clear();
+    m_open = true;
+    m_cur = m_rows.isEmpty() ? -1 : 0;
+}
+
+bool FbDataset::ensureRow(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return false;
+    if (!m_rows.at(row).isEmpty() || !isKeyed())
+        return !m_rows.at(row).isEmpty() || m_columns.isEmpty();
+    const int first = row - row % kBlock;
+    const int last = qMin(first + kBlock, int(m_rows.size())) - 1;
+    const int keyIndex = fieldIndex(m_keyColumn);
+    const bool ownTransaction = !m_tr.isActive();
+    FbStatement stmt(m_tr);
+    QVector<FbRow> read;
+    try {
+        if (ownTransaction)
+            m_tr.start();
+        stmt.prepare(m_rowsSql);
+        read = stmt.run({m_keys.at(first), m_keys.at(last)});
+        stmt.free();
+        if (ownTransaction)
+            m_tr.commit();
+    } catch (const DbError &) {
+        // Shown empty for now; the next look tries again.
+        stmt.free();
+        if (ownTransaction)
+            m_tr.rollback();
+        return false;
+    }
+    // Both lists run in key order; a row deleted since the keys were read shows only its key.
+    int r = 0;
+    for (int i = first; i <= last; ++i) {
+        while (r < read.size() && keyIndex >= 0 && read.at(r).value(keyIndex) != m_keys.at(i)
+               && read.at(r).value(keyIndex).toLongLong() < m_keys.at(i).toLongLong())
+            ++r;
+        if (r < read.size() && keyIndex >= 0 && read.at(r).value(keyIndex) == m_keys.at(i)) {
+            m_rows[i] = read.at(r++);
+        } else {
+            FbRow missing(m_columns.size());
+            if (keyIndex >= 0)
+                missing[keyIndex] = m_keys.at(i);
+            m_rows[i] = missing;
+        }
+    }
+    return true;
+}
+
+QVariant FbDataset::value(int row, int column) const
+{
+    if (!ensureRow(row))
+        return QVariant();
+    return m_rows.at(row).value(column);
+}
+
 void FbDataset::close()
 {
     m_open = false;
+    m_keys.clear();
     m_rows.clear();
     m_columns.clear();
     m_cur = -1;
@@ -89,14 +194,15 @@ QVariant FbDataset::value(const QString &name) const
         throw DbError(QStringLiteral("Campo %1 non trovato").arg(name));
     if (m_cur < 0)
         return QVariant();
-    return m_rows[m_cur][i];
+    return value(m_cur, i);
 }
 
 QVariantMap FbDataset::rowMap(int row) const
 {
     QVariantMap map;
+    ensureRow(row);
     for (int c = 0; c < m_columns.size(); ++c)
-        map.insert(m_columns[c].name.toLower(), m_rows.at(row).at(c));
+        map.insert(m_columns[c].name.toLower(), value(row, c));
     return map;
 }
 
@@ -120,8 +226,9 @@ bool FbDataset::locate(const QString &name, const QVariant &v, bool caseInsensit
     const int col = fieldIndex(name);
     if (col < 0)
         return false;
+    const bool byKey = isKeyed() && name.compare(m_keyColumn, Qt::CaseInsensitive) == 0;
     for (int r = 0; r < m_rows.size(); ++r) {
-        const QVariant &x = m_rows[r][col];
+        const QVariant x = byKey ? m_keys.at(r) : value(r, col);
         if (!x.isValid())
             continue;
         const bool same = caseInsensitive

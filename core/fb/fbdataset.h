@@ -18,10 +18,21 @@ public:
     FbDataset(const FbDataset &) = delete;
     FbDataset &operator=(const FbDataset &) = delete;
 
-    void setSelectText(const QString &sql) { m_sql = sql; }
+    void setSelectText(const QString &sql)
+    {
+        m_sql = sql;
+        m_rowsSql.clear();
+    }
     QString selectText() const { return m_sql; }
 
     void open(const QVariantList &params = {}); // throws DbError; positions on the first row
+    // For long archive lists: open() reads only the keys, in the list's order, with
+    // keysSelect; a row's columns are read when first asked for, a block of rows at
+    // a time, with rowsSelect, which takes the first and the last key of the block and
+    // gives their whole rows (the key column among them) in the same order. Every
+    // column stays available; the cost of opening no longer grows with the width.
+    void setKeyedSelect(const QString &keysSelect, const QString &rowsSelect, const QString &keyColumn);
+    bool isKeyed() const { return !m_rowsSql.isEmpty(); }
     // Runs the same select with the same parameters again, to see what changed.
     void reopen() { open(QVariantList(m_params)); }
     void close();
@@ -44,7 +55,7 @@ public:
     // Current row; an unknown column throws DbError like any database read.
     QVariant value(const QString &name) const;
     bool isNull(const QString &name) const { return !value(name).isValid(); }
-    QVariant value(int row, int column) const { return m_rows.at(row).at(column); }
+    QVariant value(int row, int column) const;
     // A row as lower-case column name -> value (the shape form models and printouts take).
     QVariantMap rowMap(int row) const;
 
@@ -52,11 +63,18 @@ public:
     bool locate(const QString &name, const QVariant &value, bool caseInsensitive = false);
 
 private:
+    void openKeyed();
+    // The row's columns, read with their block when not read yet; false when they can't be.
+    bool ensureRow(int row) const;
+
     FbTransaction &m_tr;
     QString m_sql;
+    QString m_rowsSql;
+    QString m_keyColumn;
+    QVector<QVariant> m_keys;
     QVariantList m_params;
     bool m_open = false;
     QVector<FbColumn> m_columns;
-    QVector<FbRow> m_rows;
+    mutable QVector<FbRow> m_rows; // a keyed list's unread rows are empty
     int m_cur = -1;
 };

@@ -24,6 +24,7 @@ private slots:
     void parametersKeepStatementShape();
     void datasetValues();
     void datasetColumnsByNameAnyCase();
+    void keyedDatasetReadsRowsWhenAsked();
     void connectFailures_data();
     void connectFailures();
 
@@ -33,6 +34,50 @@ private:
     DataModule m_a;
     DataModule m_b;
 };
+
+void tst_DataModule::keyedDatasetReadsRowsWhenAsked()
+{
+    // More rows than one block, so reading spans blocks.
+    QVariantList ids;
+    for (int i = 0; i < 150; ++i)
+        ids << m_a.runCommand("INSERT INTO f24(data, er_trib1, er_imp1) VALUES('2026-01-16', ?, ?) RETURNING id",
+                              {QString("T%1").arg(i), QString::number(i)})
+                   .value(0);
+    FbDataset whole(m_a.tr);
+    whole.setSelectText("select * from f24 ORDER BY ID");
+    whole.open();
+    FbDataset &keyed = m_b.t_f24;
+    keyed.setKeyedSelect("select id from f24 ORDER BY ID", "select * from f24 WHERE id BETWEEN ? AND ? ORDER BY ID",
+                         "id");
+    keyed.open();
+    QVERIFY(keyed.isKeyed());
+    QCOMPARE(keyed.recordCount(), whole.recordCount());
+    QCOMPARE(keyed.fieldNames(), whole.fieldNames());
+    // Found by its key without reading rows; every column the same as the whole read.
+    QVERIFY(keyed.locate("id", ids.at(140)));
+    QCOMPARE(keyed.recNo(), whole.recordCount() - 10);
+    QCOMPARE(keyed.rowMap(keyed.recNo()), whole.rowMap(keyed.recNo()));
+    QCOMPARE(keyed.value("er_trib1").toString(), QString("T140"));
+    QCOMPARE(keyed.rowMap(0), whole.rowMap(0));
+    // A form deleted by another user after the keys were read, in a block not read
+    // yet, shows its key alone; its neighbours are read all the same.
+    m_a.runCommand("DELETE FROM f24 WHERE id=?", {ids.at(100)});
+    const int gone = whole.recordCount() - 50;
+    QCOMPARE(keyed.value(gone, keyed.fieldIndex("id")), ids.at(100));
+    QVERIFY(!keyed.value(gone, keyed.fieldIndex("er_trib1")).isValid());
+    QCOMPARE(keyed.value(gone + 1, keyed.fieldIndex("er_trib1")).toString(), QString("T101"));
+    // Found by another column: read as needed.
+    QVERIFY(keyed.locate("er_trib1", "T70"));
+    QCOMPARE(keyed.value("id"), ids.at(70));
+    keyed.reopen();
+    QCOMPARE(keyed.recordCount(), whole.recordCount() - 1);
+    QVERIFY(!keyed.locate("id", ids.at(100)));
+
+    // The read transaction ends with the read: nothing stays open.
+    QVERIFY(!m_b.tr.isActive());
+    m_a.runCommand("DELETE FROM f24");
+    keyed.close();
+}
 
 void tst_DataModule::connect(DataModule &d)
 {
