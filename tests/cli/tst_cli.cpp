@@ -16,6 +16,10 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -94,6 +98,49 @@ void installWithForm(const QString &root)
     form.setId(d.runCommand("INSERT INTO f24(data) VALUES('2026-03-16') RETURNING id").value(0).toString());
     d.runCommand(F24Form::updateSql(), form.updateParameters());
 }
+
+// Names removed from a folder while it was watched (Linux: inotify); a file replaced by
+// a rename over it is not among them.
+class RemovalWatch
+{
+public:
+    explicit RemovalWatch(const QString &dir)
+    {
+#ifdef Q_OS_LINUX
+        m_fd = inotify_init1(IN_NONBLOCK);
+        inotify_add_watch(m_fd, QFile::encodeName(dir).constData(), IN_DELETE);
+#else
+        Q_UNUSED(dir);
+#endif
+    }
+    ~RemovalWatch()
+    {
+#ifdef Q_OS_LINUX
+        close(m_fd);
+#endif
+    }
+    bool available() const { return m_fd >= 0; }
+    QStringList removed()
+    {
+        QStringList names;
+#ifdef Q_OS_LINUX
+        alignas(inotify_event) char buf[4096];
+        ssize_t n;
+        while ((n = read(m_fd, buf, sizeof buf)) > 0) {
+            for (char *p = buf; p < buf + n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(p);
+                if (e->len)
+                    names << QFile::decodeName(e->name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+#endif
+        return names;
+    }
+
+private:
+    int m_fd = -1;
+};
 
 QStringList entriesOf(const QString &dir)
 {
@@ -437,8 +484,12 @@ void tst_Cli::pdfReplacedWhole()
     QTemporaryDir outDir;
     const QString pdf = outDir.filePath("f24.pdf");
     writeFile(pdf, "old contents");
+    RemovalWatch watch(outDir.path());
     Run r = cli(QStringList{"--root", dir.path(), "f24", "pdf", "--id", "1", "--out", pdf} + flags);
     QVERIFY2(r.code == 0, qPrintable(r.err));
+    // Replaced by a rename over it: never a moment without the file.
+    if (watch.available())
+        QCOMPARE(watch.removed(), QStringList());
     QVERIFY(readFile(pdf).startsWith("%PDF"));
     QCOMPARE(pdfPages(pdf), flags.isEmpty() ? 1 : 3);
     QCOMPARE(entriesOf(outDir.path()), QStringList{"f24.pdf"});
