@@ -1,5 +1,6 @@
 #include "schemaupgrade.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -33,6 +34,13 @@ QString step10Completion()
 
 // Enough for another workstation to finish a step on a large archive.
 const int kAttempts = 40;
+// Enough for another workstation to finish a whole upgrade.
+const int kTurnWaitMs = 120000;
+
+void pause()
+{
+    QThread::msleep(50 + QRandomGenerator::global()->bounded(150));
+}
 
 } // namespace
 
@@ -90,10 +98,41 @@ void SchemaUpgrade::exec(const QString &sql)
     m_done << sql;
 }
 
+void SchemaUpgrade::waitForTurn()
+{
+    if (m_turn.isActive())
+        return;
+    const QVector<FbColumn> cols = describe(QStringLiteral("select * from ente"));
+    if (cols.isEmpty())
+        return; // nothing to hold: the retries alone keep the workstations apart
+    const QString hold = QStringLiteral("UPDATE ente SET %1=%1").arg(cols.first().name);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            m_turn.start();
+            FbStatement s(m_turn);
+            s.prepare(hold);
+            s.run();
+            return;
+        } catch (const DbError &e) {
+            m_turn.rollback();
+            if (!e.isConcurrencyConflict() || waited.elapsed() > kTurnWaitMs)
+                throw;
+        }
+        pause();
+    }
+}
+
 bool SchemaUpgrade::apply(const Probe &behind, const QString &sql, bool probed, const QString &retrySql)
 {
     if (!probed && !behind())
         return false;
+    if (!m_turn.isActive()) {
+        waitForTurn();
+        if (!behind())
+            return false;
+    }
     for (int attempt = 1;; ++attempt) {
         try {
             exec(attempt > 1 && !retrySql.isEmpty() ? retrySql : sql);
@@ -105,7 +144,7 @@ bool SchemaUpgrade::apply(const Probe &behind, const QString &sql, bool probed, 
             if (!e.isConcurrencyConflict() || attempt >= kAttempts)
                 throw;
         }
-        QThread::msleep(50 + QRandomGenerator::global()->bounded(150));
+        pause();
     }
 }
 
@@ -154,5 +193,6 @@ QStringList SchemaUpgrade::run()
     else
         apply(unzeroed, completion);
     apply(missing(ente, QStringLiteral("tipo_xls")), QStringLiteral("ALTER TABLE ENTE ADD TIPO_XLS VARCHAR(100)"));
+    m_turn.rollback();
     return m_done;
 }

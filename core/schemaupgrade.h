@@ -14,14 +14,19 @@
 // Probes read statements' metadata, and at most one row found by primary key, so
 // the time they take does not grow with the archive.
 //
-// Several workstations may start at once on one old database through a server:
-// a statement that fails because another one did (or is doing) the same work is
-// probed again; done by the other is success, held by the other is retried after
-// a short wait, a bounded number of times.
+// Several workstations may start at once on one old database through a server.
+// Their statements run one workstation at a time: before its first statement an
+// upgrade holds the one row of ente (an update left uncommitted until it ends),
+// then probes again, since the one it waited for may have done the work. Besides
+// being tidy this keeps the server out of trouble: Firebird 3 servers have been
+// seen to stop on concurrent ALTERs of one table. A statement that still fails
+// because of another workstation's work is probed again; done by the other is
+// success, held by the other is retried after a short wait, a bounded number of
+// times.
 class SchemaUpgrade
 {
 public:
-    explicit SchemaUpgrade(DataModule &dm) : m_dm(dm) {}
+    explicit SchemaUpgrade(DataModule &dm) : m_dm(dm), m_turn(dm.db) {}
 
     // Runs the steps in order; gives the statements that were executed.
     // A failing statement throws DbError and stops the upgrade; steps already
@@ -41,7 +46,9 @@ private:
     void exec(const QString &sql);
     int columnIndex(const QString &select, const QString &column);
     bool oldestFormLacksCredits();
+    void waitForTurn();
 
     DataModule &m_dm;
+    FbTransaction m_turn; // holds ente's row while this upgrade runs statements
     QStringList m_done;
 };

@@ -39,8 +39,11 @@ bool DbError::isLockConflict() const
 
 bool DbError::isConcurrencyConflict() const
 {
-    return isLockConflict() || hasCode(isc_obj_in_use) || hasCode(isc_no_dup) || hasCode(isc_concurrent_transaction)
-           || hasCode(isc_lock_timeout);
+    // Two attachments adding the same column collide on the system tables' unique keys
+    // while the first has not committed yet.
+    const bool sameDefinition = hasCode(isc_unique_key_violation) && m_text.contains(QLatin1String("RDB$"));
+    return isLockConflict() || sameDefinition || hasCode(isc_obj_in_use) || hasCode(isc_no_dup)
+           || hasCode(isc_concurrent_transaction) || hasCode(isc_lock_timeout);
 }
 
 bool DbError::isDatabaseInUse() const

@@ -84,7 +84,8 @@ private slots:
     void upgradeOldDatabase();
     void interruptedStepsComplete();
     void laterFormsKeepTheirCredits();
-    void conflictIsRetried();
+    void otherWorkstationWaitedFor_data();
+    void otherWorkstationWaitedFor();
     void failingAlterStopsUpgrade();
     void buildRefusesExistingFile();
 
@@ -332,19 +333,31 @@ void tst_Schema::laterFormsKeepTheirCredits()
                       "and id_trib_loc is null"), 1);
 }
 
-void tst_Schema::conflictIsRetried()
+void tst_Schema::otherWorkstationWaitedFor_data()
 {
-    // Another workstation holds a stored form while this one must zero its credits:
-    // the upgrade waits for it instead of failing the start.
+    QTest::addColumn<QString>("held");
+    // One starting before: its upgrade holds the paying body's row while it runs.
+    QTest::newRow("an upgrade under way") << "UPDATE ente SET denom=denom";
+    // One editing a stored form this upgrade has to complete.
+    QTest::newRow("a form being edited") << "UPDATE f24_ep SET id=id WHERE id=1";
+}
+
+void tst_Schema::otherWorkstationWaitedFor()
+{
+    QFETCH(QString, held);
     QTemporaryDir dir;
     const QString path = dir.filePath("HALF.FDB");
     TestInstall::createDatabase(path, olderRelease() + QStringList{creditColumnsAlter()});
     DataModule other;
     open(other, path);
-    QVERIFY(other.blocca("1", "f24_ep", 1));
+    other.tr_blocca.start();
+    FbStatement hold(other.tr_blocca);
+    hold.prepare(held);
+    hold.run();
+    hold.free();
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        other.sblocca("1");
+        other.tr_blocca.rollback();
     });
     DataModule d;
     open(d, path);
@@ -356,8 +369,9 @@ void tst_Schema::conflictIsRetried()
         QFAIL(qPrintable(e.text()));
     }
     release.join();
-    QVERIFY(done.filter("UPDATE f24_ep SET").size() >= 1);
+    QCOMPARE(done.filter("UPDATE f24_ep SET").size(), 1);
     QCOMPARE(count(d, "select count(*) from f24_ep where cred1 = 0 and tot_deb = 0 and id_trib_loc = ''"), 2);
+    QCOMPARE(columnsOf(d, "ente").last(), QString("TIPO_XLS"));
 }
 
 void tst_Schema::failingAlterStopsUpgrade()
