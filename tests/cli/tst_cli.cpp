@@ -512,24 +512,22 @@ void tst_Cli::upgradeRaceThroughServer()
     // Several workstations start at once on one old database through the server.
     for (int round = 0; round < 3; ++round) {
         QTemporaryDir dir;
-        // The server runs as its own user: it must reach the folder and write the file.
+        // The server, running as its own user, creates and writes the database there; this
+        // process never opens the file itself (embedded and server must not share a file).
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                               | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                                               | QFile::WriteOther | QFile::ExeOther);
-        const QString path = dir.filePath("OLD.FDB");
+        const QString connection = host + ":" + dir.filePath("OLD.FDB");
         QStringList old{
             "CREATE TABLE ENTE (DENOM VARCHAR(60), EP_ICI VARCHAR(30), INTERFACCIA VARCHAR(20))",
             "CREATE TABLE MODALITA (ID INTEGER NOT NULL PRIMARY KEY, CODICE VARCHAR(10))",
             "CREATE TABLE F24 (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE, ER_TRIB1 VARCHAR(4), TOT_GEN NUMERIC(12,2))",
             "CREATE TABLE F24_EP (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE, TRIB1 VARCHAR(6), IMP1 NUMERIC(12,2), "
             "TOT_IMP NUMERIC(12,2))",
-            "INSERT INTO ENTE (DENOM) VALUES ('SCUOLA')"};
-        for (int i = 1; i <= 200; ++i)
-            old << QString("INSERT INTO F24_EP (ID, DATA, IMP1, TOT_IMP) VALUES (%1, '2011-03-15', 1, 1)").arg(i);
-        TestInstall::createDatabase(path, old);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
-                                        | QFile::ReadOther | QFile::WriteOther);
-        const QString connection = host + ":" + path;
+            "INSERT INTO ENTE (DENOM) VALUES ('SCUOLA')",
+            "INSERT INTO F24_EP (ID, DATA, IMP1, TOT_IMP) "
+            "SELECT R, '2011-03-15', 1, 1 FROM (SELECT ROW_NUMBER() OVER () AS R FROM RDB$TYPES ROWS 200)"};
+        TestInstall::createDatabase(connection, old);
         writeFile(installpaths::connectionFile(dir.path() + "/"), (connection + "\r\n").toUtf8());
 
         QProcess starts[4];
@@ -541,6 +539,7 @@ void tst_Cli::upgradeRaceThroughServer()
         }
         DataModule d;
         d.db.setDatabaseName(connection);
+        d.db.setCredentials("SYSDBA", "masterkey");
         d.db.connect();
         QCOMPARE(SchemaUpgrade(d).run(), QStringList());
         QCOMPARE(countIn(d, "select count(*) from f24_ep where cred1 = 0 and tot_deb = 0 and id_trib_loc = ''"), 200);
