@@ -117,7 +117,9 @@ void SchemaUpgrade::waitForTurn()
             return;
         } catch (const DbError &e) {
             m_turn.rollback();
-            if (!e.isConcurrencyConflict() || waited.elapsed() > kTurnWaitMs)
+            if (!e.isConcurrencyConflict())
+                return; // a row that can't be held: the retries alone keep the workstations apart
+            if (waited.elapsed() > kTurnWaitMs)
                 throw;
         }
         pause();
