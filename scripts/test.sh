@@ -32,6 +32,7 @@ trap 'stop_server; exit 130' INT TERM
 
 if port_open; then
   export VERSIA_TEST_FB_SERVER=localhost
+  echo "Using the Firebird server already listening on 127.0.0.1:3050" >&2
 elif [ "$(id -u)" -eq 0 ] && [ -x /usr/sbin/firebird ]; then
   # Lock files left by root's embedded runs would keep the server out of them.
   mkdir -p /tmp/firebird
@@ -45,6 +46,7 @@ elif [ "$(id -u)" -eq 0 ] && [ -x /usr/sbin/firebird ]; then
   done
   if port_open; then
     export VERSIA_TEST_FB_SERVER=localhost
+    echo "Firebird server started on 127.0.0.1:3050 for the tests (pid $FBPID)" >&2
   else
     echo "Firebird server did not open port 3050: its tests are skipped" >&2
     stop_server
