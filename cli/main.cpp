@@ -78,12 +78,14 @@ int main(int argc, char *argv[])
     spec.flags << QStringLiteral("--help") << QStringLiteral("-h");
     cli::Options options;
     QString error;
-    if (!options.parse(args, spec, &error))
-        return usageError(err, error);
+    const bool parsed = options.parse(args, spec, &error);
+    // "versia-cli f24 --help" asks for help, not for a lesson on the missing words.
     if (options.has(QStringLiteral("--help")) || options.has(QStringLiteral("-h"))) {
         out << kUsage << "\n" << kHelp;
         return 0;
     }
+    if (!parsed)
+        return usageError(err, error);
     if (command.isNull())
         return usageError(err, QStringLiteral("Manca il comando."));
 

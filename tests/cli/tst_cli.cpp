@@ -153,6 +153,7 @@ class tst_Cli : public QObject
 {
     Q_OBJECT
 private slots:
+    void help_data();
     void help();
     void badUsage_data();
     void badUsage();
@@ -173,13 +174,23 @@ private slots:
     void upgradeRaceThroughServer();
 };
 
+void tst_Cli::help_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("alone") << QStringList{"--help"};
+    QTest::newRow("short") << QStringList{"-h"};
+    QTest::newRow("after a command") << QStringList{"f24", "--help"};
+}
+
 void tst_Cli::help()
 {
-    const Run r = cli({"--help"});
+    QFETCH(QStringList, args);
+    const Run r = cli(args);
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.contains("init"));
     QVERIFY(r.out.contains("upgrade"));
     QVERIFY(r.out.contains("--root"));
+    QCOMPARE(r.err, QString());
 }
 
 void tst_Cli::badUsage_data()
