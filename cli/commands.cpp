@@ -6,10 +6,13 @@
 #include "installpaths.h"
 #include "schemaupgrade.h"
 #include "settings.h"
+#include "startup.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QLockFile>
+
+#include <cstdio>
 
 namespace cli {
 
@@ -21,7 +24,7 @@ bool loadSettings(const QString &drive, Settings *s, QTextStream &err)
         *s = Settings::load(installpaths::settingsFile(drive));
         return true;
     } catch (const Settings::Error &e) {
-        err << e.text << "\n";
+        err << e.text << Qt::endl;
         return false;
     }
 }
@@ -30,35 +33,99 @@ bool connectWith(DataModule &data, const QString &connection, const Settings &s,
 {
     data.db.setDatabaseName(connection);
     data.db.setCredentials(s.dbUser, s.dbPassword);
+    data.db.setConnectTimeout(s.connectTimeout);
     data.settings = s;
     try {
         data.db.connect();
     } catch (const DbError &e) {
-        err << "Connessione al database fallita!\n" << e.text() << "\n";
+        err << StartupSequence::connectionFailedText(e, connection, s.connectTimeout) << "\n";
+        if (!e.isDatabaseInUse() && !e.isNoAnswer())
+            err << e.text() << "\n";
+        err.flush();
         return false;
     }
     return true;
 }
 
-int runUpgrade(DataModule &data, QTextStream &out, QTextStream &err)
+bool runUpgrade(DataModule &data, QTextStream &err)
 {
     try {
         const QStringList done = SchemaUpgrade(data).run();
         if (done.isEmpty())
-            out << "Database aggiornato: nessuna modifica necessaria.\n";
+            err << "Database aggiornato: nessuna modifica necessaria." << Qt::endl;
         for (const QString &sql : done)
-            out << "Eseguito: " << sql << "\n";
+            err << "Eseguito: " << sql << Qt::endl;
     } catch (const DbError &e) {
-        err << "Aggiornamento del database fallito:\n" << e.text() << "\n";
-        return 1;
+        err << "Aggiornamento del database fallito:\n" << e.text() << Qt::endl;
+        return false;
     }
-    return 0;
+    return true;
+}
+
+// The delivered database is built and brought up to date under another name and
+// renamed into place only when complete, so a run stopped at any moment leaves no
+// half-built database where the programs look for it.
+bool buildDatabase(const QString &drive, const Settings &settings, QTextStream &err)
+{
+    const QString dbPath = installpaths::databaseFile(drive);
+    const QString temp = installpaths::databaseBuildFile(drive);
+    // Two inits at once must not build into the same file; a killed one's lock is stale.
+    QLockFile lock(temp + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(5 * 60 * 1000)) {
+        err << "Un'altra esecuzione di versia-cli init sta creando il database " << dbPath << "; riprovare più tardi."
+            << Qt::endl;
+        return false;
+    }
+    if (QFile::exists(dbPath)) {
+        err << "Database già presente: " << dbPath << Qt::endl;
+        return true;
+    }
+    if (QFile::exists(temp)) {
+        if (!QFile::remove(temp)) {
+            err << "Impossibile rimuovere il database incompleto " << temp << Qt::endl;
+            return false;
+        }
+        err << "Rimosso il database incompleto di un'esecuzione interrotta: " << temp << Qt::endl;
+    }
+    err << "Creazione del database " << dbPath << "..." << Qt::endl;
+    try {
+        deliveredschema::build(temp, settings.dbUser, settings.dbPassword);
+    } catch (const DbError &e) {
+        err << "Creazione del database fallita:\n" << e.text() << Qt::endl;
+        return false;
+    } catch (const std::exception &e) {
+        err << "Creazione del database fallita:\n" << QString::fromStdString(e.what()) << Qt::endl;
+        return false;
+    }
+    bool upgraded;
+    QString upgradeReport; // what a failure has to say; the delivered database needs nothing
+    {
+        QTextStream report(&upgradeReport);
+        DataModule data;
+        upgraded = connectWith(data, temp, settings, report) && runUpgrade(data, report);
+    }
+    if (!upgraded) {
+        err << upgradeReport << Qt::flush;
+        QFile::remove(temp);
+        return false;
+    }
+    // rename(2) never falls back to copying, which could leave a partial file under the final name.
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(dbPath).constData()) != 0) {
+        err << "Impossibile rinominare " << temp << " in " << dbPath << Qt::endl;
+        QFile::remove(temp);
+        return false;
+    }
+    err << "Creato il database " << dbPath << Qt::endl;
+    return true;
 }
 
 } // namespace
 
-int init(const QString &drive, QTextStream &out, QTextStream &err)
+int init(const QString &drive, QTextStream &err)
 {
+    const QString settingsPath = installpaths::settingsFile(drive);
+    const bool settingsExisted = QFile::exists(settingsPath);
     Settings settings;
     if (!loadSettings(drive, &settings, err))
         return 1;
@@ -67,52 +134,59 @@ int init(const QString &drive, QTextStream &out, QTextStream &err)
         if (QDir(dir).exists())
             continue;
         if (!QDir().mkpath(dir)) {
-            err << "Impossibile creare la cartella " << dir << "\n";
+            err << "Impossibile creare la cartella " << dir << Qt::endl;
             return 1;
         }
-        out << "Creata la cartella " << dir << "\n";
+        err << "Creata la cartella " << dir << Qt::endl;
     }
 
-    const QString settingsPath = installpaths::settingsFile(drive);
-    if (!QFile::exists(settingsPath)) {
-        QSaveFile f(settingsPath);
-        if (!f.open(QIODevice::WriteOnly) || f.write(Settings::defaultFileText().toUtf8()) < 0 || !f.commit()) {
-            err << "Impossibile scrivere " << settingsPath << ": " << f.errorString() << "\n";
-            return 1;
-        }
-        out << "Scritte le impostazioni " << settingsPath << "\n";
-    }
-
+    const QString cntPath = installpaths::connectionFile(drive);
     const QString dbPath = installpaths::databaseFile(drive);
-    if (QFile::exists(dbPath)) {
-        out << "Database già presente: " << dbPath << "\n";
-    } else {
-        try {
-            deliveredschema::build(dbPath, settings.dbUser, settings.dbPassword);
-        } catch (const DbError &e) {
-            err << "Creazione del database fallita:\n" << e.text() << "\n";
-            return 1;
-        } catch (const std::exception &e) {
-            err << "Creazione del database fallita:\n" << QString::fromStdString(e.what()) << "\n";
-            return 1;
-        }
-        out << "Creato il database " << dbPath << "\n";
-    }
-
     QString connection;
     try {
-        bool created = false;
-        connection = connectionfile::readOrCreate(installpaths::connectionFile(drive), dbPath, &created);
-        if (created)
-            out << "Scritto il file di connessione " << installpaths::connectionFile(drive) << "\n";
+        connection = connectionfile::readExisting(cntPath);
     } catch (const connectionfile::FileError &e) {
-        err << e.text << "\n";
+        err << e.text << Qt::endl;
+        return 1;
+    }
+    // A workstation of an office uses the office's database and key: it creates neither.
+    const bool onServer = FbDatabase::isServerForm(connection);
+
+    if (!settingsExisted) {
+        const bool ownDatabase = !onServer && !QFile::exists(dbPath);
+        settings.passwordKey = ownDatabase ? Settings::newKey() : Settings::defaultKey();
+        try {
+            Settings::createFile(settingsPath, settings.passwordKey);
+        } catch (const Settings::Error &e) {
+            err << e.text << Qt::endl;
+            return 1;
+        }
+        err << "Scritte le impostazioni " << settingsPath << Qt::endl;
+        if (!ownDatabase)
+            err << "Copiare in " << settingsPath << " la chiave ([security] key) del posto di lavoro che ha creato "
+                   "il database."
+                << Qt::endl;
+    }
+
+    if (onServer)
+        err << "Il file di connessione indica il server (" << connection << "): nessun database locale creato."
+            << Qt::endl;
+    else if (!buildDatabase(drive, settings, err))
+        return 1;
+
+    try {
+        bool created = false;
+        connection = connectionfile::readOrCreate(cntPath, dbPath, &created);
+        if (created)
+            err << "Scritto il file di connessione " << cntPath << Qt::endl;
+    } catch (const connectionfile::FileError &e) {
+        err << e.text << Qt::endl;
         return 1;
     }
     DataModule data;
     if (!connectWith(data, connection, settings, err))
         return 1;
-    return runUpgrade(data, out, err);
+    return runUpgrade(data, err) ? 0 : 1;
 }
 
 bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err)
@@ -122,26 +196,26 @@ bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err)
         return false;
     const QString path = installpaths::connectionFile(drive);
     if (!QFile::exists(path)) {
-        err << "File di connessione mancante: " << path << "\n";
+        err << "File di connessione mancante: " << path << Qt::endl;
         return false;
     }
     QString connection;
     try {
-        connection = connectionfile::readOrCreate(path, QString());
+        connection = connectionfile::readExisting(path);
     } catch (const connectionfile::FileError &e) {
-        err << e.text << "\n";
+        err << e.text << Qt::endl;
         return false;
     }
     data.drive = drive;
     return connectWith(data, connection, settings, err);
 }
 
-int upgrade(const QString &drive, QTextStream &out, QTextStream &err)
+int upgrade(const QString &drive, QTextStream &err)
 {
     DataModule data;
     if (!connectInstalled(drive, data, err))
         return 1;
-    return runUpgrade(data, out, err);
+    return runUpgrade(data, err) ? 0 : 1;
 }
 
 } // namespace cli

@@ -1,26 +1,38 @@
 #pragma once
 
+#include "options.h"
+
 #include <QString>
 #include <QTextStream>
 
-// The administrator's commands. Each prints what it did on out, a clear message
-// on err, and gives the process exit code.
+// versia-cli's commands. Conventions every command keeps, now and later:
+// - exit code 0 on success, 1 on a failure or a refusal, 2 on a usage error (the
+//   usage goes to standard error);
+// - standard output carries data only: one record a line, fields separated by a
+//   tab, written through cli::output (amounts "1234,50", dates dd/mm/yyyy, no tab
+//   or line break inside a field); a command with no data writes nothing there;
+// - every message (progress, what was written, errors) goes to standard error, in
+//   Italian; an error about an output file names the file;
+// - options are read by cli::Options: an unknown, repeated or valueless option is a
+//   usage error, and so is a value that is itself an option.
 class DataModule;
 
 namespace cli {
 
-// Creates what is missing of the installation folder under drive: the folders,
-// the delivered database, the connection file, the settings file; then upgrades.
-int init(const QString &drive, QTextStream &out, QTextStream &err);
+// Creates what is missing of the installation folder under drive: the folders, the
+// settings file, the delivered database (unless the connection file names a server),
+// the connection file; then upgrades the database.
+int init(const QString &drive, QTextStream &err);
 
 // Connects through the connection file and runs the upgrade.
-int upgrade(const QString &drive, QTextStream &out, QTextStream &err);
+int upgrade(const QString &drive, QTextStream &err);
 
 // Connects data as the program does: settings, then the existing connection file.
 bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err);
 
 // "f24 file --id N --out FILE": the telematic file of a stored form.
 // "f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE": the printed forms.
-int f24(const QString &drive, const QStringList &args, QTextStream &out, QTextStream &err);
+OptionSpec f24Options();
+int f24(const QString &drive, const Options &options, QTextStream &out, QTextStream &err);
 
 } // namespace cli

@@ -1,40 +1,40 @@
 #include "commands.h"
 
 #include "datamodule.h"
+#include "entearchive.h"
+#include "f24archive.h"
 #include "f24form.h"
 #include "f24online.h"
 #include "f24print.h"
 #include "f24report.h"
 
-#include <QFile>
-#include <QPagedPaintDevice>
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <functional>
 
 namespace cli {
 
 namespace {
 
-// Value of "--name value" in args; empty when absent.
-QString option(const QStringList &args, const QString &name)
-{
-    const int i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
-}
-
-bool readRows(DataModule &data, const QList<int> &ids, QList<QVariantMap> *rows, QVariantMap *ente, QTextStream &err)
+// Each stored form loaded as the editor loads it, totals recomputed from its lines:
+// the printed form and the telematic file come from the same working copy.
+bool readForms(DataModule &data, const QList<int> &ids, QList<QVariantMap> *rows, QVariantMap *ente,
+               QTextStream &err)
 {
     try {
+        F24Archive archive(data);
         for (int id : ids) {
-            data.t_f24.setSelectText(QStringLiteral("select * from f24 where id=?"));
-            data.t_f24.open({id});
-            if (data.t_f24.isEmpty()) {
+            F24Form form;
+            if (!archive.load(id, form)) {
                 err << "F24 numero " << id << " non trovato.\n";
                 return false;
             }
-            rows->append(data.t_f24.rowMap(0));
+            rows->append(form.toRow());
         }
-        data.t_ente.setSelectText(QStringLiteral("select * from ente"));
-        data.t_ente.open();
-        *ente = data.t_ente.isEmpty() ? QVariantMap() : data.t_ente.rowMap(0);
+        *ente = EnteArchive(data).row();
     } catch (const DbError &e) {
         err << e.text() << "\n";
         return false;
@@ -42,39 +42,91 @@ bool readRows(DataModule &data, const QList<int> &ids, QList<QVariantMap> *rows,
     return true;
 }
 
+// The PDF is made in memory and replaces the file in one rename, so a reader finds the
+// old file or the new one, never a part of it, and a failure leaves nothing behind.
+bool writePdf(const QString &path, QString *error,
+              const std::function<bool(QPagedPaintDevice &, QString *)> &paint)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setResolution(300);
+        pdf.setCreator(QStringLiteral("VERSIA"));
+        pdf.setTitle(QStringLiteral("Modello F24"));
+        QString why;
+        if (!paint(pdf, &why)) {
+            *error = why.isEmpty() ? QStringLiteral("Impossibile scrivere %1").arg(path)
+                                   : QStringLiteral("Impossibile scrivere %1: %2").arg(path, why);
+            return false;
+        }
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.size() || !file.commit()) {
+        *error = QStringLiteral("Impossibile scrivere %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-int f24(const QString &drive, const QStringList &args, QTextStream &out, QTextStream &err)
+const char *const kF24Usage =
+    "Uso: versia-cli f24 file --id N --out FILE\n"
+    "     versia-cli f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE\n";
+
+OptionSpec f24Options()
 {
-    const QString what = args.value(0);
-    const QString out_path = option(args, QStringLiteral("--out"));
+    OptionSpec spec;
+    spec.valued = QStringList{QStringLiteral("--id"), QStringLiteral("--out")};
+    spec.flags = QStringList{QStringLiteral("--copies"), QStringLiteral("--nome-ds"), QStringLiteral("--data")};
+    spec.minWords = 1;
+    spec.maxWords = 1;
+    return spec;
+}
+
+int f24(const QString &drive, const Options &options, QTextStream &out, QTextStream &err)
+{
+    Q_UNUSED(out); // no command here gives data: the files are the result
+    auto usage = [&err](const QString &why) {
+        err << why << "\n" << kF24Usage;
+        return 2;
+    };
+    const QString what = options.words().value(0);
+    if (what != QLatin1String("file") && what != QLatin1String("pdf"))
+        return usage(QStringLiteral("Comando f24 sconosciuto: %1").arg(what));
+    if (what == QLatin1String("file")) {
+        for (const char *flag : {"--copies", "--nome-ds", "--data"})
+            if (options.has(QLatin1String(flag)))
+                return usage(QStringLiteral("Opzione sconosciuta: %1").arg(QLatin1String(flag)));
+    }
+    if (!options.has(QStringLiteral("--id")))
+        return usage(QStringLiteral("Manca --id."));
+    if (!options.has(QStringLiteral("--out")))
+        return usage(QStringLiteral("Manca --out."));
+    const QString out_path = options.value(QStringLiteral("--out"));
     QList<int> ids;
-    for (const QString &s : option(args, QStringLiteral("--id")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString &s : options.value(QStringLiteral("--id")).split(QLatin1Char(','))) {
         bool ok = false;
         const int id = s.toInt(&ok);
-        if (!ok || id <= 0) {
-            err << "Numero di F24 non valido: " << s << "\n";
-            return 2;
-        }
+        if (!ok || id <= 0)
+            return usage(QStringLiteral("Numero di F24 non valido: %1").arg(s));
         ids << id;
     }
-    if ((what != QLatin1String("file") && what != QLatin1String("pdf")) || ids.isEmpty() || out_path.isEmpty()
-        || (what == QLatin1String("file") && ids.size() != 1)) {
-        err << "Uso: versia-cli f24 file --id N --out FILE\n"
-               "     versia-cli f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE\n";
-        return 2;
-    }
+    if (what == QLatin1String("file") && ids.size() != 1)
+        return usage(QStringLiteral("Il file telematico si scrive per un F24 alla volta."));
 
     DataModule data;
     if (!connectInstalled(drive, data, err))
         return 1;
     QList<QVariantMap> rows;
     QVariantMap ente;
-    if (!readRows(data, ids, &rows, &ente, err))
+    if (!readForms(data, ids, &rows, &ente, err))
         return 1;
 
     if (what == QLatin1String("file")) {
-        // The stored form loaded as the editor loads it, so totals are recomputed the same way.
         F24Form form;
         form.load(rows.first());
         const f24online::Result file = f24online::build([&](const QString &c) { return form.columnText(c); }, ente);
@@ -84,37 +136,31 @@ int f24(const QString &drive, const QStringList &args, QTextStream &out, QTextSt
         }
         QString error;
         if (!f24online::writeFile(out_path, file.bytes, &error)) {
-            err << error << "\n";
+            err << QStringLiteral("Impossibile scrivere %1: %2").arg(out_path, error) << "\n";
             return 1;
         }
-        out << "File telematico scritto: " << out_path << "\n";
+        err << "File telematico scritto: " << out_path << "\n";
         return 0;
     }
 
-    F24Report report(rows, ente, {args.contains(QStringLiteral("--nome-ds")), args.contains(QStringLiteral("--data"))});
+    F24Report report(rows, ente, {options.has(QStringLiteral("--nome-ds")), options.has(QStringLiteral("--data"))});
     QString error;
-    bool written;
-    if (args.contains(QStringLiteral("--copies"))) {
-        const QString temp = out_path + QStringLiteral(".part");
-        {
-            std::unique_ptr<QPagedPaintDevice> pdf = f24print::pdfFile(temp, &error);
-            written = pdf && f24print::printThreeCopies(report, *pdf, {}, &error);
-        }
-        written = written && (!QFile::exists(out_path) || QFile::remove(out_path)) && QFile::rename(temp, out_path);
-        if (!written) {
-            QFile::remove(temp);
-            if (error.isEmpty())
-                error = QStringLiteral("Impossibile scrivere %1").arg(out_path);
-        }
-    } else {
+    const bool copies = options.has(QStringLiteral("--copies"));
+    const bool written = writePdf(out_path, &error, [&](QPagedPaintDevice &pdf, QString *why) {
+        if (copies)
+            return f24print::printThreeCopies(report, pdf, {}, why);
         report.setCopy(F24Report::Copy::Preview);
-        written = ReportLayout::writePdf(report, out_path, &error);
-    }
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            return false;
+        report.render(painter, pdf);
+        return painter.end();
+    });
     if (!written) {
         err << error << "\n";
         return 1;
     }
-    out << "PDF scritto: " << out_path << "\n";
+    err << "PDF scritto: " << out_path << "\n";
     return 0;
 }
 

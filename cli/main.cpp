@@ -9,13 +9,18 @@
 
 namespace {
 
+const char *kUsage =
+    "Uso: versia-cli [--root CARTELLA] init\n"
+    "     versia-cli [--root CARTELLA] upgrade\n"
+    "     versia-cli [--root CARTELLA] f24 file --id N --out FILE\n"
+    "     versia-cli [--root CARTELLA] f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE\n"
+    "     versia-cli --help\n";
+
 const char *kHelp =
-    "Uso: versia-cli [--root CARTELLA] COMANDO\n"
-    "\n"
     "Comandi:\n"
     "  init      crea quanto manca della cartella di installazione (Sys, Database, Backup,\n"
-    "            F24Online), il database consegnato, il file di connessione e le impostazioni,\n"
-    "            poi aggiorna il database\n"
+    "            F24Online), le impostazioni, il database consegnato (non se il file di\n"
+    "            connessione indica un server) e il file di connessione, poi aggiorna il database\n"
     "  upgrade   si collega con il file di connessione e aggiorna il database\n"
     "  f24 file --id N --out FILE\n"
     "            scrive il file telematico dell'F24 memorizzato numero N\n"
@@ -25,7 +30,17 @@ const char *kHelp =
     "  --help    mostra questo aiuto\n"
     "\n"
     "La cartella di installazione e' CARTELLA/VERSIA; senza --root vale la variabile\n"
-    "VERSIA_ROOT, altrimenti la cartella home dell'utente.\n";
+    "VERSIA_ROOT, altrimenti la cartella home dell'utente.\n"
+    "\n"
+    "Esito: 0 riuscito, 1 non riuscito o rifiutato, 2 riga di comando errata.\n"
+    "Sull'uscita standard solo i dati (un record per riga, campi separati da tabulazione);\n"
+    "i messaggi sull'errore standard.\n";
+
+int usageError(QTextStream &err, const QString &why)
+{
+    err << why << "\n" << kUsage << "Per l'aiuto: versia-cli --help\n";
+    return 2;
+}
 
 } // namespace
 
@@ -44,35 +59,43 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
 
-    QString root;
-    const int r = args.indexOf(QStringLiteral("--root"));
-    if (r >= 0) {
-        if (r + 1 >= args.size()) {
-            err << "--root vuole una cartella.\n" << kHelp;
-            return 2;
+    // The command is the first word that is neither an option nor the folder of --root.
+    QString command;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--root")) {
+            ++i;
+        } else if (!cli::Options::looksLikeOption(args.at(i))) {
+            command = args.takeAt(i);
+            break;
         }
-        root = args.at(r + 1);
-        args.remove(r, 2);
     }
-    if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        out << kHelp;
-        return args.isEmpty() ? 2 : 0;
+    cli::OptionSpec spec;
+    if (command == QLatin1String("f24"))
+        spec = cli::f24Options();
+    else if (!command.isNull() && command != QLatin1String("init") && command != QLatin1String("upgrade"))
+        return usageError(err, QStringLiteral("Comando sconosciuto: %1").arg(command));
+    spec.valued << QStringLiteral("--root");
+    spec.flags << QStringLiteral("--help") << QStringLiteral("-h");
+    cli::Options options;
+    QString error;
+    const bool parsed = options.parse(args, spec, &error);
+    // "versia-cli f24 --help" asks for help, not for a lesson on the missing words.
+    if (options.has(QStringLiteral("--help")) || options.has(QStringLiteral("-h"))) {
+        out << kUsage << "\n" << kHelp;
+        return 0;
     }
-    if (!root.isEmpty())
-        qputenv("VERSIA_ROOT", QDir(root).absolutePath().toUtf8());
+    if (!parsed)
+        return usageError(err, error);
+    if (command.isNull())
+        return usageError(err, QStringLiteral("Manca il comando."));
+
+    if (options.has(QStringLiteral("--root")))
+        qputenv("VERSIA_ROOT", QDir(options.value(QStringLiteral("--root"))).absolutePath().toUtf8());
     const QString drive = installpaths::computeDrive(QGuiApplication::applicationDirPath());
 
-    const QString command = args.takeFirst();
     if (command == QLatin1String("f24"))
-        return cli::f24(drive, args, out, err);
-    if (!args.isEmpty()) {
-        err << "Argomenti non riconosciuti: " << args.join(QLatin1Char(' ')) << "\n" << kHelp;
-        return 2;
-    }
+        return cli::f24(drive, options, out, err);
     if (command == QLatin1String("init"))
-        return cli::init(drive, out, err);
-    if (command == QLatin1String("upgrade"))
-        return cli::upgrade(drive, out, err);
-    err << "Comando sconosciuto: " << command << "\n" << kHelp;
-    return 2;
+        return cli::init(drive, err);
+    return cli::upgrade(drive, err);
 }

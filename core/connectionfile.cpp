@@ -5,6 +5,21 @@
 
 namespace connectionfile {
 
+namespace {
+
+QString firstLine(const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("%1: %2").arg(path, in.errorString()));
+    QByteArray first = in.readLine();
+    while (first.endsWith('\n') || first.endsWith('\r'))
+        first.chop(1);
+    return QString::fromUtf8(first);
+}
+
+} // namespace
+
 QString readOrCreate(const QString &path, const QString &defaultLine, bool *created)
 {
     if (created)
@@ -13,19 +28,20 @@ QString readOrCreate(const QString &path, const QString &defaultLine, bool *crea
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly))
             throw FileError(QStringLiteral("%1: %2").arg(path, out.errorString()));
+        // Everyone may read which database to use; only the owner may point it elsewhere.
+        out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         out.write((defaultLine + QStringLiteral("\r\n")).toUtf8());
         if (!out.commit())
             throw FileError(QStringLiteral("%1: %2").arg(path, out.errorString()));
         if (created)
             *created = true;
     }
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("%1: %2").arg(path, in.errorString()));
-    QByteArray first = in.readLine();
-    while (first.endsWith('\n') || first.endsWith('\r'))
-        first.chop(1);
-    return QString::fromUtf8(first);
+    return firstLine(path);
+}
+
+QString readExisting(const QString &path)
+{
+    return QFile::exists(path) ? firstLine(path) : QString();
 }
 
 } // namespace connectionfile

@@ -15,6 +15,7 @@ QString databaseDir(const QString &drive);
 QString backupDir(const QString &drive);
 QString f24OnlineDir(const QString &drive);
 QString databaseFile(const QString &drive);   // .../Database/F24.FDB
+QString databaseBuildFile(const QString &drive); // .../Database/F24.FDB.tmp: a database being built
 QString connectionFile(const QString &drive); // .../Sys/F24.cnt
 QString settingsFile(const QString &drive);   // .../Sys/versia.ini
 QString bilFile(const QString &drive);        // .../Sys/Bil.txt

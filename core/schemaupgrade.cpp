@@ -1,5 +1,9 @@
 #include "schemaupgrade.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+
 namespace {
 
 const char *kStep10Alter =
@@ -15,6 +19,28 @@ const char *kStep10Update =
     "UPDATE f24_ep SET  CRED1=0, CRED2=0, CRED3=0, CRED4=0, CRED5=0, CRED6=0, CRED7=0, CRED8=0, CRED9=0, "
     "CRED10=0, CRED11=0, CRED12=0, CRED13=0, CRED14=0, CRED15=0, CRED16=0, CRED17=0, CRED18=0, CRED19=0, "
     "CRED20=0, CRED21=0, CRED22=0, TOT_DEB=0, TOT_CRED=0, ID_TRIB_LOC='' ";
+
+// Finishing an interrupted step 10: only the rows the ALTER found, whose new columns are all
+// still NULL; a form stored since keeps its credits.
+QString step10Completion()
+{
+    QStringList nulls;
+    for (int i = 1; i <= 22; ++i)
+        nulls << QStringLiteral("CRED%1 IS NULL").arg(i);
+    nulls << QStringLiteral("TOT_DEB IS NULL") << QStringLiteral("TOT_CRED IS NULL")
+          << QStringLiteral("ID_TRIB_LOC IS NULL");
+    return QString::fromLatin1(kStep10Update) + QStringLiteral("WHERE ") + nulls.join(QLatin1String(" AND "));
+}
+
+// Enough for another workstation to finish a step on a large archive.
+const int kAttempts = 40;
+// Enough for another workstation to finish a whole upgrade.
+const int kTurnWaitMs = 120000;
+
+void pause()
+{
+    QThread::msleep(50 + QRandomGenerator::global()->bounded(150));
+}
 
 } // namespace
 
@@ -35,12 +61,35 @@ QVector<FbColumn> SchemaUpgrade::describe(const QString &select)
     }
 }
 
+int SchemaUpgrade::columnIndex(const QString &select, const QString &column)
+{
+    const QVector<FbColumn> cols = describe(select);
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 bool SchemaUpgrade::columnPresent(const QString &select, const QString &column)
 {
-    for (const FbColumn &c : describe(select))
-        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return columnIndex(select, column) >= 0;
+}
+
+bool SchemaUpgrade::oldestFormLacksCredits()
+{
+    // One statement zeroes every row the ALTER found, so the oldest row tells for all of them.
+    FbTransaction t(m_dm.db);
+    try {
+        FbStatement s(t);
+        s.prepare(QStringLiteral("select first 1 tot_deb, id_trib_loc from f24_ep order by id"));
+        const QVector<FbRow> rows = s.run();
+        s.free();
+        t.rollback();
+        return !rows.isEmpty() && !rows[0].value(0).isValid() && !rows[0].value(1).isValid();
+    } catch (const DbError &) {
+        t.rollback();
+        return true;
+    }
 }
 
 void SchemaUpgrade::exec(const QString &sql)
@@ -49,46 +98,103 @@ void SchemaUpgrade::exec(const QString &sql)
     m_done << sql;
 }
 
+void SchemaUpgrade::waitForTurn()
+{
+    if (m_turn.isActive())
+        return;
+    const QVector<FbColumn> cols = describe(QStringLiteral("select * from ente"));
+    if (cols.isEmpty())
+        return; // nothing to hold: the retries alone keep the workstations apart
+    const QString hold = QStringLiteral("UPDATE ente SET %1=%1").arg(cols.first().name);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            m_turn.start();
+            FbStatement s(m_turn);
+            s.prepare(hold);
+            s.run();
+            return;
+        } catch (const DbError &e) {
+            m_turn.rollback();
+            if (!e.isConcurrencyConflict())
+                return; // a row that can't be held: the retries alone keep the workstations apart
+            if (waited.elapsed() > kTurnWaitMs)
+                throw;
+        }
+        pause();
+    }
+}
+
+bool SchemaUpgrade::apply(const Probe &behind, const QString &sql, bool probed, const QString &retrySql)
+{
+    if (!probed && !behind())
+        return false;
+    if (!m_turn.isActive()) {
+        waitForTurn();
+        if (!behind())
+            return false;
+    }
+    for (int attempt = 1;; ++attempt) {
+        try {
+            exec(attempt > 1 && !retrySql.isEmpty() ? retrySql : sql);
+            return true;
+        } catch (const DbError &e) {
+            // Another workstation may have done the step meanwhile, or still be doing it.
+            if (!behind())
+                return false;
+            if (!e.isConcurrencyConflict() || attempt >= kAttempts)
+                throw;
+        }
+        pause();
+    }
+}
+
 QStringList SchemaUpgrade::run()
 {
     m_done.clear();
     const QString ente = QStringLiteral("select * from ente");
     const QString f24ep = QStringLiteral("select * from f24_ep");
+    const QString f24epRow = QStringLiteral("select * from f24_ep ROWS 1 to 1");
 
-    auto thirdColumnIs = [this](const QString &select, const QString &name) {
-        const QVector<FbColumn> cols = describe(select);
-        return cols.size() >= 3 && cols[2].name.toUpper() == name;
+    auto missing = [this](const QString &select, const QString &column) {
+        return [this, select, column] { return !columnPresent(select, column); };
+    };
+    auto notThird = [this](const QString &select, const QString &column) {
+        return [this, select, column] { return columnIndex(select, column) != 2; };
     };
 
-    if (!columnPresent(ente, QStringLiteral("regione")))
-        exec(QStringLiteral("ALTER TABLE ENTE ADD REGIONE CHAR(20)"));
-    if (!columnPresent(ente, QStringLiteral("dove_pag")))
-        exec(QStringLiteral("ALTER TABLE ENTE ADD DOVE_PAG CHAR"));
-    if (!thirdColumnIs(QStringLiteral("select * from f24 ROWS 1 to 1"), QStringLiteral("TOT_GEN")))
-        exec(QStringLiteral("ALTER TABLE F24 ALTER COLUMN TOT_GEN POSITION 3"));
-    if (!thirdColumnIs(QStringLiteral("select * from f24_ep ROWS 1 to 1"), QStringLiteral("TOT_IMP")))
-        exec(QStringLiteral("ALTER TABLE F24_EP ALTER COLUMN TOT_IMP POSITION 3"));
-    if (!columnPresent(QStringLiteral("select * from modalita"), QStringLiteral("totale")))
-        exec(QStringLiteral("ALTER TABLE MODALITA ADD TOTALE NUMERIC(12,2)"));
-    if (!columnPresent(f24ep, QStringLiteral("note"))) {
-        exec(QStringLiteral("ALTER TABLE F24_EP ADD NOTE VARCHAR(150)"));
-        exec(QStringLiteral("ALTER TABLE F24_EP ALTER COLUMN NOTE POSITION 4"));
-    }
-    if (!columnPresent(f24ep, QStringLiteral("codice_altri")))
-        exec(QStringLiteral("ALTER TABLE F24_EP ADD CODICE_ALTRI CHAR(2), ADD DESCR_ALTRI VARCHAR(100), "
-                            "ADD CF_ALTRI VARCHAR(16)"));
-    if (!columnPresent(f24ep, QStringLiteral("cod_uff")))
-        exec(QStringLiteral("ALTER TABLE F24_EP ADD COD_UFF CHAR(3), ADD COD_ATTO CHAR(11)"));
-    for (const FbColumn &c : describe(QStringLiteral("select * from f24_ep ROWS 1 to 1"))) {
-        // The buffer of a text column is its declared length plus one.
-        if (c.name.compare(QLatin1String("note"), Qt::CaseInsensitive) == 0 && c.charLength + 1 < 1200)
-            exec(QStringLiteral("ALTER TABLE F24_EP ALTER COLUMN NOTE TYPE VARCHAR(1200)"));
-    }
-    if (!columnPresent(f24ep, QStringLiteral("cred1"))) {
-        exec(QString::fromLatin1(kStep10Alter));
-        exec(QString::fromLatin1(kStep10Update));
-    }
-    if (!columnPresent(ente, QStringLiteral("tipo_xls")))
-        exec(QStringLiteral("ALTER TABLE ENTE ADD TIPO_XLS VARCHAR(100)"));
+    apply(missing(ente, QStringLiteral("regione")), QStringLiteral("ALTER TABLE ENTE ADD REGIONE CHAR(20)"));
+    apply(missing(ente, QStringLiteral("dove_pag")), QStringLiteral("ALTER TABLE ENTE ADD DOVE_PAG CHAR"));
+    apply(notThird(QStringLiteral("select * from f24 ROWS 1 to 1"), QStringLiteral("TOT_GEN")),
+          QStringLiteral("ALTER TABLE F24 ALTER COLUMN TOT_GEN POSITION 3"));
+    apply(notThird(f24epRow, QStringLiteral("TOT_IMP")), QStringLiteral("ALTER TABLE F24_EP ALTER COLUMN TOT_IMP POSITION 3"));
+    apply(missing(QStringLiteral("select * from modalita"), QStringLiteral("totale")),
+          QStringLiteral("ALTER TABLE MODALITA ADD TOTALE NUMERIC(12,2)"));
+    apply(missing(f24ep, QStringLiteral("note")), QStringLiteral("ALTER TABLE F24_EP ADD NOTE VARCHAR(150)"));
+    apply([&] { return columnIndex(f24epRow, QStringLiteral("note")) != 3; },
+          QStringLiteral("ALTER TABLE F24_EP ALTER COLUMN NOTE POSITION 4"));
+    apply(missing(f24ep, QStringLiteral("codice_altri")),
+          QStringLiteral("ALTER TABLE F24_EP ADD CODICE_ALTRI CHAR(2), ADD DESCR_ALTRI VARCHAR(100), "
+                         "ADD CF_ALTRI VARCHAR(16)"));
+    apply(missing(f24ep, QStringLiteral("cod_uff")), QStringLiteral("ALTER TABLE F24_EP ADD COD_UFF CHAR(3), ADD COD_ATTO CHAR(11)"));
+    apply(
+        [&] {
+            for (const FbColumn &c : describe(f24epRow)) {
+                // The buffer of a text column is its declared length plus one.
+                if (c.name.compare(QLatin1String("note"), Qt::CaseInsensitive) == 0)
+                    return c.charLength + 1 < 1200;
+            }
+            return false;
+        },
+        QStringLiteral("ALTER TABLE F24_EP ALTER COLUMN NOTE TYPE VARCHAR(1200)"));
+    const QString completion = step10Completion();
+    const Probe unzeroed = [this] { return oldestFormLacksCredits(); };
+    if (apply(missing(f24ep, QStringLiteral("cred1")), QString::fromLatin1(kStep10Alter)))
+        apply(unzeroed, QString::fromLatin1(kStep10Update), true, completion);
+    else
+        apply(unzeroed, completion);
+    apply(missing(ente, QStringLiteral("tipo_xls")), QStringLiteral("ALTER TABLE ENTE ADD TIPO_XLS VARCHAR(100)"));
+    m_turn.rollback();
     return m_done;
 }

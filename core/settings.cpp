@@ -1,7 +1,9 @@
 #include "settings.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 Settings Settings::load(const QString &path)
 {
@@ -40,6 +42,13 @@ Settings Settings::load(const QString &path)
             s.dbUser = value;
         } else if (current == QLatin1String("database") && key == QLatin1String("password")) {
             s.dbPassword = value;
+        } else if (current == QLatin1String("database") && key == QLatin1String("connect_timeout")) {
+            bool ok = false;
+            const int seconds = value.toInt(&ok);
+            if (!ok || seconds < 1 || seconds > 3600)
+                throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: connect_timeout vuole un numero "
+                                           "di secondi da 1 a 3600.").arg(path).arg(lineNo));
+            s.connectTimeout = seconds;
         } else if (current == QLatin1String("security") && key == QLatin1String("key")) {
             if (value.isEmpty())
                 throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: chiave vuota.").arg(path).arg(lineNo));
@@ -49,17 +58,39 @@ Settings Settings::load(const QString &path)
     return s;
 }
 
-QString Settings::defaultFileText()
+QString Settings::defaultFileText(const QString &key)
 {
     return QStringLiteral(
         "# VERSIA workstation settings.\n"
         "# The database account VERSIA connects with; change it together with the server's.\n"
+        "# connect_timeout: seconds the server may take to answer.\n"
         "[database]\n"
         "user=SYSDBA\n"
         "password=masterkey\n"
+        "connect_timeout=15\n"
         "\n"
         "# Protects the accounting sources' passwords kept in the database; every\n"
-        "# workstation sharing one database must carry the same key.\n"
+        "# workstation sharing one database must carry the same key: copy it from\n"
+        "# the workstation that created the database.\n"
         "[security]\n"
-        "key=VERSIA-chiave-password\n");
+        "key=%1\n").arg(key);
+}
+
+QString Settings::newKey()
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+void Settings::createFile(const QString &path, const QString &key)
+{
+    if (QFile::exists(path))
+        throw Error(QStringLiteral("Il file delle impostazioni %1 esiste già.").arg(path));
+    QSaveFile f(path);
+    // Owner only before a byte of the secrets is written.
+    const bool ok = f.open(QIODevice::WriteOnly) && f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+                    && f.write(defaultFileText(key).toUtf8()) >= 0 && f.commit();
+    if (!ok)
+        throw Error(QStringLiteral("Impossibile scrivere %1: %2").arg(path, f.errorString()));
 }

@@ -8,17 +8,24 @@
 //   [database]
 //   user=SYSDBA
 //   password=masterkey
+//   connect_timeout=15
 //   [security]
 //   key=VERSIA-chiave-password
 //
 // A missing file or key gives the default. The password is never written to any output.
 // The security key protects the accounting sources' passwords stored in the shared
-// database: every workstation of one office must carry the same key.
+// database: every workstation of one office must carry the same key. The file holds
+// both secrets, so it is created readable by its owner only.
 struct Settings
 {
     QString dbUser = QStringLiteral("SYSDBA");
     QString dbPassword = QStringLiteral("masterkey");
-    QString passwordKey = QStringLiteral("VERSIA-chiave-password");
+    // Seconds a server may take to answer the connection; without it a silent host
+    // holds the start for minutes.
+    int connectTimeout = 15;
+    QString passwordKey = defaultKey();
+
+    static QString defaultKey() { return QStringLiteral("VERSIA-chiave-password"); }
 
     struct Error : std::runtime_error {
         explicit Error(const QString &text) : std::runtime_error(text.toStdString()), text(text) {}
@@ -27,6 +34,11 @@ struct Settings
 
     // Throws Error naming the file and line when the file is not a settings file.
     static Settings load(const QString &path);
-    // The text of a new settings file with the default values.
-    static QString defaultFileText();
+    // The text of a new settings file with the default values and the given key.
+    static QString defaultFileText(const QString &key = defaultKey());
+    // A new random key (32 bytes from the system's generator, base64).
+    static QString newKey();
+    // Writes a new settings file readable by its owner only; refuses an existing one.
+    // Throws Error naming the file.
+    static void createFile(const QString &path, const QString &key);
 };

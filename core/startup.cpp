@@ -36,14 +36,33 @@ bool StartupSequence::connect()
     m_dm.settings = settings;
     m_dm.db.setDatabaseName(connection);
     m_dm.db.setCredentials(settings.dbUser, settings.dbPassword);
+    m_dm.db.setConnectTimeout(settings.connectTimeout);
     try {
         BusyScope busy;
         m_dm.db.connect();
-    } catch (const DbError &) {
-        m_dialogs.error(QStringLiteral("Connessione al database fallita!"));
+    } catch (const DbError &e) {
+        m_dialogs.error(connectionFailedText(e, connection, settings.connectTimeout));
         return false;
     }
     return true;
+}
+
+QString StartupSequence::connectionFailedText(const DbError &e, const QString &connection, int timeoutSeconds)
+{
+    QString text = QStringLiteral("Connessione al database fallita!");
+    if (e.isDatabaseInUse()) {
+        text += QStringLiteral("\nIl database %1 è già in uso da VERSIA o da un altro programma: chiuderlo e "
+                               "riprovare. Più postazioni che usano lo stesso database devono passare dal "
+                               "server Firebird.")
+                    .arg(connection);
+    } else if (e.isNoAnswer()) {
+        const int colon = connection.indexOf(QLatin1Char(':'));
+        const QString wait = timeoutSeconds == 1 ? QStringLiteral("1 secondo")
+                                                 : QStringLiteral("%1 secondi").arg(timeoutSeconds);
+        text += QStringLiteral("\nIl server %1 non ha risposto entro %2: controllare che sia acceso e raggiungibile.")
+                    .arg(connection.left(colon), wait);
+    }
+    return text;
 }
 
 bool StartupSequence::upgrade()

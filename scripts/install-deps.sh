@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages VERSIA needs to build, run and test, when missing.
-# Usage: scripts/install-deps.sh   (as root, or with sudo available)
+# Usage: scripts/install-deps.sh [--server]   (as root, or with sudo available)
+#   --server  also the Firebird server (firebird3.0-server), which the tests of
+#             several workstations sharing one database need; its SYSDBA password
+#             is preseeded as "masterkey", the tests' account.
 set -euo pipefail
 
 PACKAGES=(
@@ -15,6 +18,11 @@ PACKAGES=(
   # Arial-compatible metrics for the printed forms, and the text tools that read them back
   fonts-liberation poppler-utils
 )
+SERVER=0
+if [ "${1:-}" = "--server" ]; then
+  SERVER=1
+  PACKAGES+=(firebird3.0-server)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -30,6 +38,11 @@ fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
+fi
+if [ "$SERVER" -eq 1 ]; then
+  # Without an answer the package asks for the password on the terminal.
+  echo "firebird3.0-server shared/firebird/sysdba_password/first_install password masterkey" \
+    | $SUDO debconf-set-selections
 fi
 echo "Installing: ${missing[*]}"
 $SUDO apt-get update -qq

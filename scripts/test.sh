@@ -1,10 +1,59 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite headless.
 # Exits non-zero on any failure.
+#
+# The tests of several workstations sharing one database need a Firebird server:
+# as root this script starts one on 127.0.0.1:3050 (user firebird, account
+# SYSDBA/masterkey), tells the tests with VERSIA_TEST_FB_SERVER=localhost, and
+# stops it at the end, also on failure. A server already listening there is used
+# as it is. Without either, those tests are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+if [ "$(id -u)" -eq 0 ]; then
+  scripts/install-deps.sh --server
+else
+  scripts/install-deps.sh
+fi
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
+
+port_open() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
+
+FBPID=""
+stop_server() {
+  if [ -n "$FBPID" ]; then
+    kill -TERM "$FBPID" 2>/dev/null || true
+    wait "$FBPID" 2>/dev/null || true
+    FBPID=""
+  fi
+}
+trap stop_server EXIT
+trap 'stop_server; exit 130' INT TERM
+
+if port_open; then
+  export VERSIA_TEST_FB_SERVER=localhost
+  echo "Using the Firebird server already listening on 127.0.0.1:3050" >&2
+elif [ "$(id -u)" -eq 0 ] && [ -x /usr/sbin/firebird ]; then
+  # Lock files left by root's embedded runs would keep the server out of them.
+  mkdir -p /tmp/firebird
+  chown -R firebird:firebird /tmp/firebird
+  chmod 0770 /tmp/firebird
+  setpriv --reuid=firebird --regid=firebird --init-groups /usr/sbin/firebird &
+  FBPID=$!
+  for _ in $(seq 100); do
+    port_open && break
+    sleep 0.1
+  done
+  if port_open; then
+    export VERSIA_TEST_FB_SERVER=localhost
+    echo "Firebird server started on 127.0.0.1:3050 for the tests (pid $FBPID)" >&2
+  else
+    echo "Firebird server did not open port 3050: its tests are skipped" >&2
+    stop_server
+  fi
+else
+  echo "No Firebird server (run as root to start one): its tests are skipped" >&2
+fi
+
 cd build
 ctest --output-on-failure --timeout 900 -j 2

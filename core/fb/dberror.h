@@ -18,8 +18,17 @@ public:
 
     // A no-wait transaction met a row held by another transaction.
     bool isLockConflict() const;
+    // Work of another attachment got in the way (a row or a definition held, the same
+    // definition committed meanwhile): the statement may succeed when tried again.
+    bool isConcurrencyConflict() const;
+    // Another process (a program with the embedded engine, or a server) holds the file.
+    bool isDatabaseInUse() const;
+    // The server took the connection but did not answer within the connect timeout.
+    bool isNoAnswer() const { return m_noAnswer; }
+    void setNoAnswer() { m_noAnswer = true; }
 
 private:
     QString m_text;
     QVector<qint64> m_codes;
+    bool m_noAnswer = false;
 };

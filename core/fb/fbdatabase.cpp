@@ -2,7 +2,7 @@
 
 #include "fbapi.h"
 
-#include <QRegularExpression>
+#include <QElapsedTimer>
 
 using namespace Firebird;
 
@@ -35,6 +35,22 @@ DbError toDbError(const FbException &e)
 bool DbError::isLockConflict() const
 {
     return hasCode(isc_deadlock) || hasCode(isc_update_conflict) || hasCode(isc_lock_conflict);
+}
+
+bool DbError::isConcurrencyConflict() const
+{
+    // Two attachments adding the same column collide on the system tables' unique keys
+    // while the first has not committed yet.
+    const bool sameDefinition = hasCode(isc_unique_key_violation) && m_text.contains(QLatin1String("RDB$"));
+    return isLockConflict() || sameDefinition || hasCode(isc_obj_in_use) || hasCode(isc_no_dup)
+           || hasCode(isc_concurrent_transaction) || hasCode(isc_lock_timeout);
+}
+
+bool DbError::isDatabaseInUse() const
+{
+    // Firebird 3 adds the second code; older engines say only that the lock failed.
+    return hasCode(isc_already_opened)
+           || (hasCode(isc_io_error) && m_text.contains(QLatin1String("\"lock\" operation")));
 }
 
 FbDatabase::~FbDatabase()
@@ -75,7 +91,21 @@ void FbDatabase::attachOrCreate(bool create)
         return;
     if (m_name.trimmed().isEmpty())
         throw DbError(QStringLiteral("Nessun database indicato nel file di connessione."));
-    m_att = fbapi::call([&](ThrowStatusWrapper &st) {
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        m_att = attach(create);
+    } catch (DbError &e) {
+        // The client says only "rejected" when its wait for the server's first answer runs out.
+        if (m_connectTimeout > 0 && e.hasCode(isc_connect_reject) && clock.elapsed() >= m_connectTimeout * 1000 - 200)
+            e.setNoAnswer();
+        throw;
+    }
+}
+
+IAttachment *FbDatabase::attach(bool create)
+{
+    return fbapi::call([&](ThrowStatusWrapper &st) {
         IXpbBuilder *dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
         struct Guard {
             IXpbBuilder *b;
@@ -85,6 +115,8 @@ void FbDatabase::attachOrCreate(bool create)
         dpb->insertString(&st, isc_dpb_password, m_password.toUtf8().constData());
         dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
         dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+        if (m_connectTimeout > 0)
+            dpb->insertInt(&st, isc_dpb_connect_timeout, m_connectTimeout);
         // Without this a bare path may silently reach a local server instead of the engine.
         if (!isServerForm(m_name))
             dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");

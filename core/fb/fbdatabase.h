@@ -24,6 +24,9 @@ public:
     void setDatabaseName(const QString &name) { m_name = name; }
     QString databaseName() const { return m_name; }
     void setCredentials(const QString &user, const QString &password);
+    // Seconds a server may take to answer the connection (0: the client's own, minutes).
+    void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
+    int connectTimeout() const { return m_connectTimeout; }
 
     void connect();      // throws DbError
     void disconnect();   // never fails for the caller
@@ -41,9 +44,11 @@ public:
 private:
     static Firebird::IUtil *util();
     void attachOrCreate(bool create);
+    Firebird::IAttachment *attach(bool create);
 
     QString m_name;
     QString m_user = QStringLiteral("SYSDBA");
     QString m_password;
+    int m_connectTimeout = 0;
     Firebird::IAttachment *m_att = nullptr;
 };

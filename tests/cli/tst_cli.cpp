@@ -4,10 +4,22 @@
 #include "f24form.h"
 #include "installpaths.h"
 #include "pdftext.h"
+#include "schemaupgrade.h"
+#include "settings.h"
+#include "testinstall.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTcpServer>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -17,17 +29,28 @@ struct Run {
     QString err;
 };
 
-Run cli(const QStringList &args, const QString &envRoot = QString())
+void startCli(QProcess &p, const QStringList &args, const QString &envRoot = QString())
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("VERSIA_ROOT");
     if (!envRoot.isEmpty())
         env.insert("VERSIA_ROOT", envRoot);
     p.setProcessEnvironment(env);
     p.start(VERSIA_CLI_PATH, args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+Run finished(QProcess &p)
+{
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+Run cli(const QStringList &args, const QString &envRoot = QString())
+{
+    QProcess p;
+    startCli(p, args, envRoot);
+    return finished(p);
 }
 
 QByteArray readFile(const QString &path)
@@ -36,47 +59,178 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QString keyIn(const QString &settingsFile)
+{
+    return Settings::load(settingsFile).passwordKey;
+}
+
+int countIn(DataModule &d, const QString &sql)
+{
+    d.t_reg.setSelectText(sql);
+    d.t_reg.open();
+    return d.t_reg.value(0, 0).toInt();
+}
+
+// An installation made by init holding one stored F24, number 1.
+void installWithForm(const QString &root)
+{
+    const QString drive = root + "/";
+    QCOMPARE(cli({"init", "--root", root}).code, 0);
+    // Only one process opens an embedded database at a time: this one closes before the command runs.
+    DataModule d;
+    d.db.setDatabaseName(installpaths::databaseFile(drive));
+    d.db.connect();
+    d.runCommand("UPDATE ente SET cf='97000000001', denom='SCUOLA', dnasc_dir='1970-03-15', cogn_dir='ROSSI', "
+                 "nome_dir='MARIA'");
+    F24Form form;
+    form.clearFields();
+    form.setText("mke_data", "16/03/2026");
+    form.setText("edt_111", "100E");
+    form.setText("edt_141", "12,5");
+    form.setId(d.runCommand("INSERT INTO f24(data) VALUES('2026-03-16') RETURNING id").value(0).toString());
+    d.runCommand(F24Form::updateSql(), form.updateParameters());
+}
+
+// Names removed from a folder while it was watched (Linux: inotify); a file replaced by
+// a rename over it is not among them.
+class RemovalWatch
+{
+public:
+    explicit RemovalWatch(const QString &dir)
+    {
+#ifdef Q_OS_LINUX
+        m_fd = inotify_init1(IN_NONBLOCK);
+        inotify_add_watch(m_fd, QFile::encodeName(dir).constData(), IN_DELETE);
+#else
+        Q_UNUSED(dir);
+#endif
+    }
+    ~RemovalWatch()
+    {
+#ifdef Q_OS_LINUX
+        close(m_fd);
+#endif
+    }
+    bool available() const { return m_fd >= 0; }
+    QStringList removed()
+    {
+        QStringList names;
+#ifdef Q_OS_LINUX
+        alignas(inotify_event) char buf[4096];
+        ssize_t n;
+        while ((n = read(m_fd, buf, sizeof buf)) > 0) {
+            for (char *p = buf; p < buf + n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(p);
+                if (e->len)
+                    names << QFile::decodeName(e->name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+#endif
+        return names;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+QStringList entriesOf(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden, QDir::Name);
+}
+
 } // namespace
 
 class tst_Cli : public QObject
 {
     Q_OBJECT
 private slots:
+    void help_data();
     void help();
     void badUsage_data();
     void badUsage();
     void initThenUpgrade();
+    void initProtectsSettings();
+    void initOnOfficeWorkstation();
+    void initKilled_data();
+    void initKilled();
     void rootFromEnvironment();
     void upgradeWithoutConnectionFile();
+    void connectFailuresExplained_data();
+    void connectFailuresExplained();
     void initOnUnusableRoot();
     void garbageSettings();
     void f24FileAndPdf();
+    void pdfReplacedWhole_data();
+    void pdfReplacedWhole();
+    void upgradeRaceThroughServer();
 };
+
+void tst_Cli::help_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("alone") << QStringList{"--help"};
+    QTest::newRow("short") << QStringList{"-h"};
+    QTest::newRow("after a command") << QStringList{"f24", "--help"};
+}
 
 void tst_Cli::help()
 {
-    const Run r = cli({"--help"});
+    QFETCH(QStringList, args);
+    const Run r = cli(args);
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.contains("init"));
     QVERIFY(r.out.contains("upgrade"));
     QVERIFY(r.out.contains("--root"));
+    QCOMPARE(r.err, QString());
 }
 
 void tst_Cli::badUsage_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no command") << QStringList{};
+    QTest::newRow("only the folder") << QStringList{"--root", "/tmp"};
     QTest::newRow("unknown command") << QStringList{"frobnicate"};
     QTest::newRow("root without folder") << QStringList{"init", "--root"};
+    QTest::newRow("root given twice") << QStringList{"--root", "/a", "init", "--root", "/b"};
+    QTest::newRow("root's value is an option") << QStringList{"--root", "--help", "init"};
     QTest::newRow("extra argument") << QStringList{"upgrade", "now"};
+    QTest::newRow("unknown option") << QStringList{"init", "--force"};
+    QTest::newRow("another command's option") << QStringList{"upgrade", "--id", "1"};
+    QTest::newRow("f24 without what") << QStringList{"f24", "--id", "1", "--out", "x.pdf"};
+    QTest::newRow("f24 unknown what") << QStringList{"f24", "mail", "--id", "1", "--out", "x.pdf"};
+    QTest::newRow("value is another option") << QStringList{"f24", "pdf", "--out", "--id", "1"};
+    QTest::newRow("id's value is an option") << QStringList{"f24", "pdf", "--id", "--out", "x.pdf"};
+    QTest::newRow("value missing at the end") << QStringList{"f24", "file", "--id", "1", "--out"};
+    QTest::newRow("repeated option") << QStringList{"f24", "file", "--id", "1", "--id", "2", "--out", "x.f24"};
+    QTest::newRow("repeated flag") << QStringList{"f24", "pdf", "--id", "1", "--copies", "--copies", "--out", "x.pdf"};
+    QTest::newRow("missing --out") << QStringList{"f24", "pdf", "--id", "1"};
+    QTest::newRow("missing --id") << QStringList{"f24", "file", "--out", "x.f24"};
+    QTest::newRow("printing flag for the file") << QStringList{"f24", "file", "--id", "1", "--copies", "--out", "x.f24"};
+    QTest::newRow("id not a number") << QStringList{"f24", "pdf", "--id", "uno", "--out", "x.pdf"};
+    QTest::newRow("empty id in the list") << QStringList{"f24", "pdf", "--id", "1,,2", "--out", "x.pdf"};
+    QTest::newRow("two forms in one file") << QStringList{"f24", "file", "--id", "1,2", "--out", "x.f24"};
+    QTest::newRow("stray word after f24 what") << QStringList{"f24", "pdf", "extra", "--id", "1", "--out", "x.pdf"};
 }
 
 void tst_Cli::badUsage()
 {
     QFETCH(QStringList, args);
-    const Run r = cli(args);
+    QTemporaryDir dir;
+    // Refused before anything is touched: no folder, no output file.
+    const Run r = cli(args, dir.path());
     QCOMPARE(r.code, 2);
-    QVERIFY(r.out.contains("Uso:") || r.err.contains("Uso:"));
+    QVERIFY2(r.err.contains("Uso: versia-cli"), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+    QCOMPARE(entriesOf(dir.path()), QStringList());
 }
 
 void tst_Cli::initThenUpgrade()
@@ -85,28 +239,127 @@ void tst_Cli::initThenUpgrade()
     const QString drive = dir.path() + "/";
     Run r = cli({"init", "--root", dir.path()});
     QCOMPARE(r.code, 0);
-    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    // Progress is a message: standard output stays for data.
+    QCOMPARE(r.out, QString());
     for (const QString &f : {installpaths::sysDir(drive), installpaths::databaseDir(drive),
                              installpaths::backupDir(drive), installpaths::f24OnlineDir(drive)})
         QVERIFY2(QFileInfo(f).isDir(), qPrintable(f));
-    QVERIFY(r.out.contains("Creato il database " + installpaths::databaseFile(drive)));
+    QVERIFY2(r.err.contains("Creato il database " + installpaths::databaseFile(drive)), qPrintable(r.err));
     QCOMPARE(readFile(installpaths::connectionFile(drive)), (installpaths::databaseFile(drive) + "\r\n").toUtf8());
     QVERIFY(readFile(installpaths::settingsFile(drive)).contains("user=SYSDBA"));
-    QVERIFY(r.out.contains("nessuna modifica"));
+    QVERIFY(r.err.contains("nessuna modifica"));
     // The password is a setting, never printed.
-    QVERIFY(!r.out.contains("masterkey"));
+    QVERIFY(!r.err.contains("masterkey"));
+    QVERIFY(!QFile::exists(installpaths::databaseBuildFile(drive)));
 
     // Again: nothing is rebuilt or rewritten.
     const QByteArray dbBefore = readFile(installpaths::databaseFile(drive));
+    const QByteArray iniBefore = readFile(installpaths::settingsFile(drive));
     r = cli({"--root", dir.path(), "init"});
     QCOMPARE(r.code, 0);
-    QVERIFY(r.out.contains("Database già presente"));
-    QVERIFY(!r.out.contains("Creat"));
+    QCOMPARE(r.out, QString());
+    QVERIFY(r.err.contains("Database già presente"));
+    QVERIFY(!r.err.contains("Creat"));
     QCOMPARE(readFile(installpaths::databaseFile(drive)).size(), dbBefore.size());
+    QCOMPARE(readFile(installpaths::settingsFile(drive)), iniBefore);
 
     r = cli({"upgrade", "--root", dir.path()});
     QCOMPARE(r.code, 0);
-    QVERIFY(r.out.contains("nessuna modifica"));
+    QCOMPARE(r.out, QString());
+    QVERIFY(r.err.contains("nessuna modifica"));
+}
+
+void tst_Cli::initProtectsSettings()
+{
+    // With no umask to narrow them, the files get exactly the modes init gives.
+    const mode_t saved = umask(0);
+    QTemporaryDir one, two;
+    const Run a = cli({"init", "--root", one.path()});
+    const Run b = cli({"init", "--root", two.path()});
+    umask(saved);
+    QCOMPARE(a.code, 0);
+    QCOMPARE(b.code, 0);
+    const QString drive = one.path() + "/";
+    QCOMPARE(QFileInfo(installpaths::settingsFile(drive)).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QCOMPARE(QFileInfo(installpaths::connectionFile(drive)).permissions(),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+
+    // A database of its own gets a key of its own: 32 random bytes, another on every installation.
+    const QString key = keyIn(installpaths::settingsFile(drive));
+    QCOMPARE(QByteArray::fromBase64(key.toLatin1(), QByteArray::AbortOnBase64DecodingErrors).size(), 32);
+    QVERIFY(key != Settings::defaultKey());
+    QVERIFY(key != keyIn(installpaths::settingsFile(two.path() + "/")));
+    QVERIFY(!a.err.contains(key));
+}
+
+void tst_Cli::initOnOfficeWorkstation()
+{
+    // The connection file names the office's server: no local database, no key of its own.
+    QTemporaryDir dir;
+    const QString drive = dir.path() + "/";
+    const QByteArray line = "127.0.0.1/1:/srv/VERSIA/Database/F24.FDB\r\n";
+    writeFile(installpaths::connectionFile(drive), line);
+    const Run r = cli({"init", "--root", dir.path()});
+    QCOMPARE(r.code, 1); // nothing listens on port 1
+    QVERIFY(r.err.contains("Connessione al database fallita!"));
+    QVERIFY(r.err.contains("nessun database locale"));
+    QVERIFY(r.err.contains("[security] key"));
+    QCOMPARE(entriesOf(installpaths::databaseDir(drive)), QStringList());
+    QCOMPARE(keyIn(installpaths::settingsFile(drive)), Settings::defaultKey());
+    QCOMPARE(readFile(installpaths::connectionFile(drive)), line);
+
+    // An existing key is never replaced, whatever the connection says.
+    writeFile(installpaths::settingsFile(drive), "[security]\nkey=chiave-ufficio\n");
+    QFile::remove(installpaths::connectionFile(drive));
+    QCOMPARE(cli({"init", "--root", dir.path()}).code, 0);
+    QCOMPARE(readFile(installpaths::settingsFile(drive)), QByteArray("[security]\nkey=chiave-ufficio\n"));
+}
+
+void tst_Cli::initKilled_data()
+{
+    QTest::addColumn<int>("afterMs"); // how long the half-built database exists before the kill
+    QTest::newRow("as the build starts") << 0;
+    QTest::newRow("while the data goes in") << 300;
+    QTest::newRow("later") << 900;
+}
+
+void tst_Cli::initKilled()
+{
+    QFETCH(int, afterMs);
+    QTemporaryDir dir;
+    const QString drive = dir.path() + "/";
+    const QString temp = installpaths::databaseBuildFile(drive);
+    const QString db = installpaths::databaseFile(drive);
+    {
+        QProcess p;
+        startCli(p, {"init", "--root", dir.path()});
+        QVERIFY(p.waitForStarted());
+        QElapsedTimer guard;
+        guard.start();
+        while (!QFile::exists(temp) && p.state() == QProcess::Running && guard.elapsed() < 60000)
+            QThread::msleep(2);
+        QVERIFY2(QFile::exists(temp) || QFile::exists(db), "init never began the database");
+        QThread::msleep(afterMs);
+        p.kill(); // SIGKILL: no clean-up of any kind
+        p.waitForFinished();
+    }
+    // Under its final name a database is complete or absent.
+    if (QFile::exists(db)) {
+        DataModule d;
+        d.db.setDatabaseName(db);
+        d.db.connect();
+        QVERIFY(countIn(d, "select count(*) from comuni") > 0);
+    }
+    const Run r = cli({"init", "--root", dir.path()});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(!QFile::exists(temp));
+    DataModule d;
+    d.db.setDatabaseName(db);
+    d.db.connect();
+    QVERIFY(countIn(d, "select count(*) from comuni") > 0);
+    QVERIFY(countIn(d, "select count(*) from regioni") > 0);
+    QVERIFY(countIn(d, "select count(*) from modalita") > 0);
+    QCOMPARE(SchemaUpgrade(d).run(), QStringList());
 }
 
 void tst_Cli::rootFromEnvironment()
@@ -124,6 +377,39 @@ void tst_Cli::upgradeWithoutConnectionFile()
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains("File di connessione mancante"));
     QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+void tst_Cli::connectFailuresExplained_data()
+{
+    QTest::addColumn<bool>("silentServer");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a server that never answers") << true << "non ha risposto entro 1 secondo";
+    QTest::newRow("the file held by another program") << false << "è già in uso da VERSIA o da un altro programma";
+}
+
+void tst_Cli::connectFailuresExplained()
+{
+    QFETCH(bool, silentServer);
+    QFETCH(QString, why);
+    TestInstall inst;
+    inst.create();
+    QTcpServer silent; // takes connections, never says a word
+    DataModule holder;
+    QString connection = inst.databaseFile();
+    if (silentServer) {
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        connection = QString("127.0.0.1/%1:/x.fdb").arg(silent.serverPort());
+    } else {
+        holder.db.setDatabaseName(connection);
+        holder.db.connect();
+    }
+    writeFile(installpaths::connectionFile(inst.drive()), (connection + "\r\n").toUtf8());
+    writeFile(installpaths::settingsFile(inst.drive()), "[database]\nconnect_timeout=1\n");
+    const Run r = cli({"upgrade", "--root", inst.drive()});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.startsWith("Connessione al database fallita!\n"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(why), qPrintable(r.err));
 }
 
 void tst_Cli::initOnUnusableRoot()
@@ -158,26 +444,12 @@ void tst_Cli::garbageSettings()
 void tst_Cli::f24FileAndPdf()
 {
     QTemporaryDir dir;
-    const QString drive = dir.path() + "/";
-    QCOMPARE(cli({"init", "--root", dir.path()}).code, 0);
-    {
-        // Only one process opens an embedded database at a time: this one closes before the command runs.
-        DataModule d;
-        d.db.setDatabaseName(installpaths::databaseFile(drive));
-        d.db.connect();
-        d.runCommand("UPDATE ente SET cf='97000000001', denom='SCUOLA', dnasc_dir='1970-03-15', cogn_dir='ROSSI', "
-                     "nome_dir='MARIA'");
-        F24Form form;
-        form.clearFields();
-        form.setText("mke_data", "16/03/2026");
-        form.setText("edt_111", "100E");
-        form.setText("edt_141", "12,5");
-        form.setId(d.runCommand("INSERT INTO f24(data) VALUES('2026-03-16') RETURNING id").value(0).toString());
-        d.runCommand(F24Form::updateSql(), form.updateParameters());
-    }
+    installWithForm(dir.path());
     const QString file = dir.filePath("uno.f24");
     Run r = cli({"--root", dir.path(), "f24", "file", "--id", "1", "--out", file});
     QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, "File telematico scritto: " + file + "\n");
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -187,6 +459,8 @@ void tst_Cli::f24FileAndPdf()
     const QString copies = dir.filePath("copie.pdf");
     r = cli({"--root", dir.path(), "f24", "pdf", "--id", "1", "--copies", "--nome-ds", "--out", copies});
     QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, "PDF scritto: " + copies + "\n");
     QCOMPARE(pdfPages(copies), 3);
     QVERIFY(pdfText(copies).contains("COPIA PER IL SOGGETTO CHE EFFETTUA IL VERSAMENTO"));
     const QString two = dir.filePath("due.pdf");
@@ -199,8 +473,91 @@ void tst_Cli::f24FileAndPdf()
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains("non trovato"));
     QVERIFY(!QFile::exists(dir.filePath("x.pdf")));
-    QCOMPARE(cli({"--root", dir.path(), "f24", "file", "--id", "1,2", "--out", file}).code, 2);
-    QCOMPARE(cli({"--root", dir.path(), "f24", "pdf", "--id", "uno", "--out", file}).code, 2);
+
+    // A file that can't be written is named.
+    r = cli({"--root", dir.path(), "f24", "file", "--id", "1", "--out", dir.filePath("missing/uno.f24")});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(dir.filePath("missing/uno.f24")), qPrintable(r.err));
+}
+
+void tst_Cli::pdfReplacedWhole_data()
+{
+    QTest::addColumn<QStringList>("flags");
+    QTest::newRow("preview layout") << QStringList{};
+    QTest::newRow("three copies") << QStringList{"--copies"};
+}
+
+void tst_Cli::pdfReplacedWhole()
+{
+    QFETCH(QStringList, flags);
+    QTemporaryDir dir;
+    installWithForm(dir.path());
+    QTemporaryDir outDir;
+    const QString pdf = outDir.filePath("f24.pdf");
+    writeFile(pdf, "old contents");
+    RemovalWatch watch(outDir.path());
+    Run r = cli(QStringList{"--root", dir.path(), "f24", "pdf", "--id", "1", "--out", pdf} + flags);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    // Replaced by a rename over it: never a moment without the file.
+    if (watch.available())
+        QCOMPARE(watch.removed(), QStringList());
+    QVERIFY(readFile(pdf).startsWith("%PDF"));
+    QCOMPARE(pdfPages(pdf), flags.isEmpty() ? 1 : 3);
+    QCOMPARE(entriesOf(outDir.path()), QStringList{"f24.pdf"});
+
+    // A target that can't be replaced (a folder in its place): the error names it, nothing is left over.
+    const QString blocked = outDir.filePath("cartella.pdf");
+    QVERIFY(QDir().mkpath(blocked));
+    r = cli(QStringList{"--root", dir.path(), "f24", "pdf", "--id", "1", "--out", blocked} + flags);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(blocked), qPrintable(r.err));
+    QCOMPARE(entriesOf(outDir.path()), (QStringList{"cartella.pdf", "f24.pdf"}));
+    QVERIFY(entriesOf(blocked).isEmpty());
+}
+
+void tst_Cli::upgradeRaceThroughServer()
+{
+    const QString host = qEnvironmentVariable("VERSIA_TEST_FB_SERVER");
+    if (host.isEmpty())
+        QSKIP("VERSIA_TEST_FB_SERVER is unset: no Firebird server to share (scripts/test.sh starts one)");
+    // Several workstations start at once on one old database through the server.
+    for (int round = 0; round < 3; ++round) {
+        QTemporaryDir dir;
+        // The server, running as its own user, creates and writes the database there; this
+        // process never opens the file itself (embedded and server must not share a file).
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                              | QFile::WriteOther | QFile::ExeOther);
+        const QString connection = host + ":" + dir.filePath("OLD.FDB");
+        QStringList old{
+            "CREATE TABLE ENTE (DENOM VARCHAR(60), EP_ICI VARCHAR(30), INTERFACCIA VARCHAR(20))",
+            "CREATE TABLE MODALITA (ID INTEGER NOT NULL PRIMARY KEY, CODICE VARCHAR(10))",
+            "CREATE TABLE F24 (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE, ER_TRIB1 VARCHAR(4), TOT_GEN NUMERIC(12,2))",
+            "CREATE TABLE F24_EP (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE, TRIB1 VARCHAR(6), IMP1 NUMERIC(12,2), "
+            "TOT_IMP NUMERIC(12,2))",
+            "INSERT INTO ENTE (DENOM) VALUES ('SCUOLA')",
+            "INSERT INTO F24_EP (ID, DATA, IMP1, TOT_IMP) "
+            "SELECT R, '2011-03-15', 1, 1 FROM (SELECT ROW_NUMBER() OVER () AS R FROM RDB$TYPES ROWS 200)"};
+        TestInstall::createDatabase(connection, old);
+        writeFile(installpaths::connectionFile(dir.path() + "/"), (connection + "\r\n").toUtf8());
+
+        QProcess starts[4];
+        for (QProcess &p : starts)
+            startCli(p, {"upgrade", "--root", dir.path()});
+        for (QProcess &p : starts) {
+            const Run r = finished(p);
+            QVERIFY2(r.code == 0, qPrintable(QString("round %1: %2").arg(round).arg(r.err)));
+        }
+        DataModule d;
+        d.db.setDatabaseName(connection);
+        d.db.setCredentials("SYSDBA", "masterkey");
+        d.db.connect();
+        QCOMPARE(SchemaUpgrade(d).run(), QStringList());
+        QCOMPARE(countIn(d, "select count(*) from f24_ep where cred1 = 0 and tot_deb = 0 and id_trib_loc = ''"), 200);
+        QCOMPARE(countIn(d, "select rdb$field_position from rdb$relation_fields where rdb$relation_name = 'F24_EP' "
+                            "and rdb$field_name = 'NOTE'"),
+                 3);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

@@ -9,7 +9,35 @@
 
 #include <QtTest>
 
+#include <thread>
+
 namespace {
+
+// Tables of an older release: no regione/dove_pag/tipo_xls in ente, tot_gen and
+// tot_imp out of place, no totale, an f24_ep without any later column, holding
+// two stored forms.
+QStringList olderRelease()
+{
+    return {"CREATE TABLE ENTE (DENOM VARCHAR(60), EP_ICI VARCHAR(30), INTERFACCIA VARCHAR(20))",
+            "CREATE TABLE MODALITA (ID INTEGER NOT NULL PRIMARY KEY, CODICE VARCHAR(10), TRIBUTO VARCHAR(100), "
+            "SEZIONE VARCHAR(20), SEZ VARCHAR(1))",
+            "CREATE TABLE F24 (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE, ER_TRIB1 VARCHAR(4), TOT_GEN NUMERIC(12,2))",
+            "CREATE TABLE F24_EP (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE, SEZ1 VARCHAR(20), TRIB1 VARCHAR(6), "
+            "IMP1 NUMERIC(12,2), TOT_IMP NUMERIC(12,2))",
+            "INSERT INTO ENTE (DENOM) VALUES ('SCUOLA')",
+            "INSERT INTO F24_EP (ID, DATA, TRIB1, IMP1, TOT_IMP) VALUES (1, '2011-03-15', '100E', 10.5, 10.5)",
+            "INSERT INTO F24_EP (ID, DATA, TRIB1, IMP1, TOT_IMP) VALUES (2, '2011-04-15', '381E', 7, 7)"};
+}
+
+// The first statement of step 10, as an older start ran it before being stopped.
+QString creditColumnsAlter()
+{
+    QStringList adds;
+    for (int i = 1; i <= 22; ++i)
+        adds << QString("ADD CRED%1 NUMERIC(12,2)").arg(i);
+    adds << "ADD TOT_DEB NUMERIC(12,2)" << "ADD TOT_CRED NUMERIC(12,2)" << "ADD ID_TRIB_LOC VARCHAR(20)";
+    return "ALTER TABLE F24_EP " + adds.join(", ");
+}
 
 QString rowText(DataModule &d, const QString &sql, const QVariantList &params = {})
 {
@@ -55,6 +83,10 @@ private slots:
     void generatorsAndTriggers();
     void deliveredNeedsNoUpgrade();
     void upgradeOldDatabase();
+    void interruptedStepsComplete();
+    void laterFormsKeepTheirCredits();
+    void otherWorkstationWaitedFor_data();
+    void otherWorkstationWaitedFor();
     void failingAlterStopsUpgrade();
     void buildRefusesExistingFile();
 
@@ -188,21 +220,9 @@ void tst_Schema::deliveredNeedsNoUpgrade()
 
 void tst_Schema::upgradeOldDatabase()
 {
-    // A database of an older release: no regione/dove_pag/tipo_xls in ente, tot_gen
-    // and tot_imp out of place, no totale, and an f24_ep without any later column
-    // holding two stored forms.
     QTemporaryDir dir;
     const QString path = dir.filePath("OLD.FDB");
-    TestInstall::createDatabase(path, {
-                 "CREATE TABLE ENTE (DENOM VARCHAR(60), EP_ICI VARCHAR(30), INTERFACCIA VARCHAR(20))",
-                 "CREATE TABLE MODALITA (ID INTEGER NOT NULL PRIMARY KEY, CODICE VARCHAR(10), TRIBUTO VARCHAR(100), "
-                 "SEZIONE VARCHAR(20), SEZ VARCHAR(1))",
-                 "CREATE TABLE F24 (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE, ER_TRIB1 VARCHAR(4), TOT_GEN NUMERIC(12,2))",
-                 "CREATE TABLE F24_EP (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE, SEZ1 VARCHAR(20), TRIB1 VARCHAR(6), "
-                 "IMP1 NUMERIC(12,2), TOT_IMP NUMERIC(12,2))",
-                 "INSERT INTO ENTE (DENOM) VALUES ('SCUOLA')",
-                 "INSERT INTO F24_EP (ID, DATA, TRIB1, IMP1, TOT_IMP) VALUES (1, '2011-03-15', '100E', 10.5, 10.5)",
-                 "INSERT INTO F24_EP (ID, DATA, TRIB1, IMP1, TOT_IMP) VALUES (2, '2011-04-15', '381E', 7, 7)"});
+    TestInstall::createDatabase(path, olderRelease());
     DataModule d;
     open(d, path);
     // A dataset open on the table being altered must not get in the way.
@@ -258,6 +278,101 @@ void tst_Schema::upgradeOldDatabase()
     DataModule again;
     open(again, path);
     QCOMPARE(SchemaUpgrade(again).run(), QStringList());
+}
+
+void tst_Schema::interruptedStepsComplete()
+{
+    // Starts stopped after the first statement of step 6 and of step 10; a form was stored
+    // with its credits after step 10's ALTER.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("HALF.FDB");
+    TestInstall::createDatabase(path, olderRelease() + QStringList{
+        "ALTER TABLE F24_EP ADD NOTE VARCHAR(150)",
+        creditColumnsAlter(),
+        "INSERT INTO F24_EP (ID, DATA, CRED1, TOT_DEB, TOT_CRED, ID_TRIB_LOC) VALUES (3, '2012-01-10', 4.5, 9, 4.5, 'T1')"});
+    DataModule d;
+    open(d, path);
+    const QStringList done = SchemaUpgrade(d).run();
+    QVERIFY(done.contains("ALTER TABLE F24_EP ALTER COLUMN NOTE POSITION 4"));
+    QVERIFY(!done.contains("ALTER TABLE F24_EP ADD NOTE VARCHAR(150)"));
+    QVERIFY(!done.filter("ADD CRED1").size());
+
+    QCOMPARE(columnsOf(d, "f24_ep").mid(0, 4), (QStringList{"ID", "DATA", "TOT_IMP", "NOTE"}));
+    QCOMPARE(rowText(d, "select f.rdb$field_type, f.rdb$character_length from rdb$relation_fields rf join rdb$fields f "
+                        "on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name='F24_EP' and "
+                        "rf.rdb$field_name='NOTE'"),
+             QString("37|1200"));
+    d.t_reg.setSelectText("select id, cred1, cred22, tot_deb, tot_cred, id_trib_loc from f24_ep order by id");
+    d.t_reg.open();
+    QStringList rows;
+    for (int r = 0; r < d.t_reg.recordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 6; ++c) {
+            const QVariant v = d.t_reg.value(r, c);
+            cells << (!v.isValid() ? "NULL" : v.canConvert<Decimal>() ? v.value<Decimal>().toString(',') : v.toString());
+        }
+        rows << cells.join('|');
+    }
+    QCOMPARE(rows, (QStringList{"1|0,00|0,00|0,00|0,00|", "2|0,00|0,00|0,00|0,00|", "3|4,50|NULL|9,00|4,50|T1"}));
+
+    QCOMPARE(SchemaUpgrade(d).run(), QStringList());
+}
+
+void tst_Schema::laterFormsKeepTheirCredits()
+{
+    // Step 10 finished long ago; the oldest form has its zeros, a newer one was stored
+    // with its credit columns left empty. Nothing is behind.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("OLD.FDB");
+    TestInstall::createDatabase(path, olderRelease());
+    DataModule d;
+    open(d, path);
+    SchemaUpgrade(d).run();
+    d.runCommand("INSERT INTO F24_EP (ID, DATA) VALUES (3, '2020-05-05')");
+    QCOMPARE(SchemaUpgrade(d).run(), QStringList());
+    QCOMPARE(count(d, "select count(*) from f24_ep where id = 3 and cred1 is null and tot_deb is null "
+                      "and id_trib_loc is null"), 1);
+}
+
+void tst_Schema::otherWorkstationWaitedFor_data()
+{
+    QTest::addColumn<QString>("held");
+    // One starting before: its upgrade holds the paying body's row while it runs.
+    QTest::newRow("an upgrade under way") << "UPDATE ente SET denom=denom";
+    // One editing a stored form this upgrade has to complete.
+    QTest::newRow("a form being edited") << "UPDATE f24_ep SET id=id WHERE id=1";
+}
+
+void tst_Schema::otherWorkstationWaitedFor()
+{
+    QFETCH(QString, held);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("HALF.FDB");
+    TestInstall::createDatabase(path, olderRelease() + QStringList{creditColumnsAlter()});
+    DataModule other;
+    open(other, path);
+    other.tr_blocca.start();
+    FbStatement hold(other.tr_blocca);
+    hold.prepare(held);
+    hold.run();
+    hold.free();
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        other.tr_blocca.rollback();
+    });
+    DataModule d;
+    open(d, path);
+    QStringList done;
+    try {
+        done = SchemaUpgrade(d).run();
+    } catch (const DbError &e) {
+        release.join();
+        QFAIL(qPrintable(e.text()));
+    }
+    release.join();
+    QCOMPARE(done.filter("UPDATE f24_ep SET").size(), 1);
+    QCOMPARE(count(d, "select count(*) from f24_ep where cred1 = 0 and tot_deb = 0 and id_trib_loc = ''"), 2);
+    QCOMPARE(columnsOf(d, "ente").last(), QString("TIPO_XLS"));
 }
 
 void tst_Schema::failingAlterStopsUpgrade()

@@ -18,8 +18,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -62,6 +64,8 @@ private slots:
     void menuFromPayingBody();
     void connectionFailures_data();
     void connectionFailures();
+    void connectionFailuresExplained_data();
+    void connectionFailuresExplained();
     void connectionFileUnusable_data();
     void connectionFileUnusable();
     void garbageSettings();
@@ -203,6 +207,50 @@ void tst_Startup::connectionFailures()
     });
     p.avvia.bbt_avviaClick();
     QVERIFY(menuShown);
+}
+
+void tst_Startup::connectionFailuresExplained_data()
+{
+    QTest::addColumn<bool>("silentServer");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a server that never answers") << true << "non ha risposto entro 2 secondi";
+    QTest::newRow("the file held by another program") << false << "è già in uso da VERSIA o da un altro programma";
+}
+
+void tst_Startup::connectionFailuresExplained()
+{
+    QFETCH(bool, silentServer);
+    QFETCH(QString, why);
+    TestInstall inst;
+    inst.create();
+    inst.useAsRoot();
+    QTcpServer silent; // takes connections, never says a word
+    QProcess holder;
+    QString connection = inst.databaseFile();
+    if (silentServer) {
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        connection = QString("127.0.0.1/%1:/x.fdb").arg(silent.serverPort());
+    } else {
+        holder.start(VERSIA_DBHOLDER_PATH, {connection});
+        QVERIFY(holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readLine(), QByteArray("ready\n"));
+    }
+    writeFile(installpaths::connectionFile(inst.drive()), (connection + "\r\n").toUtf8());
+    writeFile(installpaths::settingsFile(inst.drive()), "[database]\nconnect_timeout=2\n");
+
+    ScriptedDialogs dialogs;
+    Program p;
+    p.avvia.show();
+    p.avvia.bbt_avviaClick();
+    holder.closeWriteChannel();
+    holder.waitForFinished();
+    QCOMPARE(dialogs.calls.size(), 1);
+    QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Error);
+    const QString text = dialogs.calls.first().text;
+    QVERIFY2(text.startsWith("Connessione al database fallita!\n"), qPrintable(text));
+    QVERIFY2(text.contains(why), qPrintable(text));
+    QVERIFY(p.avvia.isVisible());
+    QVERIFY(!p.data.db.isConnected());
 }
 
 void tst_Startup::connectionFileUnusable_data()

@@ -1,0 +1,63 @@
+// Workstation settings that reach the connection.
+
+#include "settings.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_Settings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void connectTimeout_data();
+    void connectTimeout();
+    void newKeys();
+};
+
+void tst_Settings::connectTimeout_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("seconds"); // 0: refused
+    QTest::newRow("missing") << QByteArray("[database]\nuser=SYSDBA\n") << 15;
+    QTest::newRow("default file") << Settings::defaultFileText().toUtf8() << 15;
+    QTest::newRow("two seconds") << QByteArray("[database]\nconnect_timeout = 2\n") << 2;
+    QTest::newRow("zero") << QByteArray("[database]\nconnect_timeout=0\n") << 0;
+    QTest::newRow("not a number") << QByteArray("[database]\nconnect_timeout=presto\n") << 0;
+    QTest::newRow("empty") << QByteArray("[database]\nconnect_timeout=\n") << 0;
+}
+
+void tst_Settings::connectTimeout()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, seconds);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("versia.ini");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    try {
+        QCOMPARE(Settings::load(path).connectTimeout, seconds);
+    } catch (const Settings::Error &e) {
+        QVERIFY2(seconds == 0, qPrintable(e.text));
+        QVERIFY(e.text.contains("connect_timeout"));
+        QVERIFY(e.text.contains(path));
+    }
+}
+
+void tst_Settings::newKeys()
+{
+    const QString a = Settings::newKey(), b = Settings::newKey();
+    QVERIFY(a != b);
+    QCOMPARE(QByteArray::fromBase64(a.toLatin1(), QByteArray::AbortOnBase64DecodingErrors).size(), 32);
+    // The file written for a key reads back with that key, and refuses to overwrite.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("versia.ini");
+    Settings::createFile(path, a);
+    QCOMPARE(Settings::load(path).passwordKey, a);
+    QVERIFY_THROWS_EXCEPTION(Settings::Error, Settings::createFile(path, b));
+    QCOMPARE(Settings::load(path).passwordKey, a);
+}
+
+QTEST_GUILESS_MAIN(tst_Settings)
+#include "tst_settings.moc"
