@@ -2,6 +2,7 @@
 
 #include "fb/fbapi.h"
 #include "fb/fbstatement.h"
+#include "storerefused.h"
 
 #include <QRegularExpression>
 
@@ -23,12 +24,17 @@ QHash<QString, int> textColumnLengths(FbDatabase &db, const QString &table)
     return out;
 }
 
-QString overlongValue(const QHash<QString, int> &lengths, const QString &column, const QString &value)
+QVariantList checkedValues(FbDatabase &db, const QString &table, const ColumnValues &values)
 {
-    const int limit = lengths.value(column.toLower());
-    if (limit <= 0 || value.size() <= limit)
-        return QString();
-    return QStringLiteral("Il campo %1 (\"%2\") supera i %3 caratteri ammessi: dati non memorizzati.")
-        .arg(column, value)
-        .arg(limit);
+    const QHash<QString, int> lengths = textColumnLengths(db, table);
+    QVariantList out;
+    for (const auto &[column, value] : values) {
+        const int limit = lengths.value(column.toLower());
+        if (limit > 0 && value.size() > limit)
+            throw StoreRefused{QStringLiteral("Il campo %1 (\"%2\") supera i %3 caratteri ammessi: dati non memorizzati.")
+                                   .arg(column, value)
+                                   .arg(limit)};
+        out << value;
+    }
+    return out;
 }

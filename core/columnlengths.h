@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariantList>
 
 class FbDatabase;
 
@@ -11,6 +14,9 @@ class FbDatabase;
 // names the field instead of the server's truncation error.
 QHash<QString, int> textColumnLengths(FbDatabase &db, const QString &table);
 
-// "Il campo comune (...) supera i 40 caratteri ammessi." when value is longer than
-// the column holds, else an empty text.
-QString overlongValue(const QHash<QString, int> &lengths, const QString &column, const QString &value);
+// The values of a row to store, by column, in the statement's order.
+using ColumnValues = QList<QPair<QString, QString>>;
+// The values as statement parameters, once each has been checked against its
+// column: an overlong one throws StoreRefused ("Il campo comune (...) supera i 40
+// caratteri ammessi: dati non memorizzati.").
+QVariantList checkedValues(FbDatabase &db, const QString &table, const ColumnValues &values);

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "fb/dberror.h"
+#include "storerefused.h"
 
 bool dbStep(const std::function<void()> &step)
 {
@@ -12,4 +13,17 @@ bool dbStep(const std::function<void()> &step)
         Dialogs::get().error(e.text());
         return false;
     }
+}
+
+bool storeStep(const std::function<void()> &store, const std::function<void(const DbError &)> &onError)
+{
+    try {
+        store();
+        return true;
+    } catch (const StoreRefused &r) {
+        Dialogs::get().warning(r.message);
+    } catch (const DbError &e) {
+        onError(e);
+    }
+    return false;
 }

@@ -438,34 +438,22 @@ void F24EditorPage::bbt_insClick()
     inserting = true;
     m_dm.sblocca(QStringLiteral("1"));
     int id = 0;
-    try {
-        id = F24Archive(m_dm).insert(*m_form);
-    } catch (const StoreRefused &r) {
-        d.warning(r.message);
+    // The insert and the write of the fields are one: a failure stores nothing at all.
+    if (!storeStep([&] { id = F24Archive(m_dm).insert(*m_form); },
+                   [&](const DbError &e) { d.information(QStringLiteral("Inserimento non effettuabile!\n") + e.text()); }))
         return;
-    } catch (const DbError &e) {
-        // The insert and the write of the fields are one: a failure stores nothing at all.
-        d.information(QStringLiteral("Inserimento non effettuabile!\n") + e.text());
-        return;
-    }
     m_form->setId(QString::number(id));
     afterStore();
 }
 
 bool F24EditorPage::store()
 {
-    Dialogs &d = Dialogs::get();
-    try {
-        F24Archive(m_dm).update(*m_form);
-    } catch (const StoreRefused &r) {
-        d.warning(r.message);
+    if (!storeStep([&] { F24Archive(m_dm).update(*m_form); }, [](const DbError &e) {
+            Dialogs::get().warning(QStringLiteral("ATTENZIONE, operazione non effettuabile... Comunicare al servizio "
+                                                  "assistenza la seguente dicitura: \n")
+                                   + e.text());
+        }))
         return false;
-    } catch (const DbError &e) {
-        d.warning(QStringLiteral("ATTENZIONE, operazione non effettuabile... Comunicare al servizio "
-                                 "assistenza la seguente dicitura: \n")
-                  + e.text());
-        return false;
-    }
     m_storedSnapshot = m_form->toRow();
     return true;
 }

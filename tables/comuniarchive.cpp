@@ -17,8 +17,6 @@ QString ordering(const QString &chosen)
     return ComuniArchive::orderings().contains(chosen) ? chosen : ComuniArchive::orderings().first();
 }
 
-const char *const kColumns[] = {"id", "comune", "pr", "cap", "prefisso", "reg", "coreg", "zona"};
-
 } // namespace
 
 QString ComuniArchive::listSelect(const QString &chosen)
@@ -55,13 +53,9 @@ void ComuniArchive::unlock()
 
 QVariantList ComuniArchive::values(const Row &r)
 {
-    const QVariantList v = {r.id, r.comune, r.pr, r.cap, r.prefisso, r.reg, r.coreg, r.zona};
-    const QHash<QString, int> lengths = textColumnLengths(m_dm.db, QStringLiteral("comuni"));
-    for (int i = 0; i < v.size(); ++i)
-        if (const QString problem = overlongValue(lengths, QLatin1String(kColumns[i]), v[i].toString());
-            !problem.isEmpty())
-            throw StoreRefused{problem};
-    return v;
+    return checkedValues(m_dm.db, QStringLiteral("comuni"),
+                         {{"id", r.id}, {"comune", r.comune}, {"pr", r.pr}, {"cap", r.cap},
+                          {"prefisso", r.prefisso}, {"reg", r.reg}, {"coreg", r.coreg}, {"zona", r.zona}});
 }
 
 void ComuniArchive::insert(const Row &r)

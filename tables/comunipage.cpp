@@ -188,15 +188,10 @@ void ComuniPage::bbt_ins_comClick()
     ComuniArchive archive(m_dm);
     archive.unlock();
     const QString id = edt_id_com->text();
-    try {
-        archive.insert(typedRow());
-    } catch (const StoreRefused &r) {
-        d.warning(r.message);
+    if (!storeStep([&] { archive.insert(typedRow()); }, [&](const DbError &) {
+            d.information(QStringLiteral("Inserimento non effettuabile...probabile duplicazione codice comune!"));
+        }))
         return;
-    } catch (const DbError &) {
-        d.information(QStringLiteral("Inserimento non effettuabile...probabile duplicazione codice comune!"));
-        return;
-    }
     bbt_pul_filtri_comClick();
     if (m_dm.t_com.locate(QStringLiteral("id"), id, true))
         dbg_com->selectRow(m_dm.t_com.recNo());
@@ -215,15 +210,8 @@ void ComuniPage::bbt_mod_comClick()
     ComuniArchive archive(m_dm);
     archive.unlock();
     const QString id = edt_id_com->text();
-    try {
-        archive.update(currentId(), typedRow());
-    } catch (const StoreRefused &r) {
-        d.warning(r.message);
+    if (!storeStep([&] { archive.update(currentId(), typedRow()); }, [&](const DbError &e) { d.error(e.text()); }))
         return;
-    } catch (const DbError &e) {
-        d.error(e.text());
-        return;
-    }
     if (!dbg_com->reopenSame())
         return;
     if (m_dm.t_com.locate(QStringLiteral("id"), id, true))

@@ -31,16 +31,8 @@ void ModalitaArchive::unlock()
 
 QVariantList ModalitaArchive::values(const Row &r)
 {
-    const QHash<QString, int> lengths = textColumnLengths(m_dm.db, QStringLiteral("modalita"));
-    const std::pair<const char *, QString> fields[] = {
-        {"tributo", r.tributo}, {"codice", r.codice}, {"sezione", r.sezione}, {"sez", r.sez}};
-    QVariantList v;
-    for (const auto &[column, value] : fields) {
-        if (const QString problem = overlongValue(lengths, QLatin1String(column), value); !problem.isEmpty())
-            throw StoreRefused{problem};
-        v << value;
-    }
-    return v;
+    return checkedValues(m_dm.db, QStringLiteral("modalita"),
+                         {{"tributo", r.tributo}, {"codice", r.codice}, {"sezione", r.sezione}, {"sez", r.sez}});
 }
 
 void ModalitaArchive::insert(const Row &r)

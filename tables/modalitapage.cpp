@@ -185,15 +185,10 @@ void ModalitaPage::BitBtn3Click()
     ModalitaArchive archive(m_dm);
     archive.unlock();
     const QString tributo = edt_detrib->text();
-    try {
-        archive.insert(typedRow());
-    } catch (const StoreRefused &r) {
-        d.warning(r.message);
+    if (!storeStep([&] { archive.insert(typedRow()); }, [&](const DbError &) {
+            d.information(QStringLiteral("Inserimento non effettuabile...probabile duplicazione chiave!"));
+        }))
         return;
-    } catch (const DbError &) {
-        d.information(QStringLiteral("Inserimento non effettuabile...probabile duplicazione chiave!"));
-        return;
-    }
     bbt_pul_filtri_modClick();
     if (m_dm.t_mod.locate(QStringLiteral("tributo"), tributo, true))
         dbg_mod->selectRow(m_dm.t_mod.recNo());
@@ -212,15 +207,8 @@ void ModalitaPage::BitBtn2Click()
     ModalitaArchive archive(m_dm);
     archive.unlock();
     const QString id = lbl_id_mod->text();
-    try {
-        archive.update(id, typedRow());
-    } catch (const StoreRefused &r) {
-        d.warning(r.message);
+    if (!storeStep([&] { archive.update(id, typedRow()); }, [&](const DbError &e) { d.error(e.text()); }))
         return;
-    } catch (const DbError &e) {
-        d.error(e.text());
-        return;
-    }
     if (!dbg_mod->reopenSame())
         return;
     if (m_dm.t_mod.locate(QStringLiteral("id"), id))
