@@ -5,6 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+scripts/build.sh VERSIA versia-cli
 ./build/cli/versia-cli init
-exec ./build/core/VERSIA "$@"
+exec ./build/app/VERSIA "$@"
