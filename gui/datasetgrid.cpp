@@ -23,10 +23,11 @@ void DatasetGrid::refresh()
     // set stay, and reopening a long list after a store stays quick. A keyed list
     // reads rows as they are shown, so it is sized from those alone.
     const QStringList columns = m_dataset.fieldNames();
-    if (columns != m_sizedFor) {
+    if (columns != m_sizedFor || (!m_sizedWithRows && !m_dataset.isEmpty())) {
         horizontalHeader()->setResizeContentsPrecision(m_dataset.isKeyed() ? 0 : 1000);
         resizeColumnsToContents();
         m_sizedFor = columns;
+        m_sizedWithRows = !m_dataset.isEmpty();
     }
     selectRow(m_dataset.recNo());
 }

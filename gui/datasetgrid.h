@@ -38,4 +38,5 @@ private:
     FbDataset &m_dataset;
     DatasetModel *m_model;
     QStringList m_sizedFor; // the columns the widths were computed for
+    bool m_sizedWithRows = false; // and whether there were rows to measure
 };

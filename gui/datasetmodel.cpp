@@ -32,7 +32,8 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     const QVariant v = m_dataset.value(index.row(), index.column());
     if (role == Qt::TextAlignmentRole && v.userType() == qMetaTypeId<Decimal>())
         return int(Qt::AlignRight | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole)
+    // A text cut by a narrow column can still be read whole.
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return QVariant();
     return formats::displayValue(v);
 }

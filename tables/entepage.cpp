@@ -89,8 +89,11 @@ void EntePage::build()
     pick("cmb_online")->addItems({"S", "N"});
     pick("cmb_tipo_xls")->addItems({"1", "2"});
     pick("cmb_dove_pag")->addItems({"1", "2"});
-    for (const char *shortList : {"cmb_sesso_dir", "cmb_online", "cmb_tipo_xls", "cmb_dove_pag"})
+    for (const char *shortList : {"cmb_sesso_dir", "cmb_online", "cmb_tipo_xls", "cmb_dove_pag"}) {
+        pick(shortList)->setMinimumContentsLength(3);
+        pick(shortList)->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         pick(shortList)->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
     // A fixed list: its value is a position, never free text.
     PickList *meseRif = pick("cmb_mese_rif");
     meseRif->setEditable(false);
