@@ -18,29 +18,39 @@ void FbDataset::setKeyedSelect(const QString &keysSelect, const QString &rowsSel
     m_keyColumn = keyColumn;
 }
 
-void FbDataset::open(const QVariantList &params)
+QVector<FbRow> FbDataset::fetch(const QString &sql, const QVariantList &params, QVector<FbColumn> *columns,
+                                bool run) const
 {
-    if (isKeyed())
-        return openKeyed();
-    close();
-    BusyScope busy;
-    // Every row is in memory once fetched: end a transaction we started, so no
-    // read transaction stays open for hours holding back the server's cleanup.
+    // A transaction started here ends here: every row is in memory once fetched, so
+    // no read transaction stays open for hours holding back the server's cleanup.
     const bool ownTransaction = !m_tr.isActive();
     FbStatement stmt(m_tr);
     try {
-        stmt.prepare(m_sql);
-        m_rows = stmt.run(params);
-        m_columns = stmt.columns();
+        if (ownTransaction)
+            m_tr.start();
+        stmt.prepare(sql);
+        QVector<FbRow> rows = run ? stmt.run(params) : QVector<FbRow>();
+        if (columns)
+            *columns = stmt.columns();
         stmt.free();
         if (ownTransaction)
             m_tr.commit();
+        return rows;
     } catch (const DbError &) {
         stmt.free();
         if (ownTransaction)
             m_tr.rollback();
         throw;
     }
+}
+
+void FbDataset::open(const QVariantList &params)
+{
+    if (isKeyed())
+        return openKeyed();
+    close();
+    BusyScope busy;
+    m_rows = fetch(m_sql, params, &m_columns, true);
     m_params = params;
     m_open = true;
     m_cur = m_rows.isEmpty() ? -1 : 0;
@@ -56,29 +66,12 @@ void FbDataset::openKeyed()
 {
     close();
     BusyScope busy;
-    const bool ownTransaction = !m_tr.isActive();
-    if (ownTransaction)
-        m_tr.start();
-    FbStatement keys(m_tr);
-    FbStatement rows(m_tr);
     try {
-        keys.prepare(m_sql);
-        const QVector<FbRow> k = keys.run();
-        keys.free();
-        // The columns come from the rows' statement, read from its metadata alone.
-        rows.prepare(m_rowsSql);
-        m_columns = rows.columns();
-        rows.free();
-        if (ownTransaction)
-            m_tr.commit();
-        m_keys.reserve(k.size());
-        for (const FbRow &r : k)
+        for (const FbRow &r : fetch(m_sql, {}, nullptr, true))
             m_keys << r.value(0);
+        // The columns come from the rows' statement, read from its metadata alone.
+        fetch(m_rowsSql, {}, &m_columns, false);
     } catch (const DbError &) {
-        keys.free();
-        rows.free();
-        if (ownTransaction)
-            m_tr.rollback();
         m_columns.clear();
         m_keys.clear();
         throw;
@@ -98,23 +91,11 @@ bool FbDataset::ensureRow(int row) const
     const int first = row - row % kBlock;
     const int last = qMin(first + kBlock, int(m_rows.size())) - 1;
     const int keyIndex = fieldIndex(m_keyColumn);
-    const bool ownTransaction = !m_tr.isActive();
-    FbStatement stmt(m_tr);
     QVector<FbRow> read;
     try {
-        if (ownTransaction)
-            m_tr.start();
-        stmt.prepare(m_rowsSql);
-        read = stmt.run({m_keys.at(first), m_keys.at(last)});
-        stmt.free();
-        if (ownTransaction)
-            m_tr.commit();
+        read = fetch(m_rowsSql, {m_keys.at(first), m_keys.at(last)}, nullptr, true);
     } catch (const DbError &) {
-        // Shown empty for now; the next look tries again.
-        stmt.free();
-        if (ownTransaction)
-            m_tr.rollback();
-        return false;
+        return false; // shown empty for now; the next look tries again
     }
     // Both lists run in key order; a row deleted since the keys were read shows only its key.
     int r = 0;

@@ -64,6 +64,8 @@ public:
 
 private:
     void openKeyed();
+    // One statement's rows (and columns, when asked), in the dataset's transaction.
+    QVector<FbRow> fetch(const QString &sql, const QVariantList &params, QVector<FbColumn> *columns, bool run) const;
     // The row's columns, read with their block when not read yet; false when they can't be.
     bool ensureRow(int row) const;
 

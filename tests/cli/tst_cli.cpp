@@ -29,12 +29,14 @@ struct Run {
     QString err;
 };
 
-void startCli(QProcess &p, const QStringList &args, const QString &envRoot = QString())
+void startCli(QProcess &p, const QStringList &args, const QString &envRoot = QString(), const QString &lockDir = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("VERSIA_ROOT");
     if (!envRoot.isEmpty())
         env.insert("VERSIA_ROOT", envRoot);
+    if (!lockDir.isEmpty())
+        env.insert("FIREBIRD_LOCK", lockDir);
     p.setProcessEnvironment(env);
     p.start(VERSIA_CLI_PATH, args);
 }
@@ -331,8 +333,12 @@ void tst_Cli::initKilled()
     const QString temp = installpaths::databaseBuildFile(drive);
     const QString db = installpaths::databaseFile(drive);
     {
+        // The engine's shared lock files of a process killed in the middle of them may stay
+        // held: the victim gets lock files of its own, which no other process ever uses.
+        // Once it is dead nobody has the database open, so the next init can use the usual ones.
+        QTemporaryDir locks;
         QProcess p;
-        startCli(p, {"init", "--root", dir.path()});
+        startCli(p, {"init", "--root", dir.path()}, QString(), locks.path());
         QVERIFY(p.waitForStarted());
         QElapsedTimer guard;
         guard.start();
