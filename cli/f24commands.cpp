@@ -8,10 +8,6 @@
 #include "f24print.h"
 #include "f24report.h"
 
-#include <QBuffer>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 
 #include <functional>
 
@@ -37,35 +33,6 @@ bool readForms(DataModule &data, const QList<int> &ids, QList<QVariantMap> *rows
         *ente = EnteArchive(data).row();
     } catch (const DbError &e) {
         err << e.text() << "\n";
-        return false;
-    }
-    return true;
-}
-
-// The PDF is made in memory and replaces the file in one rename, so a reader finds the
-// old file or the new one, never a part of it, and a failure leaves nothing behind.
-bool writePdf(const QString &path, QString *error,
-              const std::function<bool(QPagedPaintDevice &, QString *)> &paint)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setResolution(300);
-        pdf.setCreator(QStringLiteral("VERSIA"));
-        pdf.setTitle(QStringLiteral("Modello F24"));
-        QString why;
-        if (!paint(pdf, &why)) {
-            *error = why.isEmpty() ? QStringLiteral("Impossibile scrivere %1").arg(path)
-                                   : QStringLiteral("Impossibile scrivere %1: %2").arg(path, why);
-            return false;
-        }
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.size() || !file.commit()) {
-        *error = QStringLiteral("Impossibile scrivere %1: %2").arg(path, file.errorString());
         return false;
     }
     return true;
@@ -146,16 +113,15 @@ int f24(const QString &drive, const Options &options, QTextStream &out, QTextStr
     F24Report report(rows, ente, {options.has(QStringLiteral("--nome-ds")), options.has(QStringLiteral("--data"))});
     QString error;
     const bool copies = options.has(QStringLiteral("--copies"));
-    const bool written = writePdf(out_path, &error, [&](QPagedPaintDevice &pdf, QString *why) {
-        if (copies)
+    bool written;
+    if (copies) {
+        written = ReportLayout::writePdf(out_path, &error, [&](QPagedPaintDevice &pdf, QString *why) {
             return f24print::printThreeCopies(report, pdf, {}, why);
+        });
+    } else {
         report.setCopy(F24Report::Copy::Preview);
-        QPainter painter;
-        if (!painter.begin(&pdf))
-            return false;
-        report.render(painter, pdf);
-        return painter.end();
-    });
+        written = ReportLayout::writePdf(report, out_path, &error);
+    }
     if (!written) {
         err << error << "\n";
         return 1;

@@ -1,6 +1,8 @@
 #include "reportlayout.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QSaveFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -17,31 +19,43 @@ void ReportLayout::useMillimetreTenths(QPainter &painter, QPagedPaintDevice &dev
     painter.scale(dotsPerTenth, device.logicalDpiY() / 254.0);
 }
 
-bool ReportLayout::writePdf(ReportLayout &report, const QString &path, QString *error)
+bool ReportLayout::writePdf(const QString &path, QString *error,
+                            const std::function<bool(QPagedPaintDevice &, QString *)> &paint)
 {
-    const QString temp = path + QStringLiteral(".part");
+    // Made in memory, then put in place in one rename: a reader finds the old file or
+    // the new one, never a part of it, and a failure leaves nothing behind.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter pdf(temp);
+        QPdfWriter pdf(&buffer);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setResolution(300);
         pdf.setCreator(QStringLiteral("VERSIA"));
-        QPainter painter;
-        if (!painter.begin(&pdf)) {
+        QString why;
+        if (!paint(pdf, &why)) {
             if (error)
-                *error = QStringLiteral("Impossibile scrivere %1").arg(path);
-            QFile::remove(temp);
+                *error = why.isEmpty() ? QStringLiteral("Impossibile scrivere %1").arg(path)
+                                       : QStringLiteral("Impossibile scrivere %1: %2").arg(path, why);
             return false;
         }
-        report.render(painter, pdf);
-        painter.end();
     }
-    QFile::remove(path);
-    if (!QFile::rename(temp, path)) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.size() || !file.commit()) {
         if (error)
-            *error = QStringLiteral("Impossibile scrivere %1").arg(path);
-        QFile::remove(temp);
+            *error = QStringLiteral("Impossibile scrivere %1: %2").arg(path, file.errorString());
         return false;
     }
     return true;
+}
+
+bool ReportLayout::writePdf(ReportLayout &report, const QString &path, QString *error)
+{
+    return writePdf(path, error, [&report](QPagedPaintDevice &pdf, QString *) {
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            return false;
+        report.render(painter, pdf);
+        return painter.end();
+    });
 }

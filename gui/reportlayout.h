@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QPagedPaintDevice;
 class QPainter;
 
@@ -20,5 +22,9 @@ public:
     static int points(double pt) { return int(pt * 254.0 / 72.0 + 0.5); }
 
     // Writes the report as an A4 PDF; false with the reason when the file can't be written.
+    // An existing file is replaced whole or not at all.
     static bool writePdf(ReportLayout &report, const QString &path, QString *error = nullptr);
+    // The same for pages that paint() draws on the PDF device (false, with a reason, stops it).
+    static bool writePdf(const QString &path, QString *error,
+                         const std::function<bool(QPagedPaintDevice &, QString *)> &paint);
 };

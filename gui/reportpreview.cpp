@@ -19,10 +19,10 @@ ReportPreview::ReportPreview(ReportLayout &report, const QString &title, const Q
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(title);
-    m_printer = new QPrinter(QPrinter::HighResolution);
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setPageSize(QPageSize(QPageSize::A4));
     m_printer->setPageOrientation(QPageLayout::Portrait);
-    m_preview = new QPrintPreviewWidget(m_printer, this);
+    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
     m_preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paint);
 
@@ -47,6 +47,12 @@ ReportPreview::ReportPreview(ReportLayout &report, const QString &title, const Q
     layout->addWidget(m_preview);
 }
 
+ReportPreview::~ReportPreview()
+{
+    // The preview draws on the printer: it goes first.
+    delete m_preview;
+}
+
 void ReportPreview::paint(QPrinter *printer)
 {
     QPainter painter(printer);
@@ -55,9 +61,9 @@ void ReportPreview::paint(QPrinter *printer)
 
 void ReportPreview::print()
 {
-    QPrintDialog dialog(m_printer, this);
+    QPrintDialog dialog(m_printer.get(), this);
     if (dialog.exec() == QDialog::Accepted)
-        paint(m_printer);
+        paint(m_printer.get());
 }
 
 void ReportPreview::savePdf()

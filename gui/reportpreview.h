@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QPrintPreviewWidget;
 class QPrinter;
 class ReportLayout;
@@ -13,6 +15,7 @@ class ReportPreview : public QDialog
     Q_OBJECT
 public:
     ReportPreview(ReportLayout &report, const QString &title, const QString &pdfName, QWidget *parent = nullptr);
+    ~ReportPreview() override;
     QPrintPreviewWidget *preview() const { return m_preview; }
 
     // Shows the report modally.
@@ -27,6 +30,6 @@ private:
 
     ReportLayout &m_report;
     QString m_pdfName;
-    QPrinter *m_printer = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget *m_preview = nullptr;
 };
