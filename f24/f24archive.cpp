@@ -65,8 +65,18 @@ void F24Archive::update(const F24Form &form)
     if (const QString problem = storeProblem(form); !problem.isEmpty())
         throw StoreRefused{problem};
     UnitOfWork work(m_dm.db);
-    work.exec(F24Form::updateSql(), form.updateParameters());
+    const FbRow stored = work.exec(F24Form::updateSql() + QStringLiteral(" RETURNING id"), form.updateParameters());
+    if (stored.isEmpty() || !stored.value(0).isValid())
+        throw StoreRefused{goneMessage(form.id())};
     work.commit();
+}
+
+QString F24Archive::goneMessage(const QString &id)
+{
+    return QStringLiteral("Il modello F24 numero %1 non è più nell'archivio (eliminato da un'altra postazione?): "
+                          "non memorizzato. I dati sullo schermo restano: \"Inserisci\" li memorizza "
+                          "come nuovo modello.")
+        .arg(id);
 }
 
 void F24Archive::remove(const QString &id)

@@ -40,6 +40,8 @@ public:
 
     // The first reason the fields can't be stored, or an empty text.
     QString storeProblem(const F24Form &form);
+    // What a store of a form that is no longer in the archive tells.
+    static QString goneMessage(const QString &id);
 
 private:
     DataModule &m_dm;

@@ -376,12 +376,31 @@ void F24EditorPage::dbg_f24CellClick()
 {
     if (!m_dm.t_f24.isOpen() || m_dm.t_f24.isEmpty())
         return;
+    Dialogs &d = Dialogs::get();
+    // A typed form is not replaced unasked.
+    if (isChanged()
+        && !d.questionDefaultNo(QStringLiteral("Il modello F24 sullo schermo non è stato memorizzato: caricando "
+                                               "quello scelto nell'elenco le modifiche andranno perse.\nContinuare?")))
+        return;
+    // Read afresh: the list may be older than another workstation's change.
+    const int id = m_dm.t_f24.value(QStringLiteral("id")).toInt();
+    F24Form stored;
+    bool found = false;
+    if (!dbStep([&] { found = F24Archive(m_dm).load(id, stored); }))
+        return;
+    if (!found) {
+        d.warning(QStringLiteral("Il modello F24 numero %1 non è più nell'archivio (eliminato da un'altra "
+                                 "postazione?): l'elenco viene aggiornato.")
+                      .arg(id));
+        reopenArchive();
+        return;
+    }
     row_loaded = true;
     // Whatever a failed store or print left set belongs to the form that was on screen.
     inserting = false;
     direct_print = false;
     copyCounter = 1;
-    m_form->load(m_dm.t_f24.rowMap(m_dm.t_f24.recNo()));
+    m_form->load(stored.toRow());
     m_form->clearLineKeys();
     m_storedSnapshot = m_form->toRow();
 }
@@ -435,13 +454,13 @@ void F24EditorPage::bbt_insClick()
     }
     if (!producing && !d.question(QStringLiteral("Confermi INSERIMENTO?")))
         return;
-    inserting = true;
     m_dm.sblocca(QStringLiteral("1"));
     int id = 0;
     // The insert and the write of the fields are one: a failure stores nothing at all.
     if (!storeStep([&] { id = F24Archive(m_dm).insert(*m_form); },
                    [&](const DbError &e) { d.information(QStringLiteral("Inserimento non effettuabile!\n") + e.text()); }))
         return;
+    inserting = true;
     m_form->setId(QString::number(id));
     afterStore();
 }
@@ -636,6 +655,11 @@ void F24EditorPage::bbt_staf24Click()
             ente = EnteArchive(m_dm).row();
         }))
         return;
+    if (rows.isEmpty()) {
+        direct_print = false;
+        d.warning(F24Archive::goneMessage(m_form->id()));
+        return;
+    }
     F24Report report(rows, ente, {ckb_ds_sta2->isChecked(), ckb_data_sta2->isChecked()});
     if (!direct_print) {
         report.setCopy(F24Report::Copy::Preview);

@@ -72,10 +72,12 @@ void DatasetGrid::clickCurrent()
 namespace {
 
 // Keys that only move the focus or wait for another key: reaching the grid with Tab
-// must not load its row over what the user was typing elsewhere.
+// must not load its row over what the user was typing elsewhere. Esc belongs to
+// the window (it closes a lookup list, or asks before closing), never to the row.
 bool actsAsClick(const QKeyEvent *e)
 {
     switch (e->key()) {
+    case Qt::Key_Escape:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Shift:
@@ -94,13 +96,17 @@ bool actsAsClick(const QKeyEvent *e)
 void DatasetGrid::keyPressEvent(QKeyEvent *e)
 {
     QTableView::keyPressEvent(e);
-    if (actsAsClick(e))
+    if (actsAsClick(e)) {
+        m_keyRow = currentIndex().row();
         clickCurrent();
+    }
 }
 
 void DatasetGrid::keyReleaseEvent(QKeyEvent *e)
 {
     QTableView::keyReleaseEvent(e);
-    if (actsAsClick(e))
+    // The release of the key just pressed acts only when the row has moved since.
+    if (actsAsClick(e) && (e->isAutoRepeat() || currentIndex().row() != m_keyRow))
         clickCurrent();
+    m_keyRow = -1;
 }

@@ -38,5 +38,6 @@ private:
     FbDataset &m_dataset;
     DatasetModel *m_model;
     QStringList m_sizedFor; // the columns the widths were computed for
+    int m_keyRow = -1;      // the row a key press acted on
     bool m_sizedWithRows = false; // and whether there were rows to measure
 };

@@ -29,6 +29,9 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return QVariant();
+    // Only the roles shown read the value: a long list reads its rows as they are painted.
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::TextAlignmentRole)
+        return QVariant();
     const QVariant v = m_dataset.value(index.row(), index.column());
     if (role == Qt::TextAlignmentRole && v.userType() == qMetaTypeId<Decimal>())
         return int(Qt::AlignRight | Qt::AlignVCenter);

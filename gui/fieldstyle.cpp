@@ -75,6 +75,16 @@ void fieldstyle::amount(QLineEdit *edit)
     edit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]*(,[0-9]{0,2})?")), edit));
     edit->installEventFilter(new KeypadComma(edit));
+    // One or two digits after a point can't be thousands: the point was meant as the decimal
+    // comma ("12.5" is 12,5), and it becomes one when the field is left.
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+        static const QRegularExpression pointAsComma(QStringLiteral("^-?[0-9]+\\.[0-9]{1,2}$"));
+        if (!pointAsComma.match(edit->text()).hasMatch())
+            return;
+        const QString fixed = QString(edit->text()).replace(QLatin1Char('.'), QLatin1Char(','));
+        edit->setText(fixed);
+        emit edit->textEdited(fixed); // the form follows, as if typed
+    });
 }
 
 void fieldstyle::fitWidth(QLineEdit *edit, int characters)

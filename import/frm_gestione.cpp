@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QEvent>
+#include <QShowEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -215,7 +216,9 @@ int frm_gestione::runModal()
 
 void frm_gestione::showEvent(QShowEvent *e)
 {
-    configure();
+    // A window restored from the task bar shows again too: what is on screen stays.
+    if (!e->spontaneous())
+        configure();
     QDialog::showEvent(e);
 }
 

@@ -300,6 +300,7 @@ bool EntePage::load()
     }
 
     m_storedPasswords.clear();
+    m_unreadablePasswords.clear();
     QStringList unreadable;
     for (const enterules::Field &f : enterules::fields()) {
         setText(QLatin1String(f.control), QString());
@@ -325,6 +326,8 @@ bool EntePage::load()
                 // Sealed with another key: nothing to show or to send, the user types it again.
                 edit->setPlaceholderText(QStringLiteral("da digitare di nuovo"));
                 unreadable << name;
+                // Kept as stored until something is typed: the office's other workstations read it.
+                m_unreadablePasswords.insert(name, v.toString());
                 continue;
             }
             // The stored password never comes back to the screen: the field holds a stand-in.
@@ -403,6 +406,8 @@ QString EntePage::passwordValue(const QString &control, const QString &typed) co
 {
     if (m_controls.value(control)->property(kStored).toBool())
         return m_storedPasswords.value(control);
+    if (typed.isEmpty() && m_unreadablePasswords.contains(control))
+        return m_unreadablePasswords.value(control);
     return EnteArchive(m_dm).protect(typed);
 }
 

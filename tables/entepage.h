@@ -75,5 +75,6 @@ private:
     DataModule &m_dm;
     QMap<QString, QWidget *> m_controls;
     QMap<QString, QString> m_storedPasswords; // control -> protected value as stored
+    QMap<QString, QString> m_unreadablePasswords; // sealed with another key: kept until retyped
     QMap<QString, QString> m_loaded;          // the controls as read or saved
 };

@@ -91,11 +91,16 @@ bool FbDataset::ensureRow(int row) const
     const int first = row - row % kBlock;
     const int last = qMin(first + kBlock, int(m_rows.size())) - 1;
     const int keyIndex = fieldIndex(m_keyColumn);
+    if (m_unreadable.contains(first))
+        return false;
     QVector<FbRow> read;
     try {
         read = fetch(m_rowsSql, {m_keys.at(first), m_keys.at(last)}, nullptr, true);
     } catch (const DbError &) {
-        return false; // shown empty for now; the next look tries again
+        // Shown empty until the list is opened again: a lost connection is not asked
+        // again for every cell of every paint.
+        m_unreadable.insert(first);
+        return false;
     }
     // Both lists run in key order; a row deleted since the keys were read shows only its key.
     int r = 0;
@@ -126,6 +131,7 @@ void FbDataset::close()
 {
     m_open = false;
     m_keys.clear();
+    m_unreadable.clear();
     m_rows.clear();
     m_columns.clear();
     m_cur = -1;

@@ -2,6 +2,7 @@
 
 #include "fbstatement.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -74,6 +75,7 @@ private:
     QString m_rowsSql;
     QString m_keyColumn;
     QVector<QVariant> m_keys;
+    mutable QSet<int> m_unreadable; // first rows of the blocks whose read failed
     QVariantList m_params;
     bool m_open = false;
     QVector<FbColumn> m_columns;

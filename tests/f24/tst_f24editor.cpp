@@ -91,6 +91,8 @@ private slots:
     void tabRunsAlongTheLine();
     void amountsTypedTheItalianWay();
     void cumulationPreferenceStored();
+    void formDeletedElsewhere();
+    void escapeInALookupListPicksNothing();
     void programValuesShownWhole();
     void tabIntoListKeepsTyping();
     void municipalitySearch();
@@ -390,6 +392,7 @@ void tst_F24Editor::amountsTypedTheItalianWay()
 {
     ScriptedDialogs dialogs;
     Program p;
+    QVERIFY(QTest::qWaitForWindowExposed(&p.gestione));
     auto *debit = static_cast<QLineEdit *>(p.page->field("edt_141"));
     debit->setFocus();
     debit->selectAll();
@@ -407,6 +410,15 @@ void tst_F24Editor::amountsTypedTheItalianWay()
     QCOMPARE(second->text(), QString("1,00"));
     QCOMPARE(p.form->text("edt_147"), QString("1235,56"));
     QCOMPARE(p.form->text("edt_saldo"), QString("1235,56"));
+    // A point with one or two digits after it can only be a decimal comma typed by habit.
+    auto *third = static_cast<QLineEdit *>(p.page->field("edt_143"));
+    third->setFocus();
+    third->selectAll();
+    QTest::keyClicks(third, "12.5");
+    QTest::keyClick(third, Qt::Key_Tab);
+    QCOMPARE(third->text(), QString("12,5"));
+    QCOMPARE(p.form->text("edt_143"), QString("12,5"));
+    QCOMPARE(p.form->text("edt_147"), QString("1248,06"));
 }
 
 void tst_F24Editor::cumulationPreferenceStored()
@@ -423,6 +435,60 @@ void tst_F24Editor::cumulationPreferenceStored()
                                            "Memorizzazione effettuata correttamente!"}));
     QCOMPARE(dialogs.calls.last().icon, Dialogs::Icon::Information);
     QCOMPARE(p.count("select count(*) from ente where cumulo='S'"), 1);
+}
+
+void tst_F24Editor::formDeletedElsewhere()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    for (const char *amount : {"11", "22"}) {
+        p.typeForm(amount);
+        p.insert(dialogs);
+    }
+    p.page->dbg_f24->selectRow(0);
+    p.page->dbg_f24CellClick();
+    QCOMPARE(p.form->id(), QString("1"));
+    // Another workstation deletes it while it is on screen.
+    p.data.runCommand("DELETE FROM f24 WHERE id=1");
+    p.form->setText("edt_141", "33");
+    dialogs.clear();
+    dialogs.answers << true;
+    p.page->bbt_modClick();
+    QCOMPARE(dialogs.texts(), (QStringList{"Confermi MODIFICA?", F24Archive::goneMessage("1")}));
+    QCOMPARE(dialogs.calls.last().icon, Dialogs::Icon::Warning);
+    // Nothing stored, nothing cleared: "Inserisci" keeps what was typed as a new form.
+    QCOMPARE(p.count("select count(*) from f24"), 1);
+    QCOMPARE(p.form->text("edt_141"), QString("33"));
+    dialogs.clear();
+    dialogs.answers << true << false;
+    p.page->bbt_insClick();
+    QCOMPARE(p.count("select count(*) from f24 where er_imp1=33"), 1);
+
+    // A row of a list read before the delete says so when clicked, and the list is read again.
+    p.data.runCommand("DELETE FROM f24 WHERE id=2");
+    p.page->dbg_f24->selectRow(0);
+    dialogs.clear();
+    p.page->dbg_f24CellClick();
+    QCOMPARE(dialogs.texts(),
+             QStringList{QString::fromUtf8("Il modello F24 numero 2 non è più nell'archivio (eliminato da un'altra "
+                                           "postazione?): l'elenco viene aggiornato.")});
+    QCOMPARE(p.data.t_f24.recordCount(), 1);
+    QVERIFY(p.form->id().isEmpty());
+}
+
+void tst_F24Editor::escapeInALookupListPicksNothing()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    QVERIFY(QTest::qWaitForWindowExposed(&p.gestione));
+    p.page->lookupButton("sbt_111")->click();
+    p.page->dbg_mod->setFocus();
+    p.page->dbg_mod->selectRow(2);
+    QTest::keyClick(p.page->dbg_mod, Qt::Key_Escape);
+    QCOMPARE(p.form->text("edt_111"), QString());
+    QVERIFY(!p.page->pgc_tabf24->isTabVisible(p.page->pgc_tabf24->indexOf(p.page->p_trib)));
+    QCOMPARE(dialogs.texts(), QStringList());
+    QVERIFY(p.gestione.isVisible());
 }
 
 void tst_F24Editor::programValuesShownWhole()
@@ -456,10 +522,25 @@ void tst_F24Editor::tabIntoListKeepsTyping()
     QTest::keyClick(p.page->dbg_f24, Qt::Key_Tab);
     QCOMPARE(p.form->text("edt_111"), QString("4001"));
     QVERIFY(p.form->id().isEmpty());
-    // A real key in the list still loads the row it is on.
+    // A real key in the list loads the row it is on, over a typed form only once the user
+    // agrees (one question for the press and the release of one key).
     p.page->dbg_f24->selectRow(0);
+    const QString question = QString::fromUtf8("Il modello F24 sullo schermo non è stato memorizzato: caricando "
+                                               "quello scelto nell'elenco le modifiche andranno perse.\nContinuare?");
+    dialogs.clear();
+    QTest::keyClick(p.page->dbg_f24, Qt::Key_Home);
+    QCOMPARE(dialogs.texts(), QStringList{question});
+    QVERIFY(dialogs.calls[0].defaultNo);
+    QCOMPARE(p.form->text("edt_111"), QString("4001"));
+    // Esc in the list belongs to the window: it loads nothing.
+    dialogs.clear();
+    QTest::keyClick(p.page->dbg_f24, Qt::Key_Escape);
+    QCOMPARE(p.form->text("edt_111"), QString("4001"));
+    dialogs.clear();
+    dialogs.answers << true;
     QTest::keyClick(p.page->dbg_f24, Qt::Key_Home);
     QCOMPARE(p.form->id(), QString("1"));
+    QCOMPARE(p.form->text("edt_111"), QString("100E"));
 }
 
 void tst_F24Editor::municipalitySearch()

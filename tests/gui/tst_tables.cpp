@@ -267,6 +267,14 @@ void tst_Tables::passwordOfAnotherKeyTypedAgain()
     dialogs.clear();
     QVERIFY(page->load());
     QCOMPARE(dialogs.texts(), QStringList());
+    // Saving the page without typing it keeps the stored password for the workstations
+    // whose key reads it.
+    const QString sealed = p.enteValue("pw_sissi").toString();
+    fill(page, validEnte());
+    dialogs.answers << true;
+    page->bbt_mod_rapClick();
+    QVERIFY(dialogs.unexpected.isEmpty());
+    QCOMPARE(p.enteValue("pw_sissi").toString(), sealed);
 }
 
 void tst_Tables::escapeKeepsTypedPanels()
