@@ -34,6 +34,9 @@ public:
     bool lock(const QString &id);
     void unlock();
 
+    // Throws StoreRefused when a value does not fit its column; the pages check before
+    // they let go of the row's lock.
+    void check(const Row &r) { values(r); }
     void insert(const Row &r);                        // throws DbError, StoreRefused
     void update(const QString &loadedId, const Row &r); // the row loaded, whatever its new code
     void remove(const QString &id);

@@ -186,9 +186,12 @@ void ComuniPage::bbt_ins_comClick()
     if (!d.question(QStringLiteral("Confermi INSERIMENTO?")))
         return;
     ComuniArchive archive(m_dm);
-    archive.unlock();
     const QString id = edt_id_com->text();
-    if (!storeStep([&] { archive.insert(typedRow()); }, [&](const DbError &) {
+    if (!storeStep([&] {
+            archive.check(typedRow());
+            archive.unlock();
+            archive.insert(typedRow());
+        }, [&](const DbError &) {
             d.information(QStringLiteral("Inserimento non effettuabile...probabile duplicazione codice comune!"));
         }))
         return;
@@ -208,9 +211,12 @@ void ComuniPage::bbt_mod_comClick()
     if (!d.question(QStringLiteral("Confermi MODIFICA?")))
         return;
     ComuniArchive archive(m_dm);
-    archive.unlock();
     const QString id = edt_id_com->text();
-    if (!storeStep([&] { archive.update(currentId(), typedRow()); }, [&](const DbError &e) { d.error(e.text()); }))
+    if (!storeStep([&] {
+            archive.check(typedRow());
+            archive.unlock();
+            archive.update(currentId(), typedRow());
+        }, [&](const DbError &e) { d.error(e.text()); }))
         return;
     if (!dbg_com->reopenSame())
         return;

@@ -61,16 +61,28 @@ void ModalitaArchive::remove(const QString &id)
 
 void ModalitaArchive::resetToF24EpDefaults()
 {
-    emptyTable(m_dm.db, QStringLiteral("modalita"), QStringLiteral("GEN_MODALITA_ID"));
+    // All or nothing: the old codes stay unless every default is stored.
     UnitOfWork work(m_dm.db);
+    try {
+        work.exec(QStringLiteral("DELETE FROM modalita"));
+    } catch (const DbError &e) {
+        throw EmptyTableFailed{false, e.text()};
+    }
     QSet<QString> stored;
+    int id = 0;
     for (const taxcodes::TaxCode &c : taxcodes::f24epDefaults()) {
         // A code already stored is not stored twice, whatever its case.
         if (stored.contains(c.codice.toLower()))
             continue;
         stored.insert(c.codice.toLower());
-        work.exec(QStringLiteral("INSERT INTO MODALITA (CODICE, TRIBUTO, SEZIONE, SEZ) VALUES (?, ?, ?, ?)"),
-                  {c.codice, c.tributo, c.sezione, c.sez});
+        // Numbered from 1, as after a restart of the generator.
+        work.exec(QStringLiteral("INSERT INTO MODALITA (ID, CODICE, TRIBUTO, SEZIONE, SEZ) VALUES (?, ?, ?, ?, ?)"),
+                  {++id, c.codice, c.tributo, c.sezione, c.sez});
+    }
+    try {
+        work.exec(QStringLiteral("ALTER SEQUENCE GEN_MODALITA_ID RESTART WITH %1").arg(id));
+    } catch (const DbError &e) {
+        throw EmptyTableFailed{true, e.text()};
     }
     work.commit();
 }

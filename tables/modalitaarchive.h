@@ -26,11 +26,14 @@ public:
     bool lock(const QVariant &id);
     void unlock();
 
+    // Throws StoreRefused when a value does not fit its column; the pages check before
+    // they let go of the row's lock.
+    void check(const Row &r) { values(r); }
     void insert(const Row &r);                   // throws DbError, StoreRefused
     void update(const QString &id, const Row &r);
     void remove(const QString &id);
-    // Empties the table, restarts its numbering and stores the F24 EP defaults
-    // (throws EmptyTableFailed for the first two steps, DbError for the inserts).
+    // Replaces every tax code with the F24 EP defaults, numbered from 1, in one unit of
+    // work (throws EmptyTableFailed when the delete or the numbering fails, DbError for an insert).
     void resetToF24EpDefaults();
 
 private:

@@ -183,9 +183,12 @@ void ModalitaPage::BitBtn3Click()
     if (!d.question(QStringLiteral("Confermi INSERIMENTO?")))
         return;
     ModalitaArchive archive(m_dm);
-    archive.unlock();
     const QString tributo = edt_detrib->text();
-    if (!storeStep([&] { archive.insert(typedRow()); }, [&](const DbError &) {
+    if (!storeStep([&] {
+            archive.check(typedRow());
+            archive.unlock();
+            archive.insert(typedRow());
+        }, [&](const DbError &) {
             d.information(QStringLiteral("Inserimento non effettuabile...probabile duplicazione chiave!"));
         }))
         return;
@@ -205,9 +208,12 @@ void ModalitaPage::BitBtn2Click()
     if (!d.question(QStringLiteral("Confermi MODIFICA?")))
         return;
     ModalitaArchive archive(m_dm);
-    archive.unlock();
     const QString id = lbl_id_mod->text();
-    if (!storeStep([&] { archive.update(id, typedRow()); }, [&](const DbError &e) { d.error(e.text()); }))
+    if (!storeStep([&] {
+            archive.check(typedRow());
+            archive.unlock();
+            archive.update(id, typedRow());
+        }, [&](const DbError &e) { d.error(e.text()); }))
         return;
     if (!dbg_mod->reopenSame())
         return;

@@ -48,6 +48,14 @@ struct Program : ProgramWindows {
         other.db.setDatabaseName(install.databaseFile());
         other.db.connect();
     }
+    int count(const QString &sql)
+    {
+        DataModule d;
+        connectOther(d);
+        d.t_reg.setSelectText(sql);
+        d.t_reg.open();
+        return d.t_reg.value(0, 0).toInt();
+    }
     QVariant enteValue(const QString &column)
     {
         DataModule d;
@@ -120,6 +128,7 @@ private slots:
     void comuniLimits();
     void taxCodeWrites();
     void taxCodeResetToDefaults();
+    void taxCodeResetAllOrNothing();
     void taxCodeResetStopsAtNo();
     void tributiListPdf();
     void tributiPreviewFromPage();
@@ -622,6 +631,32 @@ void tst_Tables::taxCodeResetToDefaults()
     QCOMPARE(codes, (QStringList{"100E", "102E", "110E", "104E", "620E", "381E", "384E", "385E", "380E", "892E",
                                  "DM10", "CXX", "C10", "P101", "P708", "P909"}));
     QCOMPARE(page->dbg_mod->model()->rowCount(), 16);
+    // The numbering goes on after the defaults.
+    p.data.runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES ('NEW1', 'Nuovo', 'F) ERARIO', '1')");
+    other.t_mod.setSelectText("select id from modalita where codice='NEW1'");
+    other.t_mod.open();
+    QCOMPARE(other.t_mod.value(0, 0).toInt(), 17);
+}
+
+void tst_Tables::taxCodeResetAllOrNothing()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    ModalitaPage *page = p.tabelle.p_mod;
+    // The database refuses one of the defaults halfway through.
+    p.data.runCommand("CREATE EXCEPTION e_rifiuto 'codice rifiutato'");
+    p.data.runCommand("CREATE TRIGGER t_rifiuto FOR modalita BEFORE INSERT AS BEGIN "
+                      "IF (NEW.codice = 'DM10') THEN EXCEPTION e_rifiuto; END");
+    p.data.runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES ('ZZZ', 'Altro', 'F) ERARIO', '1')");
+    const int before = p.count("select count(*) from modalita");
+    page->bbt_pul_filtri_modClick();
+    dialogs.answers << true << true << true;
+    page->BitBtn8Click();
+    QCOMPARE(dialogs.texts().size(), 4);
+    QVERIFY(dialogs.texts().last().contains("codice rifiutato"));
+    // The codes the office had are all still there.
+    QCOMPARE(p.count("select count(*) from modalita"), before);
+    QCOMPARE(p.count("select count(*) from modalita where codice='ZZZ'"), 1);
 }
 
 void tst_Tables::taxCodeResetStopsAtNo()
