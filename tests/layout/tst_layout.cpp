@@ -22,7 +22,7 @@ const QMap<QString, QStringList> &allowed()
         {"import", {"core", "gui", "tables", "f24"}},
         {"menu", {"core", "gui", "tables", "f24", "import"}},
         {"app", {"common", "core", "gui", "tables", "f24", "import", "menu"}},
-        {"cli", {"core", "gui", "tables", "f24"}},
+        {"cli", {"core", "gui", "tables", "f24", "import"}},
     };
     return a;
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// The payment-order list a source loaded: its columns in the select's order and
+// one row per order, with typed values (numbers, dates, texts). Columns are found
+// by name without regard to case, whatever case the driver gave them.
+class PaymentOrderList
+{
+public:
+    PaymentOrderList() = default;
+    explicit PaymentOrderList(QStringList columns) : m_columns(std::move(columns)) {}
+
+    const QStringList &columns() const { return m_columns; }
+    int columnIndex(const QString &name) const; // -1 when the list has no such column
+    bool hasColumn(const QString &name) const { return columnIndex(name) >= 0; }
+
+    void addRow(QVariantList values) { m_rows.append(std::move(values)); }
+    int rowCount() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    // Invalid for a column the list does not carry, or a NULL.
+    QVariant value(int row, const QString &column) const;
+    const QVariantList &row(int row) const { return m_rows.at(row); }
+
+    // The order number as the messages and lists write it: a whole number.
+    QString orderNumber(int row) const;
+
+private:
+    QStringList m_columns;
+    QVector<QVariantList> m_rows;
+};
