@@ -15,6 +15,9 @@ PACKAGES=(
   libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils
   # protection of the stored source passwords
   libsodium-dev
+  # spreadsheet exports: zip archives (.xlsx, .ods) and Excel 97-2003 (.xls); test files are written
+  # with libxlsxwriter and, for .xls, python3-xlwt run by /usr/bin/python3
+  libzip-dev libfreexl-dev libxlsxwriter-dev python3-xlwt
   # Arial-compatible metrics for the printed forms, and the text tools that read them back
   fonts-liberation poppler-utils
 )

@@ -1,0 +1,148 @@
+#include "workbook.h"
+#include "zipfile.h"
+
+#include <QDateTime>
+#include <QXmlStreamReader>
+
+namespace spreadsheet {
+
+namespace {
+
+const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+
+// Writers repeat an empty row or cell up to the sheet's last one: no real list is this large.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+SpreadsheetError damaged()
+{
+    return SpreadsheetError(QStringLiteral("il file è danneggiato o incompleto"));
+}
+
+// The text of a cell: its paragraphs joined by line breaks, text:s as blanks.
+QString cellText(QXmlStreamReader &xml)
+{
+    QString text;
+    int paragraphs = 0;
+    int depth = 1;
+    while (!xml.atEnd() && depth > 0) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            ++depth;
+            if (xml.namespaceUri() == kText && xml.name() == QLatin1String("p") && paragraphs++ > 0)
+                text += QLatin1Char('\n');
+            else if (xml.namespaceUri() == kText && xml.name() == QLatin1String("s"))
+                text += QString(qMax(1, xml.attributes().value(kText, QLatin1String("c")).toInt()), QLatin1Char(' '));
+            else if (xml.namespaceUri() == kText && xml.name() == QLatin1String("tab"))
+                text += QLatin1Char('\t');
+            else if (xml.namespaceUri() == kText && xml.name() == QLatin1String("line-break"))
+                text += QLatin1Char('\n');
+            else if (xml.namespaceUri() == kOffice && xml.name() == QLatin1String("annotation")) {
+                xml.skipCurrentElement(); // a comment is not the cell's value
+                --depth;
+            }
+        } else if (xml.isEndElement()) {
+            --depth;
+        } else if (xml.isCharacters()) {
+            text += xml.text();
+        }
+    }
+    return text;
+}
+
+QVariant cellValue(QXmlStreamReader &xml)
+{
+    const QXmlStreamAttributes a = xml.attributes();
+    const QString type = a.value(kOffice, QLatin1String("value-type")).toString();
+    const QString text = cellText(xml);
+    if (type == QLatin1String("float") || type == QLatin1String("percentage") || type == QLatin1String("currency")) {
+        bool ok = false;
+        const double d = a.value(kOffice, QLatin1String("value")).toDouble(&ok);
+        return ok ? QVariant(d) : QVariant(text);
+    }
+    if (type == QLatin1String("date")) {
+        const QString v = a.value(kOffice, QLatin1String("date-value")).toString();
+        const QDateTime dt = QDateTime::fromString(v.left(19), Qt::ISODate);
+        if (v.size() <= 10 || (dt.isValid() && dt.time() == QTime(0, 0)))
+            return QDate::fromString(v.left(10), Qt::ISODate);
+        return dt;
+    }
+    if (type == QLatin1String("boolean"))
+        return a.value(kOffice, QLatin1String("boolean-value")) == QLatin1String("true");
+    if (type == QLatin1String("time"))
+        return text;
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+Worksheet readTable(QXmlStreamReader &xml)
+{
+    Worksheet sheet;
+    sheet.name = xml.attributes().value(kTable, QLatin1String("name")).toString();
+    int rowIndex = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.namespaceUri() == kTable && xml.name() == QLatin1String("table"))
+            break;
+        if (!xml.isStartElement() || xml.namespaceUri() != kTable || xml.name() != QLatin1String("table-row"))
+            continue;
+        const int rowRepeat = qMax(1, xml.attributes().value(kTable, QLatin1String("number-rows-repeated")).toInt());
+        QVector<QVariant> row;
+        int col = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement() && xml.name() == QLatin1String("table-row"))
+                break;
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() != QLatin1String("table-cell") && xml.name() != QLatin1String("covered-table-cell")) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            const int repeat = qMax(1, xml.attributes().value(kTable, QLatin1String("number-columns-repeated")).toInt());
+            const QVariant v = cellValue(xml);
+            if (v.isValid()) {
+                if (col + repeat > kMaxColumns)
+                    throw damaged();
+                row.resize(col + repeat);
+                for (int i = 0; i < repeat; ++i)
+                    row[col + i] = v;
+            }
+            col = qMin(col + repeat, kMaxColumns);
+        }
+        if (!row.isEmpty()) {
+            if (rowIndex + rowRepeat > kMaxRows)
+                throw damaged();
+            sheet.rows.resize(rowIndex);
+            for (int i = 0; i < rowRepeat; ++i)
+                sheet.rows.append(row);
+        }
+        rowIndex = qMin(rowIndex + rowRepeat, kMaxRows);
+    }
+    return sheet;
+}
+
+} // namespace
+
+Workbook readOds(const QString &path)
+{
+    const ZipFile zip(path);
+    if (!zip.has(QStringLiteral("content.xml")))
+        throw SpreadsheetError(QStringLiteral("il file non è un foglio di calcolo"));
+    if (zip.has(QStringLiteral("META-INF/manifest.xml"))
+        && zip.read(QStringLiteral("META-INF/manifest.xml")).contains("encryption-data"))
+        throw SpreadsheetError(QStringLiteral("il file è protetto da password"));
+    Workbook wb;
+    QXmlStreamReader xml(zip.read(QStringLiteral("content.xml")));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.namespaceUri() == kTable && xml.name() == QLatin1String("table"))
+            wb.sheets.append(readTable(xml));
+    }
+    if (xml.hasError())
+        throw damaged();
+    return wb;
+}
+
+} // namespace spreadsheet

@@ -1,0 +1,37 @@
+#include "workbook.h"
+
+#include <QFile>
+
+const Worksheet *Workbook::sheet(const QString &name) const
+{
+    for (const Worksheet &s : sheets)
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+Workbook readWorkbook(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw SpreadsheetError(QStringLiteral("il file non si può leggere: %1").arg(f.errorString()));
+    const QByteArray head = f.read(8);
+    f.close();
+    // By content: an OLE2 compound file is Excel 97-2003 (or an encrypted workbook), a zip
+    // is Office Open XML or OpenDocument.
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return spreadsheet::readXls(path);
+    if (head.startsWith("PK\x03\x04")) {
+        const Workbook wb = [&] {
+            try {
+                return spreadsheet::readXlsx(path);
+            } catch (const SpreadsheetError &e) {
+                if (e.text != QStringLiteral("il file non è un foglio di calcolo"))
+                    throw;
+            }
+            return spreadsheet::readOds(path);
+        }();
+        return wb;
+    }
+    throw SpreadsheetError(QStringLiteral("il file non è un foglio di calcolo"));
+}
