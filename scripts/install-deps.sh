@@ -18,6 +18,8 @@ PACKAGES=(
   # spreadsheet exports: zip archives (.xlsx, .ods) and Excel 97-2003 (.xls); test files are written
   # with libxlsxwriter and, for .xls, python3-xlwt run by /usr/bin/python3
   libzip-dev libfreexl-dev libxlsxwriter-dev python3-xlwt
+  # the in-memory database the spreadsheet queries run in
+  libsqlite3-dev
   # Arial-compatible metrics for the printed forms, and the text tools that read them back
   fonts-liberation poppler-utils
 )
