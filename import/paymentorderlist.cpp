@@ -19,9 +19,12 @@ QVariant PaymentOrderList::value(int row, const QString &column) const
 QString PaymentOrderList::orderNumber(int row) const
 {
     const QVariant v = value(row, QStringLiteral("Mandato"));
+    // A SIDI commitment number is a text ("0012"): kept as written, so its exclusion finds it.
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().trimmed();
+    // A spreadsheet gives 12.0 where the database gives 12.
     bool ok = false;
     const double d = v.toDouble(&ok);
-    // A spreadsheet gives 12.0 where the database gives 12; a SIDI commitment may be text.
     if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
         return QString::number(qint64(d));
     return v.toString().trimmed();

@@ -24,7 +24,8 @@ public:
     QVariant value(int row, const QString &column) const;
     const QVariantList &row(int row) const { return m_rows.at(row); }
 
-    // The order number as the messages and lists write it: a whole number.
+    // The order number as the messages and lists write it: a whole number, or the text
+    // a source keeps it as.
     QString orderNumber(int row) const;
 
 private:
