@@ -35,4 +35,9 @@ bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err);
 OptionSpec f24Options();
 int f24(const QString &drive, const Options &options, QTextStream &out, QTextStream &err);
 
+// "import --source S [--file F] [--year Y] [--distinta N] [--from N --to N] [--sheet S] [--model f24|ep]":
+// the payment-order list of a source, as the import page loads and checks it.
+OptionSpec importOptions();
+int import(const QString &drive, const Options &options, QTextStream &out, QTextStream &err);
+
 } // namespace cli

@@ -14,6 +14,8 @@ const char *kUsage =
     "     versia-cli [--root CARTELLA] upgrade\n"
     "     versia-cli [--root CARTELLA] f24 file --id N --out FILE\n"
     "     versia-cli [--root CARTELLA] f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE\n"
+    "     versia-cli [--root CARTELLA] import --source FONTE [--file FILE] [--year ANNO] [--distinta N]\n"
+    "                [--from N --to N] [--sheet FOGLIO] [--model f24|ep]\n"
     "     versia-cli --help\n";
 
 const char *kHelp =
@@ -27,6 +29,12 @@ const char *kHelp =
     "  f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE\n"
     "            gli F24 indicati in PDF: il modello dell'anteprima, oppure con --copies le\n"
     "            tre copie; --nome-ds stampa il nome del dirigente, --data la data\n"
+    "  import --source FONTE ...\n"
+    "            l'elenco dei mandati di una fonte, controllato come nella pagina di importazione:\n"
+    "            FONTE axios, axios-impegni, argo-file, sidi, sidi-impegni, emilia-romagna (con\n"
+    "            --file), sissi e argo (non ancora disponibili); --year (anno corrente), --from e\n"
+    "            --to (Axios, impegni SIDI), --distinta (file Argo: senza, la piu' alta dell'anno),\n"
+    "            --sheet (foglio Axios/Argo, o degli impegni SIDI), --model f24 (default) o ep\n"
     "  --help    mostra questo aiuto\n"
     "\n"
     "La cartella di installazione e' CARTELLA/VERSIA; senza --root vale la variabile\n"
@@ -72,6 +80,8 @@ int main(int argc, char *argv[])
     cli::OptionSpec spec;
     if (command == QLatin1String("f24"))
         spec = cli::f24Options();
+    else if (command == QLatin1String("import"))
+        spec = cli::importOptions();
     else if (!command.isNull() && command != QLatin1String("init") && command != QLatin1String("upgrade"))
         return usageError(err, QStringLiteral("Comando sconosciuto: %1").arg(command));
     spec.valued << QStringLiteral("--root");
@@ -95,6 +105,8 @@ int main(int argc, char *argv[])
 
     if (command == QLatin1String("f24"))
         return cli::f24(drive, options, out, err);
+    if (command == QLatin1String("import"))
+        return cli::import(drive, options, out, err);
     if (command == QLatin1String("init"))
         return cli::init(drive, err);
     return cli::upgrade(drive, err);

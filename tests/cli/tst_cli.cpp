@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <xlsxwriter.h>
+
 #include <sys/stat.h>
 #ifdef Q_OS_LINUX
 #include <sys/inotify.h>
@@ -174,6 +176,9 @@ private slots:
     void pdfReplacedWhole_data();
     void pdfReplacedWhole();
     void upgradeRaceThroughServer();
+    void importSidi();
+    void importRefusals_data();
+    void importRefusals();
 };
 
 void tst_Cli::help_data()
@@ -201,6 +206,11 @@ void tst_Cli::badUsage_data()
     QTest::newRow("no command") << QStringList{};
     QTest::newRow("only the folder") << QStringList{"--root", "/tmp"};
     QTest::newRow("unknown command") << QStringList{"frobnicate"};
+    QTest::newRow("import without source") << QStringList{"import", "--file", "x.xlsx"};
+    QTest::newRow("import, unknown source") << QStringList{"import", "--source", "excel", "--file", "x.xlsx"};
+    QTest::newRow("import, file source without file") << QStringList{"import", "--source", "sidi"};
+    QTest::newRow("import, unknown model") << QStringList{"import", "--source", "sidi", "--file", "x", "--model", "x"};
+    QTest::newRow("import, year not a number") << QStringList{"import", "--source", "axios", "--file", "x", "--year", "20a6"};
     QTest::newRow("root without folder") << QStringList{"init", "--root"};
     QTest::newRow("root given twice") << QStringList{"--root", "/a", "init", "--root", "/b"};
     QTest::newRow("root's value is an option") << QStringList{"--root", "--help", "init"};
@@ -564,6 +574,97 @@ void tst_Cli::upgradeRaceThroughServer()
                             "and rdb$field_name = 'NOTE'"),
                  3);
     }
+}
+
+namespace {
+
+// A SIDI export: orders 14 (tagged), 3 (no tag), 9 (a code unknown to the tax-code table),
+// one with a tab and a line break in its description.
+QString writeSidi(const QString &folder)
+{
+    const QString path = folder + "/Lista SIDI.xlsx";
+    lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Lista mandati");
+    lxw_format *date = workbook_add_format(wb);
+    format_set_num_format(date, "dd/mm/yyyy");
+    const char *header[] = {"NUMERO", "IMPORTO", "DATA", "CREDITORE", "DESCRIZIONE"};
+    for (int c = 0; c < 5; ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), header[c], nullptr);
+    const struct {
+        int number;
+        double amount;
+        const char *description;
+    } rows[] = {{14, 1234.5, "Ritenute\tmarzo $F24-100E$"}, {3, 50, "Senza tag"}, {9, 7, "Altro\n$F24-ZZZZ$"}};
+    for (int r = 0; r < 3; ++r) {
+        worksheet_write_number(ws, lxw_row_t(r + 1), 0, rows[r].number, nullptr);
+        worksheet_write_number(ws, lxw_row_t(r + 1), 1, rows[r].amount, nullptr);
+        lxw_datetime d = {2026, 3, 16, 0, 0, 0};
+        worksheet_write_datetime(ws, lxw_row_t(r + 1), 2, &d, date);
+        worksheet_write_string(ws, lxw_row_t(r + 1), 3, "ERARIO", nullptr);
+        worksheet_write_string(ws, lxw_row_t(r + 1), 4, rows[r].description, nullptr);
+    }
+    workbook_close(wb);
+    return path;
+}
+
+} // namespace
+
+void tst_Cli::importSidi()
+{
+    TestInstall inst;
+    inst.create();
+    writeFile(installpaths::connectionFile(inst.drive()), inst.databaseFile().toUtf8());
+    QTemporaryDir files;
+    const QString path = writeSidi(files.path());
+    const Run r = cli({"import", "--root", inst.drive(), "--source", "sidi", "--file", path});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QString("Mandato\tImportoPagato\tDataPagamento\tCreditore\tDescrizionePagamento\n"
+                            "9\t7,00\t16/03/2026\tERARIO\tAltro $F24-ZZZZ$\n"
+                            "14\t1234,50\t16/03/2026\tERARIO\tRitenute marzo $F24-100E$\n"
+                            "\n"
+                            "<< VERIFICHE >>\n\n"
+                            "Regioni o Province autonome mancanti o errate nei mandati/impegni:\nNESSUNO\n\n"
+                            "Denominazioni COMUNI mancanti o errati nei mandati/impegni:\nNESSUNO\n\n"
+                            "Codice tributo mancante o errato nei mandati/impegni:\n - 9\n\n"
+                            "Codice relativo al tributo VMCF non indicato nei mandati/impegni:\nNESSUNO\n"));
+    QVERIFY(!r.err.contains("VERIFICHE"));
+}
+
+void tst_Cli::importRefusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a spreadsheet") << QStringList{"--source", "sidi", "--file", "NOT"}
+                                       << QString::fromUtf8("Impossibile connettere il database... Verificare il percorso: <<");
+    QTest::newRow("missing worksheet") << QStringList{"--source", "emilia-romagna", "--file", "SIDI"}
+                                       << "Impossibile aprire il file Excel... Verificare il persorso <<";
+    QTest::newRow("axios without range") << QStringList{"--source", "axios", "--file", "SIDI"}
+                                         << "Indicare DA quale A quale numero considerare!";
+    QTest::newRow("axios range reversed") << QStringList{"--source", "axios", "--file", "SIDI", "--from", "9", "--to", "2"}
+                                          << "Il campo \"DA\" deve essere inferiore al campo \"A\"!";
+    QTest::newRow("half a range") << QStringList{"--source", "sidi-impegni", "--file", "SIDI", "--from", "2"}
+                                  << "I campi Dal / Al devono essere presenti entrambi o nessuno!";
+    QTest::newRow("ODBC source still to come") << QStringList{"--source", "sissi"}
+                                               << "Fonte non ancora disponibile";
+}
+
+void tst_Cli::importRefusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    TestInstall inst;
+    inst.create();
+    writeFile(installpaths::connectionFile(inst.drive()), inst.databaseFile().toUtf8());
+    QTemporaryDir files;
+    const QString sidi = writeSidi(files.path());
+    const QString notSpreadsheet = files.filePath("elenco.xlsx");
+    writeFile(notSpreadsheet, "Numero;Importo\n");
+    args.replaceInStrings(QRegularExpression("^SIDI$"), sidi);
+    args.replaceInStrings(QRegularExpression("^NOT$"), notSpreadsheet);
+    const Run r = cli(QStringList{"import", "--root", inst.drive()} + args);
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)
