@@ -130,70 +130,9 @@ QString emiliaRomagnaSql(const QStringList &kept)
            + QStringLiteral("ORDER BY [Numero]");
 }
 
-namespace {
-
-QVariant wholeOrAsIs(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::Double) {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
-            return qint64(d);
-    }
-    return v;
-}
-
-QVariant amount(const QVariant &v)
-{
-    if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::LongLong)
-        return v;
-    // The value as written, not the binary fraction behind it: at least two decimals, more
-    // only when the cell has them.
-    const std::optional<Decimal> d = Decimal::parse(QString::number(v.toDouble(), 'f', 6));
-    if (!d)
-        return v;
-    for (int scale = 2; scale < 6; ++scale)
-        if (d->rescaled(scale) == *d)
-            return QVariant::fromValue(d->rescaled(scale));
-    return QVariant::fromValue(*d);
-}
-
-QVariant date(const QVariant &v)
-{
-    QString s = v.toString().trimmed();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
-        s = QString::number(qint64(v.toDouble()));
-    // SIDI exports hold either a date cell or eight digits yyyymmdd.
-    static const QRegularExpression compact(QStringLiteral("^\\d{8}$"));
-    if (compact.match(s).hasMatch()) {
-        const QDate d = QDate::fromString(s, QStringLiteral("yyyyMMdd"));
-        return d.isValid() ? QVariant(d) : v;
-    }
-    const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-    return d.isValid() ? QVariant(d) : v;
-}
-
-} // namespace
-
 PaymentOrderList typedList(const SheetDatabase::Result &result)
 {
-    PaymentOrderList list(result.columns);
-    const int number = list.columnIndex(QStringLiteral("Mandato"));
-    const int importo = list.columnIndex(QStringLiteral("ImportoPagato"));
-    const int data = list.columnIndex(QStringLiteral("DataPagamento"));
-    for (QVariantList row : result.rows) {
-        for (int c = 0; c < row.size(); ++c) {
-            if (!row[c].isValid())
-                continue;
-            if (c == importo)
-                row[c] = amount(row[c]);
-            else if (c == data)
-                row[c] = date(row[c]);
-            else if (c == number || row[c].typeId() == QMetaType::Double)
-                row[c] = wholeOrAsIs(row[c]);
-        }
-        list.addRow(row);
-    }
-    return list;
+    return PaymentOrderList::typed(result.columns, result.rows);
 }
 
 QString worksheetOfFile(const QString &path)

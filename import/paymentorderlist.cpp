@@ -1,5 +1,11 @@
 #include "paymentorderlist.h"
 
+#include "decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
 #include <cmath>
 
 int PaymentOrderList::columnIndex(const QString &name) const
@@ -28,4 +34,78 @@ QString PaymentOrderList::orderNumber(int row) const
     if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
         return QString::number(qint64(d));
     return v.toString().trimmed();
+}
+
+namespace {
+
+QVariant wholeOrAsIs(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return qint64(d);
+    }
+    return v;
+}
+
+QVariant amount(const QVariant &v)
+{
+    std::optional<Decimal> d;
+    if (v.typeId() == QMetaType::QString)
+        d = Decimal::parse(v.toString().trimmed());
+    else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        // The value as written, not the binary fraction behind it.
+        d = Decimal::parse(QString::number(v.toDouble(), 'f', 6));
+    if (!d)
+        return v;
+    // At least two decimals, more only when the value has them.
+    for (int scale = 2; scale < d->scale(); ++scale)
+        if (d->rescaled(scale) == *d)
+            return QVariant::fromValue(d->rescaled(scale));
+    return QVariant::fromValue(d->scale() < 2 ? d->rescaled(2) : *d);
+}
+
+QVariant date(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v;
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    QString s = v.toString().trimmed();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        s = QString::number(qint64(v.toDouble()));
+    // SIDI exports hold either a date cell or eight digits yyyymmdd.
+    static const QRegularExpression compact(QStringLiteral("^\\d{8}$"));
+    if (compact.match(s).hasMatch()) {
+        const QDate d = QDate::fromString(s, QStringLiteral("yyyyMMdd"));
+        return d.isValid() ? QVariant(d) : v;
+    }
+    const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    return d.isValid() ? QVariant(d) : v;
+}
+
+} // namespace
+
+PaymentOrderList PaymentOrderList::typed(const QStringList &columns, const QVector<QVariantList> &rows)
+{
+    PaymentOrderList list(columns);
+    const int number = list.columnIndex(QStringLiteral("Mandato"));
+    const int importo = list.columnIndex(QStringLiteral("ImportoPagato"));
+    const int data = list.columnIndex(QStringLiteral("DataPagamento"));
+    for (QVariantList row : rows) {
+        for (int c = 0; c < row.size(); ++c) {
+            if (!row[c].isValid() || row[c].isNull()) {
+                row[c] = QVariant();
+                continue;
+            }
+            if (c == importo)
+                row[c] = amount(row[c]);
+            else if (c == data)
+                row[c] = date(row[c]);
+            else if (c == number || row[c].typeId() == QMetaType::Double)
+                row[c] = wholeOrAsIs(row[c]);
+        }
+        list.addRow(row);
+    }
+    return list;
 }

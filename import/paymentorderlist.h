@@ -24,6 +24,12 @@ public:
     QVariant value(int row, const QString &column) const;
     const QVariantList &row(int row) const { return m_rows.at(row); }
 
+    // A query's rows as a list, typed: the number a whole number (a text where the source
+    // keeps it so), the amount an exact Decimal (also from the text a driver gives for
+    // high precision), the date a date (also when the cell holds eight digits yyyymmdd),
+    // whole numbers elsewhere as whole numbers, the rest as read.
+    static PaymentOrderList typed(const QStringList &columns, const QVector<QVariantList> &rows);
+
     // The order number as the messages and lists write it: a whole number, or the text
     // a source keeps it as.
     QString orderNumber(int row) const;

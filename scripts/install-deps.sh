@@ -20,6 +20,8 @@ PACKAGES=(
   libzip-dev libfreexl-dev libxlsxwriter-dev python3-xlwt
   # the in-memory database the spreadsheet queries run in
   libsqlite3-dev
+  # the accounting databases over ODBC; the tests' data sources use the SQLite ODBC driver
+  unixodbc libqt6sql6-odbc libsqliteodbc
   # Arial-compatible metrics for the printed forms, and the text tools that read them back
   fonts-liberation poppler-utils
 )

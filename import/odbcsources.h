@@ -1,0 +1,90 @@
+#pragma once
+
+#include "paymentorderlist.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+#include <stdexcept>
+
+// The accounting databases read over ODBC: SISSI (or Axios, data source AXSDB) and Argo
+// (data source "Bilancio"). Only ever read.
+
+// A source that can't be reached or read; the text is the driver's, for the user.
+struct SourceError : std::runtime_error {
+    explicit SourceError(const QString &text) : std::runtime_error(text.toStdString()), text(text) {}
+    QString text;
+};
+
+// "DSN=...;UID={...};PWD={...}": user and password in braces (a "}" doubled), so a ";"
+// or a "}" in a password can't add attributes to the connection.
+QString odbcConnectionString(const QString &dsn, const QString &user, const QString &password);
+
+// One read-only connection to an ODBC data source.
+class OdbcConnection
+{
+public:
+    OdbcConnection();
+    ~OdbcConnection();
+    OdbcConnection(const OdbcConnection &) = delete;
+    OdbcConnection &operator=(const OdbcConnection &) = delete;
+
+    void open(const QString &dsn, const QString &user, const QString &password); // throws SourceError
+    bool isOpen() const;
+    void close();
+    QString dataSource() const { return m_dsn; }
+
+    struct Result {
+        QStringList columns;
+        QVector<QVariantList> rows;
+    };
+    // Values as the driver gives them, money at full precision. Throws SourceError.
+    Result query(const QString &sql, const QVariantList &params = {}) const;
+
+private:
+    QString m_name;
+    QString m_dsn;
+};
+
+namespace sissi {
+
+// The latest year: the largest among the last three remittance lists as the database
+// returns them; the current year when there are none.
+QString datesSql();
+int latestYear(const OdbcConnection::Result &dates, const QDate &today = QDate::currentDate());
+
+// The remittance lists of a year, 1 January to 31 December.
+QString listsSql(int year);
+
+// A remittance list as the list grid shows it.
+struct Distinta {
+    QVariant esercizio;
+    qint64 numero = 0;
+    QDate data;
+    QVariant id;
+    qint64 prog = 0;
+    static Distinta fromRow(const OdbcConnection::Result &lists, int row);
+};
+
+// The tagged orders of a remittance list. Its ID and year, read from the accounting
+// database, go as parameters (ordersParameters) in the places the text marks "?".
+QString ordersSql(const Distinta &d, const QString &dovePag, const QStringList &kept = {});
+QVariantList ordersParameters(const Distinta &d);
+
+// SISSI first, then Axios: the data source that answered. Throws SourceError with the
+// last one's reason when none does.
+const QStringList &dataSources();
+QString connect(OdbcConnection &c, const QString &user, const QString &password,
+                const QStringList &sources = dataSources());
+
+} // namespace sissi
+
+namespace argo {
+
+QString listsSql(int year);
+// distinta empty: every list of the year.
+QString ordersSql(const QString &distinta, int year, const QString &dovePag, const QStringList &kept = {});
+const QString kDataSource = QStringLiteral("Bilancio");
+
+} // namespace argo
