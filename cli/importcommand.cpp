@@ -4,6 +4,7 @@
 #include "decimal.h"
 #include "entearchive.h"
 #include "filesources.h"
+#include "odbcsources.h"
 #include "output.h"
 #include "tagcheck.h"
 
@@ -47,6 +48,9 @@ QString field(const QVariant &v)
 
 } // namespace
 
+int printChecked(const PaymentOrderList &list, DataModule &data, const QString &dovePag, const QString &model,
+                 const QString &source, TagCheckContext &context, QTextStream &out, QTextStream &err);
+
 OptionSpec importOptions()
 {
     OptionSpec spec;
@@ -67,16 +71,14 @@ int import(const QString &drive, const Options &options, QTextStream &out, QText
                                                                  : QStringLiteral("f24");
     if (model != QLatin1String("f24") && model != QLatin1String("ep"))
         return usage(QStringLiteral("Modello sconosciuto: %1 (f24 oppure ep)").arg(model));
-    if (source == QLatin1String("sissi") || source == QLatin1String("argo")) {
-        // The databases of the accounting systems are read over ODBC: still to come.
-        err << "Fonte non ancora disponibile in questa versione di versia-cli: " << source << "\n";
-        return 1;
-    }
-    if (!fileSources().contains(source))
+    const bool odbc = source == QLatin1String("sissi") || source == QLatin1String("argo");
+    if (!odbc && !fileSources().contains(source))
         return usage(QStringLiteral("Fonte sconosciuta: %1").arg(source));
     const QString file = options.value(QStringLiteral("--file"));
-    if (file.isEmpty())
+    if (file.isEmpty() && !odbc)
         return usage(QStringLiteral("La fonte %1 vuole --file.").arg(source));
+    if (!file.isEmpty() && odbc)
+        return usage(QStringLiteral("La fonte %1 si legge dal database, senza --file.").arg(source));
     int year = QDate::currentDate().year(), from = 0, to = 0;
     if (options.has(QStringLiteral("--year")) && !wholeNumber(options.value(QStringLiteral("--year")), &year))
         return usage(QStringLiteral("Anno non valido: %1").arg(options.value(QStringLiteral("--year"))));
@@ -115,6 +117,54 @@ int import(const QString &drive, const Options &options, QTextStream &out, QText
         return 1;
     }
 
+    PaymentOrderList list;
+    if (odbc) {
+        const QVariantMap ente = EnteArchive(data).row();
+        const bool isSissi = source == QLatin1String("sissi");
+        const QString user = ente.value(isSissi ? QStringLiteral("user_sissi") : QStringLiteral("user_argo")).toString();
+        const QString stored = ente.value(isSissi ? QStringLiteral("pw_sissi") : QStringLiteral("pw_argo")).toString();
+        const std::optional<QString> password = EnteArchive(data).reveal(stored);
+        if (!password) {
+            // Never sent garbled: the user types it again on the paying body's page.
+            err << "La password di accesso a " << (isSissi ? "Sissi/Axios" : "Argo")
+                << " memorizzata nel database non si può leggere con la chiave di questa postazione.\n";
+            return 1;
+        }
+        OdbcConnection c;
+        try {
+            if (isSissi) {
+                sissi::connect(c, user, *password);
+                if (!options.has(QStringLiteral("--year")))
+                    year = sissi::latestYear(c.query(sissi::datesSql()));
+                const OdbcConnection::Result lists = c.query(sissi::listsSql(year));
+                int chosen = lists.rows.isEmpty() ? -1 : 0;
+                if (options.has(QStringLiteral("--distinta"))) {
+                    chosen = -1;
+                    for (int r = 0; r < lists.rows.size() && chosen < 0; ++r)
+                        if (QString::number(sissi::Distinta::fromRow(lists, r).numero)
+                            == options.value(QStringLiteral("--distinta")).trimmed())
+                            chosen = r;
+                }
+                if (chosen < 0) {
+                    err << "Nessuna distinta " << options.value(QStringLiteral("--distinta")) << " nell'anno " << year
+                        << ".\n";
+                    return 1;
+                }
+                const sissi::Distinta d = sissi::Distinta::fromRow(lists, chosen);
+                const auto r = c.query(sissi::ordersSql(d, dovePag), sissi::ordersParameters(d));
+                list = PaymentOrderList::typed(r.columns, r.rows);
+            } else {
+                c.open(argo::kDataSource, user, *password);
+                const auto r = c.query(argo::ordersSql(options.value(QStringLiteral("--distinta")), year, dovePag));
+                list = PaymentOrderList::typed(r.columns, r.rows);
+            }
+        } catch (const SourceError &e) {
+            err << "Impossibile leggere la fonte " << source << ":\n" << e.text << "\n";
+            return 1;
+        }
+        return printChecked(list, data, dovePag, model, source, context, out, err);
+    }
+
     std::optional<SheetDatabase> sheets;
     try {
         sheets.emplace(readWorkbook(file));
@@ -124,7 +174,6 @@ int import(const QString &drive, const Options &options, QTextStream &out, QText
     }
     const QString sheet = options.has(QStringLiteral("--sheet")) ? options.value(QStringLiteral("--sheet"))
                                                                  : filesources::worksheetOfFile(file);
-    PaymentOrderList list;
     try {
         QString sql;
         if (axios) {
@@ -155,6 +204,12 @@ int import(const QString &drive, const Options &options, QTextStream &out, QText
         return 1;
     }
 
+    return printChecked(list, data, dovePag, model, source, context, out, err);
+}
+
+int printChecked(const PaymentOrderList &list, DataModule &data, const QString &dovePag, const QString &model,
+                 const QString &source, TagCheckContext &context, QTextStream &out, QTextStream &err)
+{
     context.ep = model == QLatin1String("ep");
     context.dovePag = dovePag;
     context.axiosMandato = source == QLatin1String("axios");

@@ -644,8 +644,10 @@ void tst_Cli::importRefusals_data()
                                           << "Il campo \"DA\" deve essere inferiore al campo \"A\"!";
     QTest::newRow("half a range") << QStringList{"--source", "sidi-impegni", "--file", "SIDI", "--from", "2"}
                                   << "I campi Dal / Al devono essere presenti entrambi o nessuno!";
-    QTest::newRow("ODBC source still to come") << QStringList{"--source", "sissi"}
-                                               << "Fonte non ancora disponibile";
+    QTest::newRow("unreachable data source") << QStringList{"--source", "sissi"}
+                                             << "Impossibile leggere la fonte sissi:\n";
+    QTest::newRow("a list the year does not have") << QStringList{"--source", "argo-file", "--file", "SIDI", "--sheet", "Lista mandati"}
+                                                   << "Impossibile aprire il file Excel";
 }
 
 void tst_Cli::importRefusals()

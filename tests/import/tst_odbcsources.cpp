@@ -2,11 +2,14 @@
 // SQLite ODBC driver over SQLite files holding the SISSI and the Argo tables.
 
 #include "decimal.h"
+#include "installpaths.h"
 #include "odbcsources.h"
+#include "testinstall.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,6 +82,7 @@ private slots:
     void axiosWhenSissiIsMissing();
     void argoListsAndOrders();
     void unreachableSource();
+    void commandLineReadsSissi();
 
 private:
     void sissiListsAndOrdersBody();
@@ -217,6 +221,33 @@ void tst_OdbcSources::unreachableSource()
     }
     QVERIFY(!c.isOpen());
     QVERIFY_THROWS_EXCEPTION(SourceError, c.query("select 1"));
+}
+
+void tst_OdbcSources::commandLineReadsSissi()
+{
+    // The same source through versia-cli, as an administrator's script would read it.
+    TestInstall inst;
+    inst.create();
+    QFile cnt(installpaths::connectionFile(inst.drive()));
+    QVERIFY(cnt.open(QIODevice::WriteOnly));
+    cnt.write(inst.databaseFile().toUtf8());
+    cnt.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ODBCSYSINI", m_dir.filePath("all"));
+    p.setProcessEnvironment(env);
+    p.start(VERSIA_CLI_PATH, {"import", "--root", inst.drive(), "--source", "sissi"});
+    QVERIFY(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(p.exitCode() == 0, qPrintable(err));
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+    QCOMPARE(lines.value(0), QString("Mandato\tImportoPagato\tDataPagamento\tNotePagamento\tCreditore\t"
+                                     "DescrizionePagamento\tEsercizio"));
+    QCOMPARE(lines.value(1), QString("10\t1234,50\t15/01/2026\t\tERARIO DELLO STATO\tRitenute $F24-100E$\t2026"));
+    QVERIFY(lines.value(2).startsWith("12\t30,10\t17/01/2026"));
+    // Both tags are good: no report follows the list.
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.value(3), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_OdbcSources)
