@@ -3,8 +3,7 @@
 #include "datamodule.h"
 #include "decimal.h"
 #include "entearchive.h"
-#include "filesources.h"
-#include "odbcsources.h"
+#include "paymentordersource.h"
 #include "output.h"
 #include "tagcheck.h"
 
@@ -19,12 +18,6 @@ const char *const kImportUsage =
     "Uso: versia-cli import --source FONTE [--file FILE] [--year ANNO] [--distinta N] [--from N --to N]\n"
     "                       [--sheet FOGLIO] [--model f24|ep]\n"
     "     FONTE: sissi, axios, axios-impegni, argo, argo-file, sidi, sidi-impegni, emilia-romagna\n";
-
-const QStringList &fileSources()
-{
-    static const QStringList s = {"axios", "axios-impegni", "argo-file", "sidi", "sidi-impegni", "emilia-romagna"};
-    return s;
-}
 
 bool wholeNumber(const QString &text, int *out)
 {
@@ -71,15 +64,15 @@ int import(const QString &drive, const Options &options, QTextStream &out, QText
                                                                  : QStringLiteral("f24");
     if (model != QLatin1String("f24") && model != QLatin1String("ep"))
         return usage(QStringLiteral("Modello sconosciuto: %1 (f24 oppure ep)").arg(model));
-    const bool odbc = source == QLatin1String("sissi") || source == QLatin1String("argo");
-    if (!odbc && !fileSources().contains(source))
+    const bool odbc = sourceNames().contains(source) && !isFileSource(source);
+    if (!sourceNames().contains(source))
         return usage(QStringLiteral("Fonte sconosciuta: %1").arg(source));
     const QString file = options.value(QStringLiteral("--file"));
     if (file.isEmpty() && !odbc)
         return usage(QStringLiteral("La fonte %1 vuole --file.").arg(source));
     if (!file.isEmpty() && odbc)
         return usage(QStringLiteral("La fonte %1 si legge dal database, senza --file.").arg(source));
-    int year = QDate::currentDate().year(), from = 0, to = 0;
+    int year = 0, from = 0, to = 0;
     if (options.has(QStringLiteral("--year")) && !wholeNumber(options.value(QStringLiteral("--year")), &year))
         return usage(QStringLiteral("Anno non valido: %1").arg(options.value(QStringLiteral("--year"))));
     const bool hasFrom = options.has(QStringLiteral("--from")), hasTo = options.has(QStringLiteral("--to"));
@@ -107,112 +100,62 @@ int import(const QString &drive, const Options &options, QTextStream &out, QText
     DataModule data;
     if (!connectInstalled(drive, data, err))
         return 1;
-    QString dovePag;
+    QVariantMap ente;
     TagCheckContext context;
     try {
-        dovePag = EnteArchive(data).row().value(QStringLiteral("dove_pag")).toString();
+        ente = EnteArchive(data).row();
         context.tables = TagCheckTables::load(data);
     } catch (const DbError &e) {
         err << e.text() << "\n";
         return 1;
     }
-
-    PaymentOrderList list;
+    const QString dovePag = ente.value(QStringLiteral("dove_pag")).toString();
+    QString user, password;
     if (odbc) {
-        const QVariantMap ente = EnteArchive(data).row();
         const bool isSissi = source == QLatin1String("sissi");
-        const QString user = ente.value(isSissi ? QStringLiteral("user_sissi") : QStringLiteral("user_argo")).toString();
-        const QString stored = ente.value(isSissi ? QStringLiteral("pw_sissi") : QStringLiteral("pw_argo")).toString();
-        const std::optional<QString> password = EnteArchive(data).reveal(stored);
-        if (!password) {
+        user = ente.value(isSissi ? QStringLiteral("user_sissi") : QStringLiteral("user_argo")).toString();
+        const std::optional<QString> opened = EnteArchive(data).reveal(
+            ente.value(isSissi ? QStringLiteral("pw_sissi") : QStringLiteral("pw_argo")).toString());
+        if (!opened) {
             // Never sent garbled: the user types it again on the paying body's page.
             err << "La password di accesso a " << (isSissi ? "Sissi/Axios" : "Argo")
                 << " memorizzata nel database non si può leggere con la chiave di questa postazione.\n";
             return 1;
         }
-        OdbcConnection c;
-        try {
-            if (isSissi) {
-                sissi::connect(c, user, *password);
-                if (!options.has(QStringLiteral("--year")))
-                    year = sissi::latestYear(c.query(sissi::datesSql()));
-                const OdbcConnection::Result lists = c.query(sissi::listsSql(year));
-                int chosen = lists.rows.isEmpty() ? -1 : 0;
-                if (options.has(QStringLiteral("--distinta"))) {
-                    chosen = -1;
-                    for (int r = 0; r < lists.rows.size() && chosen < 0; ++r)
-                        if (QString::number(sissi::Distinta::fromRow(lists, r).numero)
-                            == options.value(QStringLiteral("--distinta")).trimmed())
-                            chosen = r;
-                }
-                if (chosen < 0) {
-                    err << "Nessuna distinta " << options.value(QStringLiteral("--distinta")) << " nell'anno " << year
-                        << ".\n";
-                    return 1;
-                }
-                const sissi::Distinta d = sissi::Distinta::fromRow(lists, chosen);
-                const auto r = c.query(sissi::ordersSql(d, dovePag), sissi::ordersParameters(d));
-                list = PaymentOrderList::typed(r.columns, r.rows);
-            } else {
-                c.open(argo::kDataSource, user, *password);
-                const auto r = c.query(argo::ordersSql(options.value(QStringLiteral("--distinta")), year, dovePag));
-                list = PaymentOrderList::typed(r.columns, r.rows);
-            }
-        } catch (const SourceError &e) {
-            err << "Impossibile leggere la fonte " << source << ":\n" << e.text << "\n";
-            return 1;
-        }
-        return printChecked(list, data, dovePag, model, source, context, out, err);
+        password = *opened;
     }
 
-    std::optional<SheetDatabase> sheets;
+    const std::unique_ptr<PaymentOrderSource> src = makeSource(source, file, user, password);
+    LoadChoice choice;
+    choice.dovePag = dovePag;
+    choice.distinta = options.value(QStringLiteral("--distinta"));
+    choice.sheet = options.value(QStringLiteral("--sheet"));
+    if (hasFrom)
+        choice.range = filesources::Range{from, to};
+    PaymentOrderList list;
     try {
-        sheets.emplace(readWorkbook(file));
-    } catch (const SpreadsheetError &e) {
-        err << "Impossibile connettere il database... Verificare il percorso: <<" << file << ">>\n" << e.text << "\n";
+        src->open();
+        choice.year = options.has(QStringLiteral("--year")) ? year : src->defaultYear();
+        // The Argo file opens on the highest list of the year, as its import does.
+        if (source == QLatin1String("argo-file") && !options.has(QStringLiteral("--distinta")))
+            choice.distinta = src->remittanceLists(choice.year).value(0);
+        list = src->load(choice);
+    } catch (const SourceError &e) {
+        if (odbc)
+            err << "Impossibile leggere la fonte " << source << ":\n";
+        err << e.text << "\n";
         return 1;
     }
-    const QString sheet = options.has(QStringLiteral("--sheet")) ? options.value(QStringLiteral("--sheet"))
-                                                                 : filesources::worksheetOfFile(file);
-    try {
-        QString sql;
-        if (axios) {
-            sql = filesources::axiosSql(sheet, source == QLatin1String("axios") ? Kind::Mandato : Kind::Impegno,
-                                        {from, to}, year, dovePag);
-        } else if (source == QLatin1String("argo-file")) {
-            QString distinta = options.value(QStringLiteral("--distinta"));
-            if (!options.has(QStringLiteral("--distinta"))) {
-                // As the import does: the highest list of the year.
-                const auto lists = sheets->query(filesources::argoListsSql(sheet, year));
-                const QVariant highest = lists.rows.isEmpty() ? QVariant() : lists.rows.first().value(0);
-                distinta = highest.typeId() == QMetaType::Double ? QString::number(qint64(highest.toDouble()))
-                                                                 : highest.toString();
-            }
-            sql = filesources::argoSql(sheet, distinta, year, dovePag);
-        } else if (source == QLatin1String("sidi")) {
-            sql = filesources::sidiSql(Kind::Mandato, QString(), std::nullopt);
-        } else if (sidiCommitments) {
-            const QString commitments = options.has(QStringLiteral("--sheet")) ? sheet : QStringLiteral("Lista impegni");
-            sql = filesources::sidiSql(Kind::Impegno, commitments,
-                                       hasFrom ? std::optional<filesources::Range>({from, to}) : std::nullopt);
-        } else {
-            sql = filesources::emiliaRomagnaSql();
-        }
-        list = filesources::typedList(sheets->query(sql));
-    } catch (const SpreadsheetError &e) {
-        err << "Impossibile aprire il file Excel... Verificare il persorso <<" << file << ">>\n" << e.text << "\n";
-        return 1;
-    }
-
+    context.axiosMandato = src->notesForEp();
     return printChecked(list, data, dovePag, model, source, context, out, err);
 }
 
 int printChecked(const PaymentOrderList &list, DataModule &data, const QString &dovePag, const QString &model,
                  const QString &source, TagCheckContext &context, QTextStream &out, QTextStream &err)
 {
+    Q_UNUSED(source);
     context.ep = model == QLatin1String("ep");
     context.dovePag = dovePag;
-    context.axiosMandato = source == QLatin1String("axios");
     context.alreadySent = [&data](const QString &mark) { return noteHoldsMark(data, mark); };
     TagCheckResult check;
     try {

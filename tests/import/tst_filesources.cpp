@@ -2,6 +2,7 @@
 
 #include "decimal.h"
 #include "filesources.h"
+#include "paymentordersource.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -43,6 +44,7 @@ private slots:
     void argoFile();
     void emiliaRomagna();
     void unknownCommitmentSheet();
+    void sourcesByName();
 };
 
 void tst_FileSources::statements_data()
@@ -211,6 +213,52 @@ void tst_FileSources::emiliaRomagna()
 void tst_FileSources::unknownCommitmentSheet()
 {
     QVERIFY_THROWS_EXCEPTION(SpreadsheetError, sidiSql(Kind::Impegno, "Foglio1", std::nullopt));
+}
+
+void tst_FileSources::sourcesByName()
+{
+    for (const QString &name : sourceNames())
+        QVERIFY2(makeSource(name, "x.xlsx"), qPrintable(name));
+    QVERIFY(!makeSource("excel", "x.xlsx"));
+    QVERIFY(isFileSource("sidi-impegni"));
+    QVERIFY(!isFileSource("sissi"));
+
+    // A SIDI commitment list through its class: opened, loaded with a range, an exclusion.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("impegni.xlsx");
+    lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Lista Impegni Non Esauriti");
+    const char *header[] = {"NUMERO", "IMPORTO TOTALE", "DATA", "CREDITORE", "DESCRIZIONE"};
+    for (int c = 0; c < 5; ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), header[c], nullptr);
+    for (int r = 1; r <= 4; ++r) {
+        worksheet_write_string(ws, lxw_row_t(r), 0, QString("%1").arg(r * 5, 4, 10, QChar('0')).toUtf8().constData(), nullptr);
+        worksheet_write_number(ws, lxw_row_t(r), 1, r, nullptr);
+        worksheet_write_number(ws, lxw_row_t(r), 2, 20260101 + r, nullptr);
+        worksheet_write_string(ws, lxw_row_t(r), 3, "X", nullptr);
+        worksheet_write_string(ws, lxw_row_t(r), 4, "$F24-100E$", nullptr);
+    }
+    QVERIFY(workbook_close(wb) == LXW_NO_ERROR);
+    const auto source = makeSource("sidi-impegni", path);
+    source->open();
+    LoadChoice choice;
+    choice.sheet = "Lista Impegni Non Esauriti";
+    choice.range = Range{6, 20};
+    const PaymentOrderList l = source->load(choice);
+    QCOMPARE(numbers(l), (QStringList{"0010", "0015", "0020"}));
+    QCOMPARE(l.value(0, "DataPagamento"), QVariant(QDate(2026, 1, 3)));
+    choice.kept = QStringList{"0015"};
+    QCOMPARE(numbers(source->load(choice)), QStringList{"0015"});
+    QCOMPARE(source->numberColumn(), QString("[NUMERO]"));
+    // A worksheet the file does not have: the load's message, naming the file.
+    choice.sheet = "Lista impegni";
+    try {
+        source->load(choice);
+        QFAIL("loaded a worksheet the file does not have");
+    } catch (const SourceError &e) {
+        QVERIFY2(e.text.startsWith("Impossibile aprire il file Excel... Verificare il persorso <<" + path + ">>"),
+                 qPrintable(e.text));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_FileSources)
