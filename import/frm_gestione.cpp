@@ -10,11 +10,17 @@
 #include "picklist.h"
 #include "entearchive.h"
 #include "f24archive.h"
+#include "busy.h"
+#include "fieldstyle.h"
 #include "modalitaarchive.h"
+#include "paymentordermodel.h"
+#include "paymentordersource.h"
+#include "tagcheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QFileInfo>
 #include <QEvent>
 #include <QShowEvent>
 #include <QGroupBox>
@@ -125,10 +131,7 @@ void frm_gestione::buildImportPage()
     argo->addWidget(pnl_mand_argo);
     argo->addWidget(pnl_excel_argo);
     argo->addStretch();
-    auto *sidi = new QVBoxLayout(p_sidi);
-    ckb_bil = named(new QCheckBox(QStringLiteral("Bilancio Emilia Romagna"), p_sidi), "ckb_bil");
-    sidi->addWidget(ckb_bil);
-    sidi->addStretch();
+    buildSidiSheet();
     page->addWidget(Panel6);
 
     auto *right = new QVBoxLayout;
@@ -155,6 +158,12 @@ void frm_gestione::buildImportPage()
 
     GroupBox8 = named(new QGroupBox(QStringLiteral("ELENCO  MANDATI  F24  DELLA  DISTINTA  SELEZIONATA"), p_sissi), "GroupBox8");
     dbg_op = named(new QTableView(GroupBox8), "dbg_op");
+    m_orders = new PaymentOrderModel(this);
+    dbg_op->setModel(m_orders);
+    dbg_op->setSelectionMode(QAbstractItemView::MultiSelection);
+    dbg_op->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbg_op->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbg_op->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     (new QVBoxLayout(GroupBox8))->addWidget(dbg_op);
     right->addWidget(GroupBox8, 1);
 
@@ -207,6 +216,186 @@ void frm_gestione::buildImportPage()
         l->hide();
     right->addWidget(panel1);
     page->addLayout(right, 1);
+}
+
+void frm_gestione::buildSidiSheet()
+{
+    auto *sidi = new QVBoxLayout(p_sidi);
+    auto step = [this](const QString &number, QWidget *w) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(number, p_sidi));
+        row->addWidget(w, 1);
+        return row;
+    };
+    bbt_imp_sidi = named(new QPushButton(QStringLiteral("Importa file SIDI"), p_sidi), "bbt_imp_sidi");
+    sidi->addLayout(step(QStringLiteral("1)"), bbt_imp_sidi));
+    lbl_file_sidi = named(new QLabel(QStringLiteral("..."), p_sidi), "lbl_file_sidi");
+    lbl_file_sidi->setWordWrap(true);
+    sidi->addWidget(lbl_file_sidi);
+    auto *kind = new QWidget(p_sidi);
+    auto *kindLayout = new QHBoxLayout(kind);
+    kindLayout->setContentsMargins(0, 0, 0, 0);
+    rdb_mand = named(new QRadioButton(QStringLiteral("Mandato"), kind), "rdb_mand");
+    rdb_imp = named(new QRadioButton(QStringLiteral("Impegno"), kind), "rdb_imp");
+    rdb_mand->setChecked(true);
+    kindLayout->addWidget(rdb_mand);
+    kindLayout->addWidget(rdb_imp);
+    sidi->addLayout(step(QStringLiteral("2)"), kind));
+    pnl_imp_sidi = named(new QWidget(p_sidi), "pnl_imp_sidi");
+    auto *imp = new QGridLayout(pnl_imp_sidi);
+    edt_dal_sidi = named(new QLineEdit(pnl_imp_sidi), "edt_dal_sidi");
+    edt_al_sidi = named(new QLineEdit(pnl_imp_sidi), "edt_al_sidi");
+    for (QLineEdit *e : {edt_dal_sidi, edt_al_sidi}) {
+        e->setMaxLength(4);
+        fieldstyle::digitsOnly(e);
+        fieldstyle::fitWidth(e, 5);
+    }
+    cmb_tipo_impegni = named(new QComboBox(pnl_imp_sidi), "cmb_tipo_impegni");
+    cmb_tipo_impegni->addItems(filesources::sidiCommitmentSheets());
+    imp->addWidget(new QLabel(QStringLiteral("dal"), pnl_imp_sidi), 0, 0);
+    imp->addWidget(edt_dal_sidi, 0, 1);
+    imp->addWidget(new QLabel(QStringLiteral("al"), pnl_imp_sidi), 0, 2);
+    imp->addWidget(edt_al_sidi, 0, 3);
+    imp->addWidget(cmb_tipo_impegni, 1, 0, 1, 4);
+    pnl_imp_sidi->hide();
+    sidi->addWidget(pnl_imp_sidi);
+    SpeedButton2 = named(new QPushButton(QStringLiteral("Visualizza record"), p_sidi), "SpeedButton2");
+    sidi->addLayout(step(QStringLiteral("3)"), SpeedButton2));
+    ckb_bil = named(new QCheckBox(QStringLiteral("Bilancio Emilia Romagna"), p_sidi), "ckb_bil");
+    ckb_bil->hide();
+    btn_mand_sidi = named(new QPushButton(QStringLiteral("Elabora"), p_sidi), "btn_mand_sidi");
+    btn_mand_bil = named(new QPushButton(QStringLiteral("Elabora x bil Emilia Romagna"), p_sidi), "btn_mand_bil");
+    edt_path = named(new QLineEdit(p_sidi), "edt_path");
+    for (QWidget *hidden : {static_cast<QWidget *>(btn_mand_sidi), static_cast<QWidget *>(btn_mand_bil),
+                            static_cast<QWidget *>(edt_path)})
+        hidden->hide();
+    Panel9 = named(new QGroupBox(QStringLiteral("AVVISO"), p_sidi), "Panel9");
+    auto *notice = new QLabel(
+        QStringLiteral("Dopo aver importato il file Sidi controllare se l'ULTIMA RIGA è presente nell'elenco, "
+                       "altrimenti procedere come segue:\n1) uscire dal software VERSIA;\n2) aprire e poi salvare il "
+                       "file excel esportato         da Sidi senza apportare modifiche;\n3) a questo punto è possibile "
+                       "elaborare l'F24      importando il file appena salvato."),
+        Panel9);
+    notice->setWordWrap(true);
+    (new QVBoxLayout(Panel9))->addWidget(notice);
+    sidi->addWidget(Panel9);
+    sidi->addStretch();
+
+    connect(bbt_imp_sidi, &QPushButton::clicked, this, &frm_gestione::bbt_imp_sidiClick);
+    connect(rdb_mand, &QRadioButton::toggled, pnl_imp_sidi, [this](bool mandato) { pnl_imp_sidi->setVisible(!mandato); });
+    connect(SpeedButton2, &QPushButton::clicked, this, &frm_gestione::SpeedButton2Click);
+    connect(btn_mand_sidi, &QPushButton::clicked, this, &frm_gestione::btn_mand_sidiClick);
+    connect(btn_mand_bil, &QPushButton::clicked, this, &frm_gestione::btn_mand_bilClick);
+}
+
+void frm_gestione::bbt_imp_sidiClick()
+{
+    Dialogs &d = Dialogs::get();
+    const QString path = d.openFileName(QStringLiteral("Importa file SIDI"), m_dm.drive,
+                                        QStringLiteral("File Excel (*.xls *.xlsx *.ods);;Tutti i tipi (*)"));
+    if (path.isEmpty())
+        return;
+    edt_path->setText(path);
+    // Read by content: the spreadsheet kind of the paying body does not decide how.
+    auto source = makeSource(QStringLiteral("sidi"), path);
+    try {
+        BusyScope busy;
+        source->open();
+    } catch (const SourceError &e) {
+        d.error(e.text);
+        return;
+    }
+    lbl_file_sidi->setText(QStringLiteral("File: ") + QFileInfo(path).fileName());
+}
+
+void frm_gestione::SpeedButton2Click()
+{
+    if (edt_dal_sidi->text().isEmpty() != edt_al_sidi->text().isEmpty()) {
+        Dialogs::get().warning(QStringLiteral("I campi Dal / Al devono essere presenti entrambi o nessuno!"));
+        return;
+    }
+    if (ckb_bil->isChecked())
+        btn_mand_bilClick();
+    else
+        btn_mand_sidiClick();
+}
+
+void frm_gestione::btn_mand_sidiClick()
+{
+    const bool commitments = rdb_imp->isChecked();
+    LoadChoice choice;
+    if (commitments) {
+        choice.sheet = cmb_tipo_impegni->currentText();
+        if (!edt_dal_sidi->text().isEmpty())
+            choice.range = filesources::Range{edt_dal_sidi->text().toInt(), edt_al_sidi->text().toInt()};
+    }
+    loadFromFile(commitments ? QStringLiteral("sidi-impegni") : QStringLiteral("sidi"), choice, {50, -1, 70, 160, 400});
+}
+
+void frm_gestione::btn_mand_bilClick()
+{
+    loadFromFile(QStringLiteral("emilia-romagna"), LoadChoice(), {50, -1, 70, 160, 400});
+}
+
+void frm_gestione::loadFromFile(const QString &sourceName, LoadChoice choice, const QList<int> &widths)
+{
+    Dialogs &d = Dialogs::get();
+    const QString path = edt_path->text();
+    if (path.isEmpty()) {
+        d.information(QStringLiteral("Selezionare prima il file da importare!"));
+        return;
+    }
+    auto source = makeSource(sourceName, path);
+    PaymentOrderList list;
+    try {
+        BusyScope busy;
+        source->open();
+        choice.dovePag = m_payingBody.value(QStringLiteral("dove_pag")).toString();
+        choice.kept = keptOrders();
+        list = source->load(choice);
+    } catch (const SourceError &e) {
+        d.error(e.text);
+        return;
+    }
+    showList(std::move(list), widths, source->notesForEp());
+}
+
+QStringList frm_gestione::keptOrders() const
+{
+    return lbl_attdis->text() == QLatin1String("A") ? m_kept : QStringList();
+}
+
+void frm_gestione::showList(PaymentOrderList list, const QList<int> &widths, bool notesForEp)
+{
+    m_orders->setList(std::move(list));
+    for (int c = 0; c < widths.size(); ++c)
+        if (widths.at(c) > 0)
+            dbg_op->setColumnWidth(c, widths.at(c));
+    // The check of the tags, with the window's model; what it finds stays for production.
+    TagCheckContext context;
+    context.ep = lbl_cosa->text() == QLatin1String("EP");
+    context.dovePag = m_payingBody.value(QStringLiteral("dove_pag")).toString();
+    context.axiosMandato = notesForEp;
+    context.alreadySent = [this](const QString &mark) { return noteHoldsMark(m_dm, mark); };
+    if (!dbStep([&] {
+            context.tables = TagCheckTables::load(m_dm);
+            m_tagCheck = checkPaymentOrderTags(m_orders->list(), context);
+        }))
+        return;
+    Dialogs &d = Dialogs::get();
+    for (const TagCheckResult::Message &m : m_tagCheck.messages) {
+        switch (m.kind) {
+        case TagCheckResult::Message::Kind::Information:
+            d.information(m.text);
+            break;
+        case TagCheckResult::Message::Kind::Error:
+            d.error(m.text);
+            break;
+        case TagCheckResult::Message::Kind::Warning:
+            d.warning(m.text);
+            break;
+        }
+    }
 }
 
 int frm_gestione::runModal()
@@ -322,6 +511,7 @@ void frm_gestione::configure()
 void frm_gestione::readPayingBody(QString *cumulo)
 {
     const QVariantMap ente = EnteArchive(m_dm).row();
+    m_payingBody = ente;
     const QString kind = ente.value(QStringLiteral("tipo_xls")).toString();
     spreadsheetKind = kind.isEmpty() ? QStringLiteral("2") : kind;
     if (cumulo)

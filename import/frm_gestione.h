@@ -2,7 +2,13 @@
 
 #include <QDialog>
 
+#include "paymentordersource.h"
+#include "tagcheck.h"
+
+#include <memory>
+
 class DataModule;
+class PaymentOrderModel;
 class DateMaskEdit;
 class F24EditorPage;
 class PickList;
@@ -52,6 +58,20 @@ public:
     QWidget *pnl_excel_argo = nullptr;
     QLabel *lbl_err_argo = nullptr;
     QCheckBox *ckb_bil = nullptr; // "Bilancio Emilia Romagna"
+    // SIDI sheet
+    QPushButton *bbt_imp_sidi = nullptr;
+    QLabel *lbl_file_sidi = nullptr;
+    QRadioButton *rdb_mand = nullptr;
+    QRadioButton *rdb_imp = nullptr;
+    QWidget *pnl_imp_sidi = nullptr;
+    QLineEdit *edt_dal_sidi = nullptr;
+    QLineEdit *edt_al_sidi = nullptr;
+    QComboBox *cmb_tipo_impegni = nullptr;
+    QPushButton *SpeedButton2 = nullptr;
+    QPushButton *btn_mand_sidi = nullptr;
+    QPushButton *btn_mand_bil = nullptr;
+    QLineEdit *edt_path = nullptr;
+    QGroupBox *Panel9 = nullptr;
     QGroupBox *GroupBox8 = nullptr;
     QTableView *dbg_op = nullptr;
     QPushButton *sbt_menu = nullptr;
@@ -86,8 +106,16 @@ public:
 
     int runModal();
 
+    // The loaded list and what its tag check found (production reads both).
+    PaymentOrderModel *orders() const { return m_orders; }
+    const TagCheckResult &tagCheck() const { return m_tagCheck; }
+
 public slots:
     void bbt_salvacumClick();
+    void bbt_imp_sidiClick();
+    void SpeedButton2Click();
+    void btn_mand_sidiClick();
+    void btn_mand_bilClick();
 
     // Esc, "Esci" and the window's close.
     void reject() override;
@@ -100,6 +128,15 @@ private:
     void buildImportPage();
     void configure();
     void readPayingBody(QString *cumulo);
+    void buildSidiSheet();
+    // A file source's list with the choice, into the grid with its column widths, then the tag check.
+    void loadFromFile(const QString &sourceName, LoadChoice choice, const QList<int> &widths);
+    void showList(PaymentOrderList list, const QList<int> &widths, bool notesForEp);
+    QStringList keptOrders() const;
 
     DataModule &m_dm;
+    QVariantMap m_payingBody;
+    PaymentOrderModel *m_orders = nullptr;
+    TagCheckResult m_tagCheck;
+    QStringList m_kept; // an exclusion's kept orders (memo_noesc)
 };

@@ -1,27 +1,9 @@
 #include "tagcheck.h"
 
-#include "datamodule.h"
 #include "paymentorderlist.h"
-#include "unitofwork.h"
 
 #include <QDate>
 #include <QDateTime>
-
-TagCheckTables TagCheckTables::load(DataModule &dm)
-{
-    TagCheckTables t;
-    UnitOfWork work(dm.db);
-    for (const QVariantMap &r : work.rows(QStringLiteral("select codice, sez, sezione from modalita")))
-        t.codes.insert(r.value(QStringLiteral("codice")).toString().toLower(),
-                       {r.value(QStringLiteral("sez")).toString(), r.value(QStringLiteral("sezione")).toString()});
-    for (const QVariantMap &r : work.rows(QStringLiteral("select reg, comune from comuni"))) {
-        t.comuniRegions.insert(r.value(QStringLiteral("reg")).toString().toLower());
-        t.comuniNames.insert(r.value(QStringLiteral("comune")).toString().toLower());
-    }
-    for (const QVariantMap &r : work.rows(QStringLiteral("select regione from regioni")))
-        t.regions.insert(r.value(QStringLiteral("regione")).toString().toLower());
-    return t;
-}
 
 QString tagField(const PaymentOrderList &list, int row, const QString &dovePag, bool notesAllowed)
 {
@@ -33,12 +15,6 @@ QString alreadySentMark(const QString &orderNumber, const QDate &date)
 {
     return QLatin1Char('[') + orderNumber + QStringLiteral(" del ") + date.toString(QStringLiteral("dd/MM/yyyy"))
            + QLatin1Char(']');
-}
-
-bool noteHoldsMark(DataModule &dm, const QString &mark)
-{
-    UnitOfWork work(dm.db);
-    return !work.rows(QStringLiteral("select note from f24_ep WHERE note like '%' || ? || '%'"), {mark}).isEmpty();
 }
 
 namespace {

@@ -1,0 +1,98 @@
+#include "paymentordermodel.h"
+
+#include "decimal.h"
+#include "formats.h"
+
+#include <QColor>
+
+PaymentOrderModel::PaymentOrderModel(QObject *parent) : QAbstractTableModel(parent)
+{
+}
+
+void PaymentOrderModel::setList(PaymentOrderList list)
+{
+    beginResetModel();
+    m_list = std::move(list);
+    m_ticked.clear();
+    endResetModel();
+}
+
+void PaymentOrderModel::setSelecting(bool on)
+{
+    m_selecting = on;
+    if (!on)
+        m_ticked.clear();
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void PaymentOrderModel::setTicked(int row, bool ticked)
+{
+    if (ticked)
+        m_ticked.insert(row);
+    else
+        m_ticked.remove(row);
+    emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
+}
+
+void PaymentOrderModel::tickAll(bool ticked)
+{
+    for (int r = 0; r < rowCount(); ++r)
+        setTicked(r, ticked);
+}
+
+void PaymentOrderModel::setExcluding(bool on)
+{
+    m_excluding = on;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
+int PaymentOrderModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_list.rowCount();
+}
+
+int PaymentOrderModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_list.columns().size());
+}
+
+QVariant PaymentOrderModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return QVariant();
+    if (role == Qt::CheckStateRole && m_selecting && index.column() == 0)
+        return m_ticked.contains(index.row()) ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::BackgroundRole && m_excluding)
+        return QColor(255, 174, 174);
+    const QVariant v = m_list.row(index.row()).value(index.column());
+    if (role == Qt::TextAlignmentRole && (v.userType() == qMetaTypeId<Decimal>() || v.typeId() == QMetaType::LongLong))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return formats::displayValue(v);
+    return QVariant();
+}
+
+bool PaymentOrderModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::CheckStateRole || !m_selecting || index.column() != 0)
+        return false;
+    setTicked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags PaymentOrderModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_selecting && index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant PaymentOrderModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section >= columnCount())
+        return QVariant();
+    return m_list.columns().at(section);
+}

@@ -1,0 +1,175 @@
+// The import page of the management window, driven as a user drives it.
+
+#include "decimal.h"
+#include "installpaths.h"
+#include "paymentordermodel.h"
+#include "programwindows.h"
+#include "scripteddialogs.h"
+#include "testinstall.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <xlsxwriter.h>
+
+namespace {
+
+struct Program : ProgramWindows {
+    TestInstall install;
+    QTemporaryDir files;
+    Program(const QString &mode)
+    {
+        install.create();
+        connectTo(install.drive(), install.databaseFile());
+        gestione.lbl_chi->setText(mode);
+        gestione.lbl_cosa->setText("ICI");
+        gestione.show();
+    }
+};
+
+// A SIDI export: "Lista mandati" and "Lista impegni"; order 9 carries a code the table lacks.
+QString writeSidi(const QString &folder)
+{
+    const QString path = folder + "/Esportazione SIDI.xlsx";
+    lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+    lxw_format *date = workbook_add_format(wb);
+    format_set_num_format(date, "dd/mm/yyyy");
+    for (const char *name : {"Lista mandati", "Lista impegni"}) {
+        lxw_worksheet *ws = workbook_add_worksheet(wb, name);
+        const bool orders = QByteArray(name) == "Lista mandati";
+        const char *header[] = {"NUMERO", orders ? "IMPORTO" : "IMPORTO TOTALE", "DATA", "CREDITORE", "DESCRIZIONE"};
+        for (int c = 0; c < 5; ++c)
+            worksheet_write_string(ws, 0, lxw_col_t(c), header[c], nullptr);
+        const struct {
+            int number;
+            double amount;
+            const char *description;
+        } rows[] = {{14, 1234.5, "Ritenute $F24-100E$"}, {3, 50, "Senza tag"}, {9, 7, "$F24-ZZZZ$"}};
+        for (int r = 0; r < 3; ++r) {
+            if (orders)
+                worksheet_write_number(ws, lxw_row_t(r + 1), 0, rows[r].number, nullptr);
+            else
+                worksheet_write_string(ws, lxw_row_t(r + 1), 0, QString::number(rows[r].number).toUtf8().constData(), nullptr);
+            worksheet_write_number(ws, lxw_row_t(r + 1), 1, rows[r].amount, nullptr);
+            lxw_datetime d = {2026, 3, 16, 0, 0, 0};
+            worksheet_write_datetime(ws, lxw_row_t(r + 1), 2, &d, date);
+            worksheet_write_string(ws, lxw_row_t(r + 1), 3, "ERARIO", nullptr);
+            worksheet_write_string(ws, lxw_row_t(r + 1), 4, rows[r].description, nullptr);
+        }
+    }
+    workbook_close(wb);
+    return path;
+}
+
+const QString kReport = "<< VERIFICHE >>\n\n"
+                        "Regioni o Province autonome mancanti o errate nei mandati/impegni:\nNESSUNO\n\n"
+                        "Denominazioni COMUNI mancanti o errati nei mandati/impegni:\nNESSUNO\n\n"
+                        "Codice tributo mancante o errato nei mandati/impegni:\n - 9\n\n"
+                        "Codice relativo al tributo VMCF non indicato nei mandati/impegni:\nNESSUNO";
+
+} // namespace
+
+class tst_ImportPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sidiOrders();
+    void sidiCommitments();
+    void sidiFileThatIsNoSpreadsheet();
+    void emiliaRomagnaSheetMissing();
+};
+
+void tst_ImportPage::sidiOrders()
+{
+    ScriptedDialogs dialogs;
+    Program p("SIDI");
+    const QString path = writeSidi(p.files.path());
+    dialogs.answers << path;
+    p.gestione.bbt_imp_sidi->click();
+    QCOMPARE(p.gestione.lbl_file_sidi->text(), QString("File: Esportazione SIDI.xlsx"));
+    QCOMPARE(dialogs.calls.first().kind, QString("open"));
+    dialogs.clear();
+    p.gestione.SpeedButton2->click();
+    // The tagged orders, in number order, and the check's report.
+    const PaymentOrderList &l = p.gestione.orders()->list();
+    QCOMPARE(l.rowCount(), 2);
+    QCOMPARE(l.orderNumber(0), QString("9"));
+    QCOMPARE(l.value(1, "ImportoPagato").value<Decimal>(), Decimal(123450, 2));
+    QCOMPARE(p.gestione.orders()->data(p.gestione.orders()->index(1, 1)).toString(), QString("1234,50"));
+    QCOMPARE(p.gestione.orders()->data(p.gestione.orders()->index(1, 2)).toString(), QString("16/03/2026"));
+    QCOMPARE(dialogs.texts(), QStringList{kReport});
+    QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Warning);
+    QVERIFY(p.gestione.tagCheck().blocksProduction());
+}
+
+void tst_ImportPage::sidiCommitments()
+{
+    ScriptedDialogs dialogs;
+    Program p("SIDI");
+    dialogs.answers << writeSidi(p.files.path());
+    p.gestione.bbt_imp_sidi->click();
+    p.gestione.rdb_imp->click();
+    QVERIFY(p.gestione.pnl_imp_sidi->isVisible());
+    // Half a range: said, nothing loaded.
+    p.gestione.edt_dal_sidi->setText("10");
+    dialogs.clear();
+    p.gestione.SpeedButton2->click();
+    QCOMPARE(dialogs.texts(), QStringList{"I campi Dal / Al devono essere presenti entrambi o nessuno!"});
+    QCOMPARE(p.gestione.orders()->rowCount(), 0);
+    p.gestione.edt_al_sidi->setText("20");
+    dialogs.clear();
+    p.gestione.SpeedButton2->click();
+    QCOMPARE(p.gestione.orders()->list().rowCount(), 1);
+    QCOMPARE(p.gestione.orders()->list().orderNumber(0), QString("14"));
+    QCOMPARE(dialogs.texts(), QStringList());
+    // "Mandato" ignores the range.
+    p.gestione.rdb_mand->click();
+    QVERIFY(!p.gestione.pnl_imp_sidi->isVisible());
+    dialogs.clear();
+    p.gestione.SpeedButton2->click();
+    QCOMPARE(p.gestione.orders()->list().rowCount(), 2);
+}
+
+void tst_ImportPage::sidiFileThatIsNoSpreadsheet()
+{
+    ScriptedDialogs dialogs;
+    Program p("SIDI");
+    const QString path = p.files.filePath("elenco.xls");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("NUMERO;IMPORTO\n1;2\n");
+    f.close();
+    dialogs.answers << path;
+    p.gestione.bbt_imp_sidi->click();
+    QCOMPARE(dialogs.texts().value(1),
+             QString::fromUtf8("Impossibile connettere il database... Verificare il percorso: <<") + path
+                 + QString::fromUtf8(">>\nil file non è un foglio di calcolo"));
+    QCOMPARE(dialogs.calls.value(1).icon, Dialogs::Icon::Error);
+    QCOMPARE(p.gestione.lbl_file_sidi->text(), QString("..."));
+}
+
+void tst_ImportPage::emiliaRomagnaSheetMissing()
+{
+    ScriptedDialogs dialogs;
+    Program p("SIDI");
+    const QString path = writeSidi(p.files.path());
+    dialogs.answers << path;
+    p.gestione.bbt_imp_sidi->click();
+    p.gestione.ckb_bil->setChecked(true);
+    dialogs.clear();
+    p.gestione.SpeedButton2->click();
+    QVERIFY2(dialogs.texts().value(0).startsWith("Impossibile aprire il file Excel... Verificare il persorso <<" + path
+                                                 + ">>"),
+             qPrintable(dialogs.texts().value(0)));
+    QCOMPARE(p.gestione.orders()->rowCount(), 0);
+}
+
+QTEST_MAIN(tst_ImportPage)
+#include "tst_importpage.moc"
