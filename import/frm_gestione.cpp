@@ -160,9 +160,9 @@ void frm_gestione::buildImportPage()
     dbg_op = named(new QTableView(GroupBox8), "dbg_op");
     m_orders = new PaymentOrderModel(this);
     dbg_op->setModel(m_orders);
+    fieldstyle::dataGrid(dbg_op);
+    // Production skips the rows selected here: several at once.
     dbg_op->setSelectionMode(QAbstractItemView::MultiSelection);
-    dbg_op->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbg_op->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbg_op->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     (new QVBoxLayout(GroupBox8))->addWidget(dbg_op);
     right->addWidget(GroupBox8, 1);
@@ -368,9 +368,11 @@ QStringList frm_gestione::keptOrders() const
 void frm_gestione::showList(PaymentOrderList list, const QList<int> &widths, bool notesForEp)
 {
     m_orders->setList(std::move(list));
+    // The widths the list asks for, never narrower than what the column holds: a date is read whole.
+    dbg_op->resizeColumnsToContents();
     for (int c = 0; c < widths.size(); ++c)
         if (widths.at(c) > 0)
-            dbg_op->setColumnWidth(c, widths.at(c));
+            dbg_op->setColumnWidth(c, qMax(widths.at(c), dbg_op->columnWidth(c)));
     // The check of the tags, with the window's model; what it finds stays for production.
     TagCheckContext context;
     context.ep = lbl_cosa->text() == QLatin1String("EP");
