@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QEvent>
 #include <QShowEvent>
 #include <QGroupBox>
@@ -106,31 +107,8 @@ void frm_gestione::buildImportPage()
     p_sidi = named(new QWidget(pgc_sa), "p_sidi");
     pgc_sa->addTab(p_sidi, QStringLiteral("Mandati SIDI"));
     left->addWidget(pgc_sa);
-    auto *sissi = new QVBoxLayout(p_dist_sissi);
-    edt_anno_axios = named(new QLineEdit(p_dist_sissi), "edt_anno_axios");
-    sissi->addWidget(edt_anno_axios);
-    sissi->addStretch();
-    auto *argo = new QVBoxLayout(p_dist_argo);
-    pnl_mand_argo = named(new QWidget(p_dist_argo), "pnl_mand_argo");
-    auto *mand = new QVBoxLayout(pnl_mand_argo);
-    edt_anno_argo = named(new QLineEdit(pnl_mand_argo), "edt_anno_argo");
-    edt_anno2_argo = named(new QLineEdit(pnl_mand_argo), "edt_anno2_argo");
-    cmb_dist = named(new QComboBox(pnl_mand_argo), "cmb_dist");
-    mand->addWidget(edt_anno_argo);
-    mand->addWidget(edt_anno2_argo);
-    mand->addWidget(cmb_dist);
-    pnl_excel_argo = named(new QWidget(p_dist_argo), "pnl_excel_argo");
-    auto *excel = new QVBoxLayout(pnl_excel_argo);
-    lbl_file_argo = named(new QLabel(QStringLiteral("..."), pnl_excel_argo), "lbl_file_argo");
-    cmb_dist2 = named(new QComboBox(pnl_excel_argo), "cmb_dist2");
-    lbl_err_argo = named(new QLabel(pnl_excel_argo), "lbl_err_argo");
-    lbl_err_argo->setWordWrap(true);
-    excel->addWidget(lbl_file_argo);
-    excel->addWidget(cmb_dist2);
-    excel->addWidget(lbl_err_argo);
-    argo->addWidget(pnl_mand_argo);
-    argo->addWidget(pnl_excel_argo);
-    argo->addStretch();
+    buildSissiSheet();
+    buildArgoSheet();
     buildSidiSheet();
     page->addWidget(Panel6);
 
@@ -218,6 +196,394 @@ void frm_gestione::buildImportPage()
     page->addLayout(right, 1);
 }
 
+namespace {
+
+QLineEdit *yearField(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(4);
+    fieldstyle::digitsOnly(e);
+    fieldstyle::fitWidth(e, 5);
+    return e;
+}
+
+QLabel *wrapped(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+const QString kAlternative = QStringLiteral("N.B.  E' stata attivata questa procedura di importazione dati, "
+                                            "alternativa all'accesso diretto, per il seguente motivo: \n");
+
+} // namespace
+
+void frm_gestione::buildSissiSheet()
+{
+    auto *sheet = new QVBoxLayout(p_dist_sissi);
+    pnl_sissi_ok = named(new QWidget(p_dist_sissi), "pnl_sissi_ok");
+    auto *ok = new QVBoxLayout(pnl_sissi_ok);
+    ok->setContentsMargins(0, 0, 0, 0);
+    auto *yearRow = new QHBoxLayout;
+    yearRow->addWidget(new QLabel(QStringLiteral("ELENCO DISTINTE ANNO"), pnl_sissi_ok));
+    edt_anno = yearField(pnl_sissi_ok, "edt_anno");
+    yearRow->addWidget(edt_anno);
+    SpeedButton1 = named(new QPushButton(QStringLiteral("Visualizza"), pnl_sissi_ok), "SpeedButton1");
+    SpeedButton1->setToolTip(QStringLiteral("Visualizza anno digitato"));
+    yearRow->addWidget(SpeedButton1);
+    yearRow->addStretch();
+    ok->addLayout(yearRow);
+    dbg_dist = named(new QTableView(pnl_sissi_ok), "dbg_dist");
+    m_lists = new PaymentOrderModel(this);
+    dbg_dist->setModel(m_lists);
+    fieldstyle::dataGrid(dbg_dist);
+    ok->addWidget(dbg_dist, 1);
+    sheet->addWidget(pnl_sissi_ok, 1);
+
+    pnl_excel_axios = named(new QGroupBox(QStringLiteral("EFFETTUARE QUANTO SEGUE:"), p_dist_sissi), "pnl_excel_axios");
+    auto *axios = new QGridLayout(pnl_excel_axios);
+    BitBtn7 = named(new QPushButton(QStringLiteral("Importa file AXIOS"), pnl_excel_axios), "BitBtn7");
+    lbl_file_axios = named(new QLabel(QStringLiteral("..."), pnl_excel_axios), "lbl_file_axios");
+    edt_anno_axios = yearField(pnl_excel_axios, "edt_anno_axios");
+    edt_mand_da = yearField(pnl_excel_axios, "edt_mand_da");
+    edt_mand_a = yearField(pnl_excel_axios, "edt_mand_a");
+    rdb_mand_axs = named(new QRadioButton(QStringLiteral("Mandato"), pnl_excel_axios), "rdb_mand_axs");
+    rdb_imp_axs = named(new QRadioButton(QStringLiteral("Impegno"), pnl_excel_axios), "rdb_imp_axs");
+    rdb_mand_axs->setChecked(true);
+    sbt_mand_axios = named(new QPushButton(QStringLiteral("Visualizza record"), pnl_excel_axios), "sbt_mand_axios");
+    lbl_err_axios = named(wrapped(QString(), pnl_excel_axios), "lbl_err_axios");
+    axios->addWidget(new QLabel(QStringLiteral("1)"), pnl_excel_axios), 0, 0);
+    axios->addWidget(BitBtn7, 0, 1, 1, 4);
+    axios->addWidget(new QLabel(QStringLiteral("File selezionato:"), pnl_excel_axios), 1, 1);
+    axios->addWidget(lbl_file_axios, 1, 2, 1, 3);
+    axios->addWidget(new QLabel(QStringLiteral("2)"), pnl_excel_axios), 2, 0);
+    axios->addWidget(new QLabel(QStringLiteral("Anno"), pnl_excel_axios), 2, 1);
+    axios->addWidget(edt_anno_axios, 2, 2);
+    axios->addWidget(new QLabel(QStringLiteral("dal"), pnl_excel_axios), 3, 1);
+    axios->addWidget(edt_mand_da, 3, 2);
+    axios->addWidget(new QLabel(QStringLiteral("al"), pnl_excel_axios), 3, 3);
+    axios->addWidget(edt_mand_a, 3, 4);
+    axios->addWidget(rdb_mand_axs, 4, 1, 1, 2);
+    axios->addWidget(rdb_imp_axs, 4, 3, 1, 2);
+    axios->addWidget(new QLabel(QStringLiteral("3)"), pnl_excel_axios), 5, 0);
+    axios->addWidget(sbt_mand_axios, 5, 1, 1, 4);
+    axios->addWidget(lbl_err_axios, 6, 0, 1, 5);
+    axios->setRowStretch(7, 1);
+    pnl_excel_axios->hide();
+    sheet->addWidget(pnl_excel_axios, 1);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, &frm_gestione::SpeedButton1Click);
+    connect(dbg_dist, &QTableView::clicked, this, &frm_gestione::dbg_distCellClick);
+    connect(dbg_dist->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid() && dbg_dist->hasFocus())
+                    dbg_distCellClick();
+            });
+    connect(BitBtn7, &QPushButton::clicked, this, &frm_gestione::BitBtn7Click);
+    connect(sbt_mand_axios, &QPushButton::clicked, this, &frm_gestione::sbt_mand_axiosClick);
+}
+
+void frm_gestione::buildArgoSheet()
+{
+    auto *argo = new QVBoxLayout(p_dist_argo);
+    pnl_mand_argo = named(new QWidget(p_dist_argo), "pnl_mand_argo");
+    auto *mand = new QGridLayout(pnl_mand_argo);
+    edt_anno_argo = yearField(pnl_mand_argo, "edt_anno_argo");
+    sbt_anno_argo = named(new QPushButton(QStringLiteral("Visualizza"), pnl_mand_argo), "sbt_anno_argo");
+    sbt_anno_argo->setToolTip(QStringLiteral("Visualizza nel campo sottostante tutte e distinte dell'anno digitato"));
+    cmb_dist = named(new QComboBox(pnl_mand_argo), "cmb_dist");
+    sbt_mand_argo = named(new QPushButton(QStringLiteral("Visualizza mandati"), pnl_mand_argo), "sbt_mand_argo");
+    mand->addWidget(new QLabel(QStringLiteral("ELENCO DISTINTE ANNO"), pnl_mand_argo), 0, 0);
+    mand->addWidget(edt_anno_argo, 0, 1);
+    mand->addWidget(sbt_anno_argo, 0, 2);
+    mand->addWidget(new QLabel(QStringLiteral("DISTINTA"), pnl_mand_argo), 1, 0);
+    mand->addWidget(cmb_dist, 1, 1, 1, 2);
+    mand->addWidget(sbt_mand_argo, 2, 0, 1, 3);
+    mand->addWidget(wrapped(QStringLiteral("N.B.  Se non viene selezionata alcuna distinta           verranno   "
+                                           "visualizzatti   tutti   i   mandati            dell'anno indicato."),
+                            pnl_mand_argo),
+                    3, 0, 1, 3);
+    argo->addWidget(pnl_mand_argo);
+    pnl_excel_argo = named(new QGroupBox(QStringLiteral("EFFETTUARE QUANTO SEGUE:"), p_dist_argo), "pnl_excel_argo");
+    auto *excel = new QGridLayout(pnl_excel_argo);
+    BitBtn3 = named(new QPushButton(QStringLiteral("Importa file ARGO"), pnl_excel_argo), "BitBtn3");
+    lbl_file_argo = named(new QLabel(QStringLiteral("..."), pnl_excel_argo), "lbl_file_argo");
+    edt_anno2_argo = yearField(pnl_excel_argo, "edt_anno2_argo");
+    cmb_dist2 = named(new QComboBox(pnl_excel_argo), "cmb_dist2");
+    sbt_anno2_argo = named(new QPushButton(QStringLiteral("Visualizza"), pnl_excel_argo), "sbt_anno2_argo");
+    sbt_anno2_argo->setToolTip(sbt_anno_argo->toolTip());
+    sbt_mand2_argo = named(new QPushButton(QStringLiteral("Visualizza mandati"), pnl_excel_argo), "sbt_mand2_argo");
+    lbl_err_argo = named(wrapped(QString(), pnl_excel_argo), "lbl_err_argo");
+    excel->addWidget(new QLabel(QStringLiteral("1)"), pnl_excel_argo), 0, 0);
+    excel->addWidget(BitBtn3, 0, 1, 1, 3);
+    excel->addWidget(new QLabel(QStringLiteral("File selezionato:"), pnl_excel_argo), 1, 1);
+    excel->addWidget(lbl_file_argo, 1, 2, 1, 2);
+    excel->addWidget(new QLabel(QStringLiteral("2)"), pnl_excel_argo), 2, 0);
+    excel->addWidget(new QLabel(QStringLiteral("Anno"), pnl_excel_argo), 2, 1);
+    excel->addWidget(edt_anno2_argo, 2, 2);
+    excel->addWidget(sbt_anno2_argo, 2, 3);
+    excel->addWidget(new QLabel(QStringLiteral("e Distinta"), pnl_excel_argo), 3, 1);
+    excel->addWidget(cmb_dist2, 3, 2, 1, 2);
+    excel->addWidget(sbt_mand2_argo, 4, 1, 1, 3);
+    excel->addWidget(lbl_err_argo, 5, 0, 1, 4);
+    pnl_excel_argo->hide();
+    argo->addWidget(pnl_excel_argo);
+    argo->addStretch();
+
+    connect(sbt_anno_argo, &QPushButton::clicked, this, &frm_gestione::sbt_anno_argoClick);
+    connect(cmb_dist, &QComboBox::activated, this, &frm_gestione::sbt_mand_argoClick);
+    connect(sbt_mand_argo, &QPushButton::clicked, this, &frm_gestione::sbt_mand_argoClick);
+    connect(BitBtn3, &QPushButton::clicked, this, &frm_gestione::BitBtn3Click);
+    connect(sbt_anno2_argo, &QPushButton::clicked, this, &frm_gestione::sbt_anno2_argoClick);
+    connect(cmb_dist2, &QComboBox::activated, this, &frm_gestione::sbt_mand2_argoClick);
+    connect(sbt_mand2_argo, &QPushButton::clicked, this, &frm_gestione::sbt_mand2_argoClick);
+}
+
+// The account of a data source, the password opened with this workstation's key; false
+// with the reason when the key can't open it (nothing garbled is ever sent).
+bool frm_gestione::sourceAccount(bool sissi, QString *user, QString *password, QString *why) const
+{
+    *user = m_payingBody.value(sissi ? QStringLiteral("user_sissi") : QStringLiteral("user_argo")).toString();
+    const std::optional<QString> opened = EnteArchive(m_dm).reveal(
+        m_payingBody.value(sissi ? QStringLiteral("pw_sissi") : QStringLiteral("pw_argo")).toString());
+    if (!opened) {
+        *why = QStringLiteral("la password memorizzata non si può leggere con la chiave di questa postazione: "
+                              "digitarla di nuovo nella tabella \"Ente gestore\".");
+        return false;
+    }
+    *password = *opened;
+    return true;
+}
+
+void frm_gestione::bbt_imp_sissiClick()
+{
+    pnl_excel_axios->hide();
+    pnl_sissi_ok->show();
+    QString user, password, why;
+    if (!m_sissi) {
+        if (sourceAccount(true, &user, &password, &why)) {
+            auto source = makeSource(QStringLiteral("sissi"), QString(), user, password);
+            try {
+                BusyScope busy;
+                source->open();
+                m_sissi = std::move(source);
+            } catch (const SourceError &e) {
+                why = e.text;
+            }
+        }
+        if (!m_sissi) {
+            pnl_excel_axios->show();
+            pnl_sissi_ok->hide();
+            lbl_err_axios->setText(kAlternative + why);
+            return;
+        }
+    }
+    int year = QDate::currentDate().year();
+    dbStep([&] {
+        try {
+            year = m_sissi->defaultYear();
+        } catch (const SourceError &e) {
+            throw DbError(e.text);
+        }
+    });
+    edt_anno->setText(QString::number(year));
+    SpeedButton1Click();
+    pgc_f24->setCurrentWidget(p_sissi);
+}
+
+void frm_gestione::SpeedButton1Click()
+{
+    if (!m_sissi)
+        return;
+    PaymentOrderList lists;
+    try {
+        lists = m_sissi->remittanceListRows(edt_anno->text().toInt());
+    } catch (const SourceError &e) {
+        Dialogs::get().error(e.text);
+        return;
+    }
+    m_lists->setList(std::move(lists));
+    dbg_dist->resizeColumnsToContents();
+    if (m_lists->rowCount() > 0)
+        dbg_dist->selectRow(0);
+}
+
+void frm_gestione::dbg_distCellClick()
+{
+    if (!m_sissi || m_lists->rowCount() == 0 || !dbg_dist->currentIndex().isValid())
+        return;
+    p_f24->copyCounter = 1;
+    LoadChoice choice;
+    choice.year = edt_anno->text().toInt();
+    choice.listRow = dbg_dist->currentIndex().row();
+    loadFromSource(*m_sissi, choice, {50, -1, 70, 160, 160, 400});
+}
+
+void frm_gestione::BitBtn7Click()
+{
+    if (!chooseFile(QStringLiteral("Importa file AXIOS"), QStringLiteral("axios")))
+        return;
+    lbl_file_axios->setText(filesources::worksheetOfFile(edt_path->text()));
+}
+
+void frm_gestione::sbt_mand_axiosClick()
+{
+    Dialogs &d = Dialogs::get();
+    if (lbl_file_axios->text() == QLatin1String("...")) {
+        d.information(QStringLiteral("Selezionare prima il file da importare!"));
+        return;
+    }
+    if (edt_mand_da->text().isEmpty() || edt_mand_a->text().isEmpty()) {
+        d.information(QStringLiteral("Indicare DA quale A quale numero considerare!"));
+        return;
+    }
+    if (edt_mand_a->text().toInt() < edt_mand_da->text().toInt()) {
+        d.information(QStringLiteral("Il campo \"DA\" deve essere inferiore al campo \"A\"!"));
+        return;
+    }
+    LoadChoice choice;
+    choice.year = edt_anno_axios->text().toInt();
+    choice.range = filesources::Range{edt_mand_da->text().toInt(), edt_mand_a->text().toInt()};
+    const bool orders = rdb_mand_axs->isChecked();
+    loadFromFile(orders ? QStringLiteral("axios") : QStringLiteral("axios-impegni"), choice,
+                 orders ? QList<int>{50, -1, 70, 160, -1, 400} : QList<int>{});
+}
+
+void frm_gestione::connectArgo()
+{
+    pnl_mand_argo->show();
+    pnl_excel_argo->hide();
+    if (m_argo)
+        return;
+    QString user, password, why;
+    if (sourceAccount(false, &user, &password, &why)) {
+        auto source = makeSource(QStringLiteral("argo"), QString(), user, password);
+        try {
+            BusyScope busy;
+            source->open();
+            m_argo = std::move(source);
+            return;
+        } catch (const SourceError &e) {
+            why = e.text;
+        }
+    }
+    pnl_excel_argo->show();
+    pnl_mand_argo->hide();
+    lbl_err_argo->setText(kAlternative + why);
+}
+
+void frm_gestione::sbt_anno_argoClick()
+{
+    if (!m_argo)
+        return;
+    fillLists(cmb_dist, *m_argo, edt_anno_argo->text().toInt());
+}
+
+void frm_gestione::sbt_mand_argoClick()
+{
+    if (!m_argo)
+        return;
+    p_f24->copyCounter = 1;
+    LoadChoice choice;
+    choice.year = edt_anno_argo->text().toInt();
+    choice.distinta = cmb_dist->currentText();
+    loadFromSource(*m_argo, choice, {50, -1, 70, 160, 160, 400});
+}
+
+void frm_gestione::BitBtn3Click()
+{
+    if (!chooseFile(QStringLiteral("Importa file ARGO"), QStringLiteral("argo-file")))
+        return;
+    lbl_file_argo->setText(filesources::worksheetOfFile(edt_path->text()));
+    sbt_anno2_argoClick();
+    // The highest list of the year, loaded at once when there is one.
+    if (cmb_dist2->count() > 1) {
+        cmb_dist2->setCurrentIndex(1);
+        sbt_mand2_argoClick();
+    }
+}
+
+void frm_gestione::sbt_anno2_argoClick()
+{
+    if (lbl_file_argo->text() == QLatin1String("..."))
+        return;
+    auto source = makeSource(QStringLiteral("argo-file"), edt_path->text());
+    try {
+        source->open();
+    } catch (const SourceError &e) {
+        Dialogs::get().error(e.text);
+        return;
+    }
+    fillLists(cmb_dist2, *source, edt_anno2_argo->text().toInt());
+}
+
+void frm_gestione::sbt_mand2_argoClick()
+{
+    if (lbl_file_argo->text() == QLatin1String("...")) {
+        Dialogs::get().information(QStringLiteral("Selezionare prima il file da importare!"));
+        return;
+    }
+    LoadChoice choice;
+    choice.year = edt_anno2_argo->text().toInt();
+    choice.distinta = cmb_dist2->currentText();
+    loadFromFile(QStringLiteral("argo-file"), choice, {50, -1, 70, 160, -1, 400});
+}
+
+void frm_gestione::fillLists(QComboBox *box, PaymentOrderSource &source, int year)
+{
+    QStringList lists;
+    try {
+        lists = source.remittanceLists(year);
+    } catch (const SourceError &e) {
+        Dialogs::get().error(e.text);
+        return;
+    }
+    box->clear();
+    box->addItem(QString()); // every list of the year
+    box->addItems(lists);
+}
+
+bool frm_gestione::chooseFile(const QString &caption, const QString &sourceName)
+{
+    Dialogs &d = Dialogs::get();
+    const QString path = d.openFileName(caption, m_dm.drive, QStringLiteral("File Excel (*.xls *.xlsx *.ods);;Tutti i tipi (*)"));
+    if (path.isEmpty())
+        return false;
+    edt_path->setText(path);
+    auto source = makeSource(sourceName, path);
+    try {
+        BusyScope busy;
+        source->open();
+    } catch (const SourceError &e) {
+        d.error(e.text);
+        return false;
+    }
+    return true;
+}
+
+void frm_gestione::loadFromSource(PaymentOrderSource &source, LoadChoice choice, const QList<int> &widths)
+{
+    PaymentOrderList list;
+    try {
+        BusyScope busy;
+        choice.dovePag = m_payingBody.value(QStringLiteral("dove_pag")).toString();
+        choice.kept = keptOrders();
+        list = source.load(choice);
+    } catch (const SourceError &e) {
+        Dialogs::get().error(e.text);
+        return;
+    }
+    showList(std::move(list), widths, source.notesForEp());
+}
+
+void frm_gestione::disconnectSources()
+{
+    m_sissi.reset();
+    m_argo.reset();
+}
+
 void frm_gestione::buildSidiSheet()
 {
     auto *sidi = new QVBoxLayout(p_sidi);
@@ -290,22 +656,9 @@ void frm_gestione::buildSidiSheet()
 
 void frm_gestione::bbt_imp_sidiClick()
 {
-    Dialogs &d = Dialogs::get();
-    const QString path = d.openFileName(QStringLiteral("Importa file SIDI"), m_dm.drive,
-                                        QStringLiteral("File Excel (*.xls *.xlsx *.ods);;Tutti i tipi (*)"));
-    if (path.isEmpty())
+    if (!chooseFile(QStringLiteral("Importa file SIDI"), QStringLiteral("sidi")))
         return;
-    edt_path->setText(path);
-    // Read by content: the spreadsheet kind of the paying body does not decide how.
-    auto source = makeSource(QStringLiteral("sidi"), path);
-    try {
-        BusyScope busy;
-        source->open();
-    } catch (const SourceError &e) {
-        d.error(e.text);
-        return;
-    }
-    lbl_file_sidi->setText(QStringLiteral("File: ") + QFileInfo(path).fileName());
+    lbl_file_sidi->setText(QStringLiteral("File: ") + QFileInfo(edt_path->text()).fileName());
 }
 
 void frm_gestione::SpeedButton2Click()
@@ -339,25 +692,20 @@ void frm_gestione::btn_mand_bilClick()
 
 void frm_gestione::loadFromFile(const QString &sourceName, LoadChoice choice, const QList<int> &widths)
 {
-    Dialogs &d = Dialogs::get();
     const QString path = edt_path->text();
     if (path.isEmpty()) {
-        d.information(QStringLiteral("Selezionare prima il file da importare!"));
+        Dialogs::get().information(QStringLiteral("Selezionare prima il file da importare!"));
         return;
     }
     auto source = makeSource(sourceName, path);
-    PaymentOrderList list;
     try {
         BusyScope busy;
         source->open();
-        choice.dovePag = m_payingBody.value(QStringLiteral("dove_pag")).toString();
-        choice.kept = keptOrders();
-        list = source->load(choice);
     } catch (const SourceError &e) {
-        d.error(e.text);
+        Dialogs::get().error(e.text);
         return;
     }
-    showList(std::move(list), widths, source->notesForEp());
+    loadFromSource(*source, choice, widths);
 }
 
 QStringList frm_gestione::keptOrders() const
@@ -437,6 +785,10 @@ void frm_gestione::configure()
     QString cumulo;
     dbStep([&] { readPayingBody(&cumulo); });
 
+    // 4. the Argo database, or its file panel with the reason
+    if (lbl_chi->text() == QLatin1String("ARGO"))
+        connectArgo();
+
     // 5. the archives, each on its last row
     dbStep([&] {
         F24Archive(m_dm).openList();
@@ -489,12 +841,16 @@ void frm_gestione::configure()
     QWidget *sheet = chi == QLatin1String("ARGO") ? p_dist_argo : chi == QLatin1String("SIDI") ? p_sidi : p_dist_sissi;
     for (QWidget *s : {p_dist_sissi, p_dist_argo, p_sidi})
         pgc_sa->setTabVisible(pgc_sa->indexOf(s), s == sheet);
-    if (chi == QLatin1String("SISSI"))
+    if (chi == QLatin1String("SISSI")) {
         edt_anno_axios->setText(year);
+        bbt_imp_sissiClick();
+    }
     if (chi == QLatin1String("ARGO")) {
         cmb_dist->clear();
         edt_anno_argo->setText(year);
         edt_anno2_argo->setText(year);
+        if (!pnl_mand_argo->isHidden())
+            sbt_anno_argoClick();
     }
     if (shown == p_f24)
         p_f24->showArchiveEnd();
@@ -547,6 +903,8 @@ void frm_gestione::reject()
                                "Uscire comunque?")))
             return;
     }
+    // The accounting databases are let go; the next visit reconnects with the paying body's account.
+    disconnectSources();
     QDialog::reject();
 }
 

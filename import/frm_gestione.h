@@ -57,6 +57,25 @@ public:
     QWidget *pnl_mand_argo = nullptr;
     QWidget *pnl_excel_argo = nullptr;
     QLabel *lbl_err_argo = nullptr;
+    QPushButton *sbt_anno_argo = nullptr;
+    QPushButton *sbt_mand_argo = nullptr;
+    QPushButton *BitBtn3 = nullptr; // "Importa file ARGO"
+    QPushButton *sbt_anno2_argo = nullptr;
+    QPushButton *sbt_mand2_argo = nullptr;
+    // SISSI sheet
+    QWidget *pnl_sissi_ok = nullptr;
+    QLineEdit *edt_anno = nullptr;
+    QPushButton *SpeedButton1 = nullptr;
+    QTableView *dbg_dist = nullptr;
+    QWidget *pnl_excel_axios = nullptr;
+    QPushButton *BitBtn7 = nullptr; // "Importa file AXIOS"
+    QLabel *lbl_file_axios = nullptr;
+    QLineEdit *edt_mand_da = nullptr;
+    QLineEdit *edt_mand_a = nullptr;
+    QRadioButton *rdb_mand_axs = nullptr;
+    QRadioButton *rdb_imp_axs = nullptr;
+    QPushButton *sbt_mand_axios = nullptr;
+    QLabel *lbl_err_axios = nullptr;
     QCheckBox *ckb_bil = nullptr; // "Bilancio Emilia Romagna"
     // SIDI sheet
     QPushButton *bbt_imp_sidi = nullptr;
@@ -112,6 +131,16 @@ public:
 
 public slots:
     void bbt_salvacumClick();
+    void bbt_imp_sissiClick();
+    void SpeedButton1Click();
+    void dbg_distCellClick();
+    void BitBtn7Click();
+    void sbt_mand_axiosClick();
+    void sbt_anno_argoClick();
+    void sbt_mand_argoClick();
+    void BitBtn3Click();
+    void sbt_anno2_argoClick();
+    void sbt_mand2_argoClick();
     void bbt_imp_sidiClick();
     void SpeedButton2Click();
     void btn_mand_sidiClick();
@@ -128,7 +157,15 @@ private:
     void buildImportPage();
     void configure();
     void readPayingBody(QString *cumulo);
+    void buildSissiSheet();
+    void buildArgoSheet();
     void buildSidiSheet();
+    bool sourceAccount(bool sissi, QString *user, QString *password, QString *why) const;
+    void connectArgo();
+    void fillLists(QComboBox *box, PaymentOrderSource &source, int year);
+    bool chooseFile(const QString &caption, const QString &sourceName);
+    void loadFromSource(PaymentOrderSource &source, LoadChoice choice, const QList<int> &widths);
+    void disconnectSources();
     // A file source's list with the choice, into the grid with its column widths, then the tag check.
     void loadFromFile(const QString &sourceName, LoadChoice choice, const QList<int> &widths);
     void showList(PaymentOrderList list, const QList<int> &widths, bool notesForEp);
@@ -137,6 +174,9 @@ private:
     DataModule &m_dm;
     QVariantMap m_payingBody;
     PaymentOrderModel *m_orders = nullptr;
+    PaymentOrderModel *m_lists = nullptr; // SISSI remittance lists
+    std::unique_ptr<PaymentOrderSource> m_sissi; // connected at the show in SISSI mode, until the window closes
+    std::unique_ptr<PaymentOrderSource> m_argo;
     TagCheckResult m_tagCheck;
     QStringList m_kept; // an exclusion's kept orders (memo_noesc)
 };

@@ -136,22 +136,42 @@ public:
             numbers << QString::number(sissi::Distinta::fromRow(m_lists, r).numero);
         return numbers;
     }
+    PaymentOrderList remittanceListRows(int year) override
+    {
+        remittanceLists(year);
+        PaymentOrderList l(m_lists.columns);
+        for (int r = 0; r < m_lists.rows.size(); ++r) {
+            QVariantList row = m_lists.rows.at(r);
+            const sissi::Distinta d = sissi::Distinta::fromRow(m_lists, r);
+            for (int c = 0; c < m_lists.columns.size(); ++c)
+                if (m_lists.columns.at(c).compare(QLatin1String("DataDistinta"), Qt::CaseInsensitive) == 0)
+                    row[c] = d.data;
+            l.addRow(row);
+        }
+        return l;
+    }
     PaymentOrderList load(const LoadChoice &c) override
     {
+        if (c.listRow >= 0 && c.listRow < m_lists.rows.size())
+            return ordersOf(sissi::Distinta::fromRow(m_lists, c.listRow), c);
         // The list of the year with that number, in the page's order; without one, the first.
         const QStringList numbers = remittanceLists(c.year ? c.year : defaultYear());
         const int row = c.distinta.isEmpty() ? (numbers.isEmpty() ? -1 : 0) : int(numbers.indexOf(c.distinta.trimmed()));
         if (row < 0)
             throw SourceError(QStringLiteral("Nessuna distinta %1 nell'anno indicato.").arg(c.distinta));
-        const sissi::Distinta d = sissi::Distinta::fromRow(m_lists, row);
-        const OdbcConnection::Result r = m_connection.query(sissi::ordersSql(d, c.dovePag, c.kept), sissi::ordersParameters(d));
-        return PaymentOrderList::typed(r.columns, r.rows);
+        return ordersOf(sissi::Distinta::fromRow(m_lists, row), c);
     }
     void close() override { m_connection.close(); }
     QString numberColumn() const override { return QStringLiteral("tb_cnt_ord_pag.fi_pag_num"); }
     bool notesForEp() const override { return true; }
 
 private:
+    PaymentOrderList ordersOf(const sissi::Distinta &d, const LoadChoice &c)
+    {
+        const OdbcConnection::Result r = m_connection.query(sissi::ordersSql(d, c.dovePag, c.kept), sissi::ordersParameters(d));
+        return PaymentOrderList::typed(r.columns, r.rows);
+    }
+
     QString m_user, m_password;
     OdbcConnection m_connection;
     OdbcConnection::Result m_lists;
@@ -185,6 +205,14 @@ private:
 };
 
 } // namespace
+
+PaymentOrderList PaymentOrderSource::remittanceListRows(int year)
+{
+    PaymentOrderList l({QStringLiteral("NumeroDistinta")});
+    for (const QString &n : remittanceLists(year))
+        l.addRow({n});
+    return l;
+}
 
 const QStringList &sourceNames()
 {

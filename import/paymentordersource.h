@@ -19,6 +19,7 @@ struct LoadChoice {
     QString sheet;                               // Axios/Argo file, SIDI commitments; empty: the default
     QString dovePag;                             // ente.dove_pag
     QStringList kept;                            // an exclusion in force: the orders kept
+    int listRow = -1;                            // SISSI: the row of the last remittanceListRows() chosen
 };
 
 // One accounting source of payment orders, the way good importers keep one class per
@@ -39,6 +40,9 @@ public:
         Q_UNUSED(year);
         return {};
     }
+    // The remittance lists of a year as the page's grid shows them (SISSI); by default one
+    // column of numbers.
+    virtual PaymentOrderList remittanceListRows(int year);
     virtual PaymentOrderList load(const LoadChoice &choice) = 0;
     virtual void close() {}
 
