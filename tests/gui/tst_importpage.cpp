@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -74,6 +75,28 @@ const QString kReport = "<< VERIFICHE >>\n\n"
                         "Codice tributo mancante o errato nei mandati/impegni:\n - 9\n\n"
                         "Codice relativo al tributo VMCF non indicato nei mandati/impegni:\nNESSUNO";
 
+// An Argo database behind the "Bilancio" data source: lists 3 and 4 in 2026, one untagged order.
+void writeArgoSource(const QString &folder)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open((folder + "/argo.db").toUtf8().constData(), &db), SQLITE_OK);
+    const char *sql = "CREATE TABLE mandati (NMandato INTEGER, Importo NUMERIC(12,2), DataEmissione DATE, "
+                      "CausaleAgg TEXT, Causale TEXT, A_FINANZIARIO TEXT, NCREDITORE INTEGER, distinta INTEGER);"
+                      "CREATE TABLE creditori (NCREDITORE INTEGER, DENOMRAGSOC TEXT);"
+                      "INSERT INTO mandati VALUES (1, 10.5, '2026-02-01', '', '$F24-100E$', '2026', 1, 3), "
+                      "(2, 20, '2026-02-02', '', '$F24-100E$', '2026', 1, 4), "
+                      "(3, 30, '2026-02-03', '', 'nessun tag', '2026', 1, 4);"
+                      "INSERT INTO creditori VALUES (1, 'AGENZIA DELLE ENTRATE');";
+    QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    QFile inst(folder + "/odbcinst.ini");
+    QVERIFY(inst.open(QIODevice::WriteOnly));
+    inst.write("[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
+    QFile ini(folder + "/odbc.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Bilancio]\nDriver=SQLite3\nDatabase=" + (folder + "/argo.db").toUtf8() + "\n");
+}
+
 } // namespace
 
 class tst_ImportPage : public QObject
@@ -84,6 +107,10 @@ private slots:
     void sidiCommitments();
     void sidiFileThatIsNoSpreadsheet();
     void emiliaRomagnaSheetMissing();
+    void argoDirect();
+
+private:
+    QTemporaryDir m_odbc;
 };
 
 void tst_ImportPage::sidiOrders()
@@ -169,6 +196,35 @@ void tst_ImportPage::emiliaRomagnaSheetMissing()
                                                  + ">>"),
              qPrintable(dialogs.texts().value(0)));
     QCOMPARE(p.gestione.orders()->rowCount(), 0);
+}
+
+void tst_ImportPage::argoDirect()
+{
+    writeArgoSource(m_odbc.path());
+    if (QTest::currentTestFailed())
+        return;
+    qputenv("ODBCSYSINI", m_odbc.path().toUtf8());
+    ScriptedDialogs dialogs;
+    Program p("ARGO");
+    // Reached directly: the lists of the current year are there at once, newest first.
+    QVERIFY(p.gestione.pnl_mand_argo->isVisible());
+    QVERIFY(!p.gestione.pnl_excel_argo->isVisible());
+    QCOMPARE(p.gestione.edt_anno_argo->text(), QString::number(QDate::currentDate().year()));
+    p.gestione.edt_anno_argo->setText("2026");
+    p.gestione.sbt_anno_argo->click();
+    QCOMPARE(p.gestione.cmb_dist->count(), 3);
+    QCOMPARE(p.gestione.cmb_dist->itemText(1), QString("4"));
+    QCOMPARE(p.gestione.cmb_dist->itemText(2), QString("3"));
+    // One list, then every list of the year.
+    p.gestione.cmb_dist->setCurrentIndex(1);
+    p.gestione.sbt_mand_argo->click();
+    QCOMPARE(p.gestione.orders()->list().rowCount(), 1);
+    QCOMPARE(p.gestione.orders()->list().orderNumber(0), QString("2"));
+    p.gestione.cmb_dist->setCurrentIndex(0);
+    p.gestione.sbt_mand_argo->click();
+    QCOMPARE(p.gestione.orders()->list().rowCount(), 2);
+    QCOMPARE(p.gestione.orders()->list().value(0, "Creditore").toString(), QString("AGENZIA DELLE ENTRATE"));
+    QCOMPARE(dialogs.texts(), QStringList());
 }
 
 QTEST_MAIN(tst_ImportPage)
