@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -117,6 +118,16 @@ void frm_gestione::buildImportPage()
     auto *p3 = new QHBoxLayout(panel3);
     sbt_menu = named(new QPushButton(QStringLiteral("Esclusione record"), panel3), "sbt_menu");
     p3->addWidget(sbt_menu);
+    pop_menu = named(new QMenu(this), "pop_menu");
+    named(pop_menu->addAction(QStringLiteral("Attiva selezioni"), this, &frm_gestione::v_attClick), "v_att");
+    pop_menu->addSeparator();
+    named(pop_menu->addAction(QStringLiteral("Seleziona tutti"), this, &frm_gestione::v_selClick), "v_sel");
+    named(pop_menu->addAction(QStringLiteral("Deseleziona tutti"), this, &frm_gestione::v_desClick), "v_des");
+    pop_menu->addSeparator();
+    named(pop_menu->addAction(QStringLiteral("Conferma esclusione"), this, &frm_gestione::v_confClick), "v_conf");
+    pop_menu->addSeparator();
+    named(pop_menu->addAction(QStringLiteral("Disattiva selezioni"), this, &frm_gestione::v_disClick), "v_dis");
+    connect(sbt_menu, &QPushButton::clicked, this, &frm_gestione::sbt_menuClick);
     auto *hint = new QLabel(QStringLiteral("E' possibile escludere alcuni record se non si vogliono far confluire "
                                            "nell'F24"),
                             panel3);
@@ -142,6 +153,9 @@ void frm_gestione::buildImportPage()
     // Production skips the rows selected here: several at once.
     dbg_op->setSelectionMode(QAbstractItemView::MultiSelection);
     dbg_op->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    dbg_op->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(dbg_op, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { pop_menu->popup(dbg_op->viewport()->mapToGlobal(at)); });
     (new QVBoxLayout(GroupBox8))->addWidget(dbg_op);
     right->addWidget(GroupBox8, 1);
 
@@ -713,6 +727,101 @@ QStringList frm_gestione::keptOrders() const
     return lbl_attdis->text() == QLatin1String("A") ? m_kept : QStringList();
 }
 
+bool frm_gestione::selectionActive() const
+{
+    if (lbl_attdis->text() == QLatin1String("A"))
+        return true;
+    Dialogs::get().information(QStringLiteral("Attivare prima le selezioni!"));
+    return false;
+}
+
+void frm_gestione::sbt_menuClick()
+{
+    pop_menu->popup(mapToGlobal(QPoint(395, 55)));
+}
+
+void frm_gestione::v_attClick()
+{
+    if (m_orders->rowCount() == 0) {
+        Dialogs::get().warning(QStringLiteral("Visualizzare prima i record!"));
+        return;
+    }
+    dbg_dist->setEnabled(false);
+    m_orders->setSelecting(true);
+    lbl_attdis->setText(QStringLiteral("A"));
+}
+
+void frm_gestione::v_selClick()
+{
+    if (selectionActive())
+        m_orders->tickAll(true);
+}
+
+void frm_gestione::v_desClick()
+{
+    if (selectionActive())
+        m_orders->tickAll(false);
+}
+
+void frm_gestione::v_confClick()
+{
+    if (!selectionActive())
+        return;
+    QStringList kept;
+    bool excluded = false;
+    for (int r = 0; r < m_orders->rowCount(); ++r) {
+        if (m_orders->isTicked(r))
+            excluded = true;
+        else
+            kept << m_orders->list().orderNumber(r);
+    }
+    Dialogs &d = Dialogs::get();
+    if (kept.isEmpty()) {
+        d.warning(QStringLiteral("Impossibile escludere tutti i record!"));
+        return;
+    }
+    if (!excluded) {
+        d.warning(QStringLiteral("Nessun mandato da escludere selezionato!"));
+        return;
+    }
+    m_kept = kept;
+    reloadList();
+    m_orders->setSelecting(false);
+    lbl_selez->show();
+    m_orders->setExcluding(true);
+}
+
+void frm_gestione::v_disClick()
+{
+    if (!selectionActive())
+        return;
+    m_kept.clear();
+    reloadList();
+    m_orders->setSelecting(false);
+    dbg_dist->setEnabled(true);
+    lbl_attdis->setText(QStringLiteral("D"));
+    lbl_selez->hide();
+    m_orders->setExcluding(false);
+}
+
+void frm_gestione::reloadList()
+{
+    const QString chi = lbl_chi->text();
+    if (chi == QLatin1String("SISSI")) {
+        if (!pnl_excel_axios->isHidden())
+            sbt_mand_axiosClick();
+        else
+            dbg_distCellClick();
+    } else if (chi == QLatin1String("ARGO")) {
+        if (!pnl_excel_argo->isHidden())
+            sbt_mand2_argoClick();
+        else
+            sbt_mand_argoClick();
+    } else if (chi == QLatin1String("SIDI")) {
+        SpeedButton2Click();
+    }
+}
+
 void frm_gestione::showList(PaymentOrderList list, const QList<int> &widths, bool notesForEp)
 {
     m_orders->setList(std::move(list));
@@ -903,6 +1012,9 @@ void frm_gestione::reject()
                                "Uscire comunque?")))
             return;
     }
+    // An exclusion ends with the window: the next visit starts from the whole list.
+    if (lbl_attdis->text() == QLatin1String("A"))
+        v_disClick();
     // The accounting databases are let go; the next visit reconnects with the paying body's account.
     disconnectSources();
     QDialog::reject();

@@ -94,6 +94,7 @@ public:
     QGroupBox *GroupBox8 = nullptr;
     QTableView *dbg_op = nullptr;
     QPushButton *sbt_menu = nullptr;
+    QMenu *pop_menu = nullptr;
     QWidget *pnl_cumulo = nullptr;
     QRadioButton *rdb_cumno = nullptr;
     QRadioButton *rdb_cumsi = nullptr;
@@ -145,6 +146,13 @@ public slots:
     void SpeedButton2Click();
     void btn_mand_sidiClick();
     void btn_mand_bilClick();
+    // The exclusion menu (pop_menu): selection on, tick all, tick none, confirm, switch off.
+    void v_attClick();
+    void v_selClick();
+    void v_desClick();
+    void v_confClick();
+    void v_disClick();
+    void sbt_menuClick();
 
     // Esc, "Esci" and the window's close.
     void reject() override;
@@ -170,6 +178,9 @@ private:
     void loadFromFile(const QString &sourceName, LoadChoice choice, const QList<int> &widths);
     void showList(PaymentOrderList list, const QList<int> &widths, bool notesForEp);
     QStringList keptOrders() const;
+    bool selectionActive() const;
+    // The current source's list again, now with (or without) the exclusion clause.
+    void reloadList();
 
     DataModule &m_dm;
     QVariantMap m_payingBody;

@@ -108,6 +108,7 @@ private slots:
     void sidiFileThatIsNoSpreadsheet();
     void emiliaRomagnaSheetMissing();
     void argoDirect();
+    void exclusion();
 
 private:
     QTemporaryDir m_odbc;
@@ -225,6 +226,58 @@ void tst_ImportPage::argoDirect()
     QCOMPARE(p.gestione.orders()->list().rowCount(), 2);
     QCOMPARE(p.gestione.orders()->list().value(0, "Creditore").toString(), QString("AGENZIA DELLE ENTRATE"));
     QCOMPARE(dialogs.texts(), QStringList());
+}
+
+void tst_ImportPage::exclusion()
+{
+    ScriptedDialogs dialogs;
+    Program p("SIDI");
+    dialogs.answers << writeSidi(p.files.path());
+    p.gestione.bbt_imp_sidi->click();
+    frm_gestione &g = p.gestione;
+    // Out of turn: said, nothing changes.
+    dialogs.clear();
+    g.v_attClick();
+    g.v_confClick();
+    QCOMPARE(dialogs.texts(), (QStringList{"Visualizzare prima i record!", "Attivare prima le selezioni!"}));
+    dialogs.clear();
+    g.SpeedButton2->click();
+    QCOMPARE(g.orders()->list().rowCount(), 2);
+    g.v_attClick();
+    QVERIFY(g.orders()->isSelecting());
+    // Every row, or none: refused.
+    dialogs.clear();
+    g.v_selClick();
+    g.v_confClick();
+    g.v_desClick();
+    g.v_confClick();
+    QCOMPARE(dialogs.texts(), (QStringList{"Impossibile escludere tutti i record!", "Nessun mandato da escludere selezionato!"}));
+    QCOMPARE(g.orders()->list().rowCount(), 2);
+    // Order 9 out: the list holds 14 alone, light red, and stays so on a new load.
+    g.orders()->setTicked(0, true);
+    dialogs.clear();
+    g.v_confClick();
+    QCOMPARE(g.orders()->list().rowCount(), 1);
+    QCOMPARE(g.orders()->list().orderNumber(0), QString("14"));
+    QVERIFY(g.lbl_selez->isVisible());
+    QVERIFY(!g.orders()->isSelecting());
+    QCOMPARE(g.orders()->data(g.orders()->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(255, 174, 174));
+    g.SpeedButton2->click();
+    QCOMPARE(g.orders()->list().rowCount(), 1);
+    // Switched off: the whole list again, white.
+    g.v_disClick();
+    QCOMPARE(g.orders()->list().rowCount(), 2);
+    QVERIFY(!g.lbl_selez->isVisible());
+    QCOMPARE(g.lbl_attdis->text(), QString("D"));
+    QVERIFY(g.orders()->data(g.orders()->index(0, 0), Qt::BackgroundRole).value<QColor>() != QColor(255, 174, 174));
+    // Closing with an exclusion in force switches it off first.
+    g.v_attClick();
+    g.orders()->setTicked(1, true);
+    g.v_confClick();
+    QCOMPARE(g.orders()->list().rowCount(), 1);
+    g.reject();
+    QCOMPARE(g.lbl_attdis->text(), QString("D"));
+    QVERIFY(!g.lbl_selez->isVisible());
 }
 
 QTEST_MAIN(tst_ImportPage)
