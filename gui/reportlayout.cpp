@@ -52,6 +52,8 @@ bool ReportLayout::writePdf(const QString &path, QString *error,
 bool ReportLayout::writePdf(ReportLayout &report, const QString &path, QString *error)
 {
     return writePdf(path, error, [&report](QPagedPaintDevice &pdf, QString *) {
+        if (report.landscape())
+            pdf.setPageOrientation(QPageLayout::Landscape);
         QPainter painter;
         if (!painter.begin(&pdf))
             return false;

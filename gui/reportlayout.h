@@ -15,6 +15,8 @@ class ReportLayout
 public:
     virtual ~ReportLayout() = default;
     virtual void render(QPainter &painter, QPagedPaintDevice &device) = 0;
+    // A4 landscape instead of portrait (printer, preview and PDF alike).
+    virtual bool landscape() const { return false; }
 
     // Sets the painter to tenths of a millimetre on the device.
     static void useMillimetreTenths(QPainter &painter, QPagedPaintDevice &device);

@@ -21,7 +21,7 @@ ReportPreview::ReportPreview(ReportLayout &report, const QString &title, const Q
     setWindowTitle(title);
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setPageSize(QPageSize(QPageSize::A4));
-    m_printer->setPageOrientation(QPageLayout::Portrait);
+    m_printer->setPageOrientation(report.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
     m_preview = new QPrintPreviewWidget(m_printer.get(), this);
     m_preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paint);

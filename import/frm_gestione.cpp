@@ -16,6 +16,8 @@
 #include "paymentordermodel.h"
 #include "paymentordersource.h"
 #include "tagcheck.h"
+#include "reportpreview.h"
+#include "summaryreport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,6 +198,7 @@ void frm_gestione::buildImportPage()
     p1->addWidget(pnl_note, 2, 0, 1, 3);
     BitBtn1 = named(new QPushButton(QStringLiteral("Stampa riepilogo"), panel1), "BitBtn1");
     p1->addWidget(BitBtn1, 1, 1);
+    connect(BitBtn1, &QPushButton::clicked, this, &frm_gestione::BitBtn1Click);
     lbl_selez = named(new QLabel(QStringLiteral("ESCLUSIONE ATTIVA"), panel1), "lbl_selez");
     lbl_selez->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     lbl_selez->hide();
@@ -802,6 +805,44 @@ void frm_gestione::v_disClick()
     lbl_attdis->setText(QStringLiteral("D"));
     lbl_selez->hide();
     m_orders->setExcluding(false);
+}
+
+void frm_gestione::BitBtn1Click()
+{
+    if (m_orders->rowCount() == 0) {
+        Dialogs::get().information(QStringLiteral("Visualizzare prima i record!"));
+        return;
+    }
+    QString heading;
+    bool withCreditor = true;
+    const QString chi = lbl_chi->text();
+    if (chi == QLatin1String("SISSI")) {
+        if (!pnl_excel_axios->isHidden()) {
+            withCreditor = false;
+        } else if (dbg_dist->currentIndex().isValid()) {
+            const PaymentOrderList &lists = m_lists->list();
+            const int r = dbg_dist->currentIndex().row();
+            heading = QStringLiteral("Distinta n° ") + lists.value(r, QStringLiteral("NumeroDistinta")).toString()
+                      + QStringLiteral(" del ")
+                      + lists.value(r, QStringLiteral("DataDistinta")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        }
+    } else if (chi == QLatin1String("ARGO")) {
+        withCreditor = false;
+        heading = QStringLiteral("Nessuna distinta selezionata");
+        bool number = false;
+        cmb_dist->currentText().toLongLong(&number);
+        if (number)
+            heading = QStringLiteral("Distinta n° ") + cmb_dist->currentText() + QStringLiteral("  del  ") + edt_anno_argo->text();
+        cmb_dist2->currentText().toLongLong(&number);
+        if (number)
+            heading = QStringLiteral("Distinta n° ") + cmb_dist2->currentText() + QStringLiteral("  del  ")
+                      + edt_anno2_argo->text();
+    }
+    SummaryReport report(m_orders->list(), heading, withCreditor);
+    if (m_preview)
+        m_preview(report);
+    else
+        ReportPreview::run(report, QStringLiteral("Elenco scadenze annuali"), QStringLiteral("Riepilogo.pdf"));
 }
 
 void frm_gestione::reloadList()

@@ -5,6 +5,7 @@
 #include "paymentordersource.h"
 #include "tagcheck.h"
 
+#include <functional>
 #include <memory>
 
 class DataModule;
@@ -130,6 +131,10 @@ public:
     PaymentOrderModel *orders() const { return m_orders; }
     const TagCheckResult &tagCheck() const { return m_tagCheck; }
 
+    // The preview of a report; tests replace it to look at it without a window.
+    using Preview = std::function<void(class ReportLayout &report)>;
+    void setPreview(Preview preview) { m_preview = std::move(preview); }
+
 public slots:
     void bbt_salvacumClick();
     void bbt_imp_sissiClick();
@@ -153,6 +158,7 @@ public slots:
     void v_confClick();
     void v_disClick();
     void sbt_menuClick();
+    void BitBtn1Click(); // "Stampa riepilogo"
 
     // Esc, "Esci" and the window's close.
     void reject() override;
@@ -189,5 +195,6 @@ private:
     std::unique_ptr<PaymentOrderSource> m_sissi; // connected at the show in SISSI mode, until the window closes
     std::unique_ptr<PaymentOrderSource> m_argo;
     TagCheckResult m_tagCheck;
+    Preview m_preview;
     QStringList m_kept; // an exclusion's kept orders (memo_noesc)
 };

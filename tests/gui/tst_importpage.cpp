@@ -3,6 +3,8 @@
 #include "decimal.h"
 #include "installpaths.h"
 #include "paymentordermodel.h"
+#include "pdftext.h"
+#include "summaryreport.h"
 #include "programwindows.h"
 #include "scripteddialogs.h"
 #include "testinstall.h"
@@ -109,6 +111,8 @@ private slots:
     void emiliaRomagnaSheetMissing();
     void argoDirect();
     void exclusion();
+    void summaryReport();
+    void summaryButton();
 
 private:
     QTemporaryDir m_odbc;
@@ -226,6 +230,14 @@ void tst_ImportPage::argoDirect()
     QCOMPARE(p.gestione.orders()->list().rowCount(), 2);
     QCOMPARE(p.gestione.orders()->list().value(0, "Creditore").toString(), QString("AGENZIA DELLE ENTRATE"));
     QCOMPARE(dialogs.texts(), QStringList());
+    // The summary names the list shown, or says there is none.
+    QStringList headings;
+    p.gestione.setPreview([&](ReportLayout &r) { headings << dynamic_cast<SummaryReport &>(r).heading(); });
+    p.gestione.BitBtn1->click();
+    p.gestione.cmb_dist->setCurrentIndex(1);
+    p.gestione.sbt_mand_argo->click();
+    p.gestione.BitBtn1->click();
+    QCOMPARE(headings, (QStringList{"Nessuna distinta selezionata", "Distinta n° 4  del  2026"}));
 }
 
 void tst_ImportPage::exclusion()
@@ -278,6 +290,67 @@ void tst_ImportPage::exclusion()
     g.reject();
     QCOMPARE(g.lbl_attdis->text(), QString("D"));
     QVERIFY(!g.lbl_selez->isVisible());
+}
+
+void tst_ImportPage::summaryReport()
+{
+    // Amounts as the spreadsheet sources give them (Decimal) and as text; a date that isn't one stays as it is.
+    const PaymentOrderList list = PaymentOrderList::typed(
+        {"Mandato", "ImportoPagato", "DataPagamento", "Creditore", "DescrizionePagamento"},
+        {{qlonglong(3), QVariant::fromValue(Decimal(105, 1)), QDate(2026, 3, 16), "ERARIO DELLO STATO", "Ritenute $F24-100E$"},
+         {qlonglong(4), "2.25", "31/02/2026", QVariant(), QVariant()}});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("riepilogo.pdf");
+    SummaryReport withCreditor(list, "Distinta n° 7 del 03/11/2025", true);
+    QCOMPARE(withCreditor.totalText(), QString("12,75"));
+    QString error;
+    QVERIFY2(ReportLayout::writePdf(withCreditor, pdf, &error), qPrintable(error));
+    QString text = pdfText(pdf);
+    for (const char *s : {"QUADRO RIEPILOGATIVO MODELLO F24", "Distinta n° 7 del 03/11/2025", "Mand.", "Data", "Importo",
+                          "Creditore", "Descrizione pagamento", "16/03/2026", "31/02/2026", "10,50", "2,25",
+                          "erario dello stato", "ritenute $f24-100e$", "TOTALE", "12,75", "Pag. 1"})
+        QVERIFY2(text.contains(QString::fromUtf8(s)), s);
+    SummaryReport noCreditor(list, QString(), false);
+    QVERIFY(ReportLayout::writePdf(noCreditor, pdf, &error));
+    text = pdfText(pdf);
+    QVERIFY(!text.contains("Creditore"));
+    QVERIFY(!text.contains("erario dello stato"));
+    // Many orders: more pages, the total once at the end.
+    QVector<QVariantList> rows;
+    for (int i = 1; i <= 80; ++i)
+        rows.append({qlonglong(i), QVariant::fromValue(Decimal(100, 2)), QDate(2026, 1, 1), "C", "D"});
+    SummaryReport many(PaymentOrderList::typed({"Mandato", "ImportoPagato", "DataPagamento", "Creditore",
+                                                "DescrizionePagamento"}, rows),
+                       QString(), true);
+    QCOMPARE(many.totalText(), QString("80"));
+    QVERIFY(ReportLayout::writePdf(many, pdf, &error));
+    QVERIFY(pdfPages(pdf) > 1);
+    QCOMPARE(pdfText(pdf).count("TOTALE"), 1);
+}
+
+void tst_ImportPage::summaryButton()
+{
+    ScriptedDialogs dialogs;
+    Program p("SIDI");
+    QString heading = "unset";
+    QString total;
+    bool creditor = false;
+    p.gestione.setPreview([&](ReportLayout &r) {
+        auto &s = dynamic_cast<SummaryReport &>(r);
+        heading = s.heading();
+        total = s.totalText();
+        creditor = s.withCreditor();
+    });
+    p.gestione.BitBtn1->click();
+    QCOMPARE(dialogs.texts(), QStringList{"Visualizzare prima i record!"});
+    QCOMPARE(heading, QString("unset"));
+    dialogs.answers << writeSidi(p.files.path());
+    p.gestione.bbt_imp_sidi->click();
+    p.gestione.SpeedButton2->click();
+    p.gestione.BitBtn1->click();
+    QCOMPARE(heading, QString());
+    QCOMPARE(total, QString("1241,5"));
+    QVERIFY(creditor);
 }
 
 QTEST_MAIN(tst_ImportPage)
