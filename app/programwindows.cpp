@@ -1,6 +1,8 @@
 #include "programwindows.h"
 
 #include "entepage.h"
+#include "odbcsources.h"
+#include "sissiregistry.h"
 
 ProgramWindows::ProgramWindows()
 {
@@ -8,6 +10,17 @@ ProgramWindows::ProgramWindows()
     menu.setWindows(&tabelle, &gestione);
     QObject::connect(tabelle.p_ente, &EntePage::sourceChosen, &menu, &frm_menu::showSourceEntries);
     QObject::connect(tabelle.p_ente, &EntePage::modelMenusChosen, &menu, &frm_menu::setModelMenus);
+    // The paying body's page copies the school's data from SISSI/Axios, connected for each read.
+    tabelle.p_ente->setRegistryReader([this](bool bank, QString *error) {
+        try {
+            return sissiregistry::read(data, bank ? sissiregistry::What::Bank : sissiregistry::What::School);
+        } catch (const SourceError &e) {
+            *error = e.text;
+        } catch (const DbError &e) {
+            *error = e.text();
+        }
+        return QVector<QVariantMap>();
+    });
     QObject::connect(&avvia, &frm_avvia::teleassistanceRequested, &menu, &frm_menu::eleAssistenza1Click);
 }
 

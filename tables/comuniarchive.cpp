@@ -41,6 +41,13 @@ QString ComuniArchive::lookupSearchSelect()
                           "LOWER(comune) LIKE '%' || ? || '%' ORDER BY Reg,Comune");
 }
 
+QVariantMap ComuniArchive::byId(const QString &id)
+{
+    UnitOfWork work(m_dm.db);
+    const QList<QVariantMap> rows = work.rows(QStringLiteral("select * from comuni where id = ?"), {id});
+    return rows.isEmpty() ? QVariantMap() : rows.first();
+}
+
 bool ComuniArchive::lock(const QString &id)
 {
     return m_dm.blocca(QStringLiteral("1"), QStringLiteral("comuni"), id);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
 class DataModule;
 
@@ -29,6 +30,9 @@ public:
     // The editor's municipality lookup, ordered by region and name.
     static QString lookupSelect();
     static QString lookupSearchSelect();
+
+    // The municipality with that id, lower-case column -> value; empty when there is none. Throws DbError.
+    QVariantMap byId(const QString &id);
 
     // Lock channel 1 on the row while the page edits it; false when another user holds it.
     bool lock(const QString &id);

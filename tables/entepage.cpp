@@ -2,11 +2,13 @@
 
 #include "datamodule.h"
 #include "datemaskedit.h"
+#include "dbstep.h"
 #include "dialogs.h"
 #include "enterules.h"
 #include "fieldstyle.h"
 #include "formats.h"
 #include "entearchive.h"
+#include "comuniarchive.h"
 #include "passwordcipher.h"
 #include "picklist.h"
 #include "sqlliterals.h"
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QStandardItemModel>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 using enterules::Kind;
@@ -218,13 +222,32 @@ void EntePage::build()
     auto *anasLayout = new QVBoxLayout(p_anas);
     anasLayout->addWidget(new QLabel(
         QStringLiteral("   CLICCARE SULLA RIGA DI PERTINENZA E SE NECESSARIO COMPLETARE I DATI PRIMA DI SALVARE"), p_anas));
-    anasLayout->addWidget(new QTableView(p_anas));
+    dbg_anas = new QTableView(p_anas);
+    dbg_anas->setObjectName(QStringLiteral("dbg_anas"));
+    anasLayout->addWidget(dbg_anas);
     p_banca = page(pgc_ente, "p_banca", QStringLiteral("Dati bancari"));
     auto *bancaLayout = new QVBoxLayout(p_banca);
     bancaLayout->addWidget(new QLabel(QStringLiteral("   CLICCARE SULLA RIGA DI PERTINENZA E POI COMPLETARE I DATI "
                                                      "\"AGENZIA\" E \"PR\" PRIMA DI SALVARE"),
                                       p_banca));
-    bancaLayout->addWidget(new QTableView(p_banca));
+    dbg_banca = new QTableView(p_banca);
+    dbg_banca->setObjectName(QStringLiteral("dbg_banca"));
+    bancaLayout->addWidget(dbg_banca);
+    m_anas = new QStandardItemModel(this);
+    m_banca = new QStandardItemModel(this);
+    for (auto [grid, model] : {std::pair{dbg_anas, m_anas}, std::pair{dbg_banca, m_banca}}) {
+        grid->setModel(model);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        fieldstyle::dataGrid(grid);
+    }
+    connect(bbt_imp_sissi, &QPushButton::clicked, this, &EntePage::bbt_imp_sissiClick);
+    connect(bbt_imp_banca, &QPushButton::clicked, this, &EntePage::bbt_imp_bancaClick);
+    connect(dbg_anas, &QTableView::clicked, this, &EntePage::dbg_anasCellClick);
+    connect(dbg_anas, &QTableView::activated, this, &EntePage::dbg_anasCellClick);
+    connect(dbg_banca, &QTableView::clicked, this, &EntePage::dbg_bancaCellClick);
+    connect(dbg_banca, &QTableView::activated, this, &EntePage::dbg_bancaCellClick);
 
     auto *bottom = new QHBoxLayout;
     bbt_mod_rap = new QPushButton(QStringLiteral("Salva"), this);
@@ -395,6 +418,96 @@ bool EntePage::eventFilter(QObject *watched, QEvent *e)
 void EntePage::BitBtn7Click()
 {
     pgc_ente->setCurrentWidget(p_dirig);
+}
+
+bool EntePage::showRegistry(bool bank, QWidget *page, QTableView *grid, QStandardItemModel *model)
+{
+    QString error;
+    m_registryRows = m_registryReader ? m_registryReader(bank, &error) : QVector<QVariantMap>();
+    if (!m_registryReader)
+        error = QStringLiteral("Sissi/Axios non è raggiungibile da questa postazione.");
+    if (!error.isEmpty()) {
+        Dialogs::get().error(error);
+        return false;
+    }
+    model->clear();
+    if (!m_registryRows.isEmpty())
+        model->setHorizontalHeaderLabels(m_registryRows.first().keys());
+    for (const QVariantMap &row : m_registryRows) {
+        QList<QStandardItem *> items;
+        for (const QVariant &v : row)
+            items << new QStandardItem(formats::displayValue(v));
+        model->appendRow(items);
+    }
+    grid->resizeColumnsToContents();
+    pgc_ente->setTabVisible(pgc_ente->indexOf(page), true);
+    pgc_ente->setCurrentWidget(page);
+    grid->setFocus();
+    return true;
+}
+
+void EntePage::leaveRegistry(QWidget *page)
+{
+    pgc_ente->setCurrentWidget(p_dati);
+    pgc_ente->setTabVisible(pgc_ente->indexOf(page), false);
+    m_registryRows.clear();
+}
+
+void EntePage::bbt_imp_sissiClick()
+{
+    showRegistry(false, p_anas, dbg_anas, m_anas);
+}
+
+void EntePage::bbt_imp_bancaClick()
+{
+    showRegistry(true, p_banca, dbg_banca, m_banca);
+}
+
+void EntePage::dbg_anasCellClick()
+{
+    const int r = dbg_anas->currentIndex().row();
+    if (r < 0 || r >= m_registryRows.size())
+        return;
+    const QVariantMap row = m_registryRows.at(r);
+    QVariantMap comune;
+    if (!dbStep([&] { comune = ComuniArchive(m_dm).byId(row.value(QStringLiteral("IDLocalita")).toString()); }))
+        return;
+    for (const char *n : {"edt_denom", "edt_indir", "edt_com_ente", "edt_pr_ente", "edt_cap_ente", "edt_cf_ente",
+                          "edt_cm_ente", "edt_tel_ente", "edt_fax_ente", "edt_mail_ente", "edt_sito_ente"})
+        setText(QLatin1String(n), QString());
+    setText(QStringLiteral("edt_com_ente"), comune.value(QStringLiteral("comune")).toString());
+    setText(QStringLiteral("edt_pr_ente"), comune.value(QStringLiteral("pr")).toString());
+    const std::pair<const char *, const char *> taken[] = {
+        {"Denominazione", "edt_denom"}, {"Indirizzo", "edt_indir"}, {"Cap", "edt_cap_ente"},
+        {"CF", "edt_cf_ente"},          {"CM", "edt_cm_ente"},      {"Telefono", "edt_tel_ente"},
+        {"Fax", "edt_fax_ente"},        {"Mail", "edt_mail_ente"},  {"Sito", "edt_sito_ente"}};
+    for (const auto &[column, control] : taken) {
+        const QVariant v = row.value(QLatin1String(column));
+        if (!v.isNull() && v.isValid())
+            setText(QLatin1String(control), v.toString());
+    }
+    leaveRegistry(p_anas);
+}
+
+void EntePage::dbg_bancaCellClick()
+{
+    const int r = dbg_banca->currentIndex().row();
+    if (r < 0 || r >= m_registryRows.size())
+        return;
+    const QVariantMap row = m_registryRows.at(r);
+    for (const char *n : {"edt_banca", "edt_cc_banca", "edt_abi", "edt_cab"})
+        setText(QLatin1String(n), QString());
+    const std::pair<const char *, const char *> taken[] = {
+        {"ContoCorrente", "edt_cc_banca"}, {"ABI", "edt_abi"}, {"CAB", "edt_cab"}};
+    const QVariant name = row.value(QStringLiteral("Denominazione"));
+    if (!name.isNull() && name.isValid())
+        setText(QStringLiteral("edt_banca"), name.toString().left(30));
+    for (const auto &[column, control] : taken) {
+        const QVariant v = row.value(QLatin1String(column));
+        if (!v.isNull() && v.isValid())
+            setText(QLatin1String(control), v.toString());
+    }
+    leaveRegistry(p_banca);
 }
 
 void EntePage::BitBtn4Click()

@@ -3,12 +3,18 @@
 #include "menuconfig.h"
 
 #include <QMap>
+#include <QVariantMap>
+#include <QVector>
 #include <QWidget>
+
+#include <functional>
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QStandardItemModel;
 class QTabWidget;
+class QTableView;
 class DataModule;
 
 // Page "Ente gestore": the paying body's one row, on three working inner pages.
@@ -31,6 +37,8 @@ public:
     QPushButton *BitBtn4 = nullptr;     // "PARAMETRI VARI =>"
     QPushButton *bbt_imp_sissi = nullptr;
     QPushButton *bbt_imp_banca = nullptr;
+    QTableView *dbg_anas = nullptr;
+    QTableView *dbg_banca = nullptr;
     QGroupBox *pnl_mese_sissi = nullptr;
     QGroupBox *pnl_dove_pag = nullptr;
     QGroupBox *pnl_sissi = nullptr;
@@ -50,6 +58,11 @@ public:
     // The controls differ from what was read or saved.
     bool isChanged() const { return texts() != m_loaded; }
 
+    // Where the school's registry (bank false) or its bank accounts (bank true) are read
+    // from SISSI/Axios; empty rows with the reason when they can't be.
+    using RegistryReader = std::function<QVector<QVariantMap>(bool bank, QString *error)>;
+    void setRegistryReader(RegistryReader reader) { m_registryReader = std::move(reader); }
+
 signals:
     void closeRequested();
     // The menu follows what "Salva" chose: the fetch entries of the source at once,
@@ -63,6 +76,10 @@ public slots:
     void BitBtn7Click();
     void BitBtn4Click();
     void enableAccessGroups();
+    void bbt_imp_sissiClick();
+    void bbt_imp_bancaClick();
+    void dbg_anasCellClick();
+    void dbg_bancaCellClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -71,10 +88,17 @@ private:
     void build();
     QMap<QString, QString> texts() const;
     QString passwordValue(const QString &control, const QString &typed) const;
+    bool showRegistry(bool bank, QWidget *page, QTableView *grid, QStandardItemModel *model);
+    void leaveRegistry(QWidget *page);
+
+    QStandardItemModel *m_anas = nullptr;
+    QStandardItemModel *m_banca = nullptr;
 
     DataModule &m_dm;
     QMap<QString, QWidget *> m_controls;
     QMap<QString, QString> m_storedPasswords; // control -> protected value as stored
     QMap<QString, QString> m_unreadablePasswords; // sealed with another key: kept until retyped
     QMap<QString, QString> m_loaded;          // the controls as read or saved
+    RegistryReader m_registryReader;
+    QVector<QVariantMap> m_registryRows;      // what the open import page lists
 };

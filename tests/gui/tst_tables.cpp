@@ -4,6 +4,7 @@
 #include "datamodule.h"
 #include "datasetgrid.h"
 #include "entepage.h"
+#include "unitofwork.h"
 #include "enterules.h"
 #include "frm_avvia.h"
 #include "frm_gestione.h"
@@ -131,6 +132,7 @@ private slots:
     void taxCodeResetAllOrNothing();
     void taxCodeResetStopsAtNo();
     void tributiListPdf();
+    void schoolAndBankImports();
     void tributiPreviewFromPage();
 };
 
@@ -671,6 +673,61 @@ void tst_Tables::taxCodeResetStopsAtNo()
     p.data.t_mod.open();
     QCOMPARE(p.data.t_mod.value(0, 0).toInt(), 17);
     QCOMPARE(p.data.t_mod.value(0, 1).toInt(), 17);
+}
+
+void tst_Tables::schoolAndBankImports()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    EntePage *page = p.tabelle.p_ente;
+    QVERIFY(page->load());
+    QVariantMap town;
+    {
+        UnitOfWork work(p.data.db);
+        town = work.rows("select first 1 * from comuni where id <> '0' order by id").value(0);
+    }
+    QVERIFY(!town.isEmpty());
+    QVariantMap school{{"ID", "U1"}, {"Denominazione", "ISTITUTO COMPRENSIVO"}, {"IDLocalita", town.value("id")},
+                       {"Cap", "00100"}, {"Indirizzo", "VIA ROMA 1"}, {"Fax", QVariant()}, {"CF", "80000000001"}};
+    QVariantMap bank{{"Denominazione", "BANCA DI PROVA SOCIETA COOPERATIVA PER AZIONI"},
+                     {"ContoCorrente", "IT60X0542811101000000123456"}, {"ABI", "05428"}, {"CAB", QVariant()}};
+    QString failure;
+    page->setRegistryReader([&](bool isBank, QString *error) {
+        *error = failure;
+        return failure.isEmpty() ? QVector<QVariantMap>{isBank ? bank : school} : QVector<QVariantMap>();
+    });
+    page->setText("edt_fax_ente", "06999");
+    page->setText("edt_cab", "99999");
+
+    page->bbt_imp_sissi->click();
+    QCOMPARE(page->pgc_ente->currentWidget(), page->p_anas);
+    QVERIFY(page->pgc_ente->isTabVisible(page->pgc_ente->indexOf(page->p_anas)));
+    page->dbg_anas->setCurrentIndex(page->dbg_anas->model()->index(0, 0));
+    page->dbg_anasCellClick();
+    QCOMPARE(page->text("edt_denom"), QString("ISTITUTO COMPRENSIVO"));
+    QCOMPARE(page->text("edt_com_ente"), town.value("comune").toString());
+    QCOMPARE(page->text("edt_pr_ente"), town.value("pr").toString());
+    QCOMPARE(page->text("edt_fax_ente"), QString()); // cleared, nothing to take
+    QCOMPARE(page->pgc_ente->currentWidget(), page->p_dati);
+    QVERIFY(!page->pgc_ente->isTabVisible(page->pgc_ente->indexOf(page->p_anas)));
+
+    page->bbt_imp_banca->click();
+    QCOMPARE(page->pgc_ente->currentWidget(), page->p_banca);
+    page->dbg_banca->setCurrentIndex(page->dbg_banca->model()->index(0, 0));
+    page->dbg_bancaCellClick();
+    QCOMPARE(page->text("edt_banca"), QString("BANCA DI PROVA SOCIETA COOPERA"));
+    QCOMPARE(page->text("edt_cc_banca"), QString("IT60X0542811101000000123456"));
+    QCOMPARE(page->text("edt_abi"), QString("05428"));
+    QCOMPARE(page->text("edt_cab"), QString());
+    QCOMPARE(page->pgc_ente->currentWidget(), page->p_dati);
+
+    // A source that can't be read: said, the page stays where it was.
+    failure = "Impossibile connettersi";
+    dialogs.clear();
+    page->bbt_imp_banca->click();
+    QCOMPARE(dialogs.texts(), QStringList{"Impossibile connettersi"});
+    QCOMPARE(page->pgc_ente->currentWidget(), page->p_dati);
+    QVERIFY(!page->pgc_ente->isTabVisible(page->pgc_ente->indexOf(page->p_banca)));
 }
 
 void tst_Tables::tributiListPdf()

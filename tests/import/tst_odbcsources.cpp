@@ -4,6 +4,8 @@
 #include "decimal.h"
 #include "installpaths.h"
 #include "odbcsources.h"
+#include "datamodule.h"
+#include "sissiregistry.h"
 #include "testinstall.h"
 
 #include <QDate>
@@ -47,6 +49,14 @@ const QStringList kSissi = {
     "(12, 30.10, '2026-01-17', '', 'IRAP $F24-380E-LAZIO$', '2026', 'SC1', 1, '2026', 102), "
     "(13, 40.00, '2026-01-18', '', 'altro fornitore $F24-100E$', '2026', 'SC1', 1, '2026', 103)",
     "INSERT INTO tb_mag_fornit VALUES ('F1', 'ERARIO DELLO STATO', 'C'), ('F2', 'FORNITORE', 'F')",
+    "CREATE TABLE tb_usr_user (fs_user_id TEXT, fs_user_tipo TEXT, fs_user_nome TEXT, fs_user_com_id TEXT, "
+    "fs_user_cap TEXT, fs_user_indi TEXT, fs_user_tel TEXT, fs_user_fax TEXT, fs_user_email TEXT, fs_user_sito TEXT, "
+    "fs_user_cod_mec TEXT, fs_user_cod_fis TEXT)",
+    "INSERT INTO tb_usr_user VALUES ('U1', 'ISTITUTO COMPRENSIVO', 'G. VERDI', 'H501', '00100', 'VIA ROMA 1', "
+    "'06123456', NULL, 'ic@scuola.it', NULL, 'RMIC000001', '80000000001')",
+    "CREATE TABLE tb_cnt_prog (fs_prog_desc TEXT, fs_prog_cc TEXT, fs_prog_abi TEXT, fs_prog_cab TEXT)",
+    "INSERT INTO tb_cnt_prog VALUES ('BANCA DI PROVA SOCIETA COOPERATIVA PER AZIONI', 'IT60X0542811101000000123456', "
+    "'05428', '11101')",
     "INSERT INTO tb_cnt_imp VALUES ('F1', 'SC1', '2026', 1, '2026', 100), ('F1', 'SC1', '2026', 1, '2026', 101), "
     "('F1', 'SC1', '2026', 1, '2026', 102), ('F2', 'SC1', '2026', 1, '2026', 103)",
 };
@@ -83,6 +93,7 @@ private slots:
     void argoListsAndOrders();
     void unreachableSource();
     void commandLineReadsSissi();
+    void schoolRegistry();
 
 private:
     void sissiListsAndOrdersBody();
@@ -248,6 +259,29 @@ void tst_OdbcSources::commandLineReadsSissi()
     // Both tags are good: no report follows the list.
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.value(3), QString());
+}
+
+void tst_OdbcSources::schoolRegistry()
+{
+    TestInstall inst;
+    inst.create();
+    DataModule dm;
+    dm.db.setDatabaseName(inst.databaseFile());
+    dm.db.connect();
+    try {
+        const QVector<QVariantMap> school = sissiregistry::read(dm, sissiregistry::What::School);
+        QCOMPARE(school.size(), 1);
+        QCOMPARE(school[0].value("Denominazione").toString(), QString("ISTITUTO COMPRENSIVO"));
+        QCOMPARE(school[0].value("IDLocalita").toString(), QString("H501"));
+        QVERIFY(school[0].value("Fax").isNull());
+        QCOMPARE(school[0].value("CF").toString(), QString("80000000001"));
+        const QVector<QVariantMap> bank = sissiregistry::read(dm, sissiregistry::What::Bank);
+        QCOMPARE(bank.size(), 1);
+        QCOMPARE(bank[0].value("ContoCorrente").toString(), QString("IT60X0542811101000000123456"));
+        QCOMPARE(bank[0].value("ABI").toString(), QString("05428"));
+    } catch (const SourceError &e) {
+        QFAIL(qPrintable(e.text));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_OdbcSources)
