@@ -201,6 +201,12 @@ void frm_gestione::buildImportPage()
     connect(BitBtn1, &QPushButton::clicked, this, &frm_gestione::BitBtn1Click);
     lbl_selez = named(new QLabel(QStringLiteral("ESCLUSIONE ATTIVA"), panel1), "lbl_selez");
     lbl_selez->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    {
+        // Its place stays kept: the grid doesn't jump when it appears.
+        QSizePolicy keep = lbl_selez->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        lbl_selez->setSizePolicy(keep);
+    }
     lbl_selez->hide();
     p1->addWidget(lbl_selez, 3, 0);
     lbl_ultf24 = named(new QLabel(panel1), "lbl_ultf24");
@@ -740,7 +746,8 @@ bool frm_gestione::selectionActive() const
 
 void frm_gestione::sbt_menuClick()
 {
-    pop_menu->popup(mapToGlobal(QPoint(395, 55)));
+    // Under the button, where the menu is looked for.
+    pop_menu->popup(sbt_menu->mapToGlobal(QPoint(0, sbt_menu->height())));
 }
 
 void frm_gestione::v_attClick()
