@@ -2,6 +2,7 @@
 
 #include "decimal.h"
 #include "installpaths.h"
+#include "odbcfixture.h"
 #include "paymentordermodel.h"
 #include "pdftext.h"
 #include "summaryreport.h"
@@ -16,10 +17,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sqlite3.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -77,39 +78,19 @@ const QString kReport = "<< VERIFICHE >>\n\n"
                         "Codice tributo mancante o errato nei mandati/impegni:\n - 9\n\n"
                         "Codice relativo al tributo VMCF non indicato nei mandati/impegni:\nNESSUNO";
 
-// An Argo database behind the "Bilancio" data source: lists 3 and 4 in 2026, one untagged order.
-void writeArgoSource(const QString &folder)
-{
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open((folder + "/argo.db").toUtf8().constData(), &db), SQLITE_OK);
-    const char *sql = "CREATE TABLE mandati (NMandato INTEGER, Importo NUMERIC(12,2), DataEmissione DATE, "
-                      "CausaleAgg TEXT, Causale TEXT, A_FINANZIARIO TEXT, NCREDITORE INTEGER, distinta INTEGER);"
-                      "CREATE TABLE creditori (NCREDITORE INTEGER, DENOMRAGSOC TEXT);"
-                      "INSERT INTO mandati VALUES (1, 10.5, '2026-02-01', '', '$F24-100E$', '2026', 1, 3), "
-                      "(2, 20, '2026-02-02', '', '$F24-100E$', '2026', 1, 4), "
-                      "(3, 30, '2026-02-03', '', 'nessun tag', '2026', 1, 4);"
-                      "INSERT INTO creditori VALUES (1, 'AGENZIA DELLE ENTRATE');";
-    QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-    QFile inst(folder + "/odbcinst.ini");
-    QVERIFY(inst.open(QIODevice::WriteOnly));
-    inst.write("[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
-    QFile ini(folder + "/odbc.ini");
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Bilancio]\nDriver=SQLite3\nDatabase=" + (folder + "/argo.db").toUtf8() + "\n");
-}
-
 } // namespace
 
 class tst_ImportPage : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void sidiOrders();
     void sidiCommitments();
     void sidiFileThatIsNoSpreadsheet();
     void emiliaRomagnaSheetMissing();
     void argoDirect();
+    void sissiDirect();
     void exclusion();
     void summaryReport();
     void summaryButton();
@@ -117,6 +98,16 @@ private slots:
 private:
     QTemporaryDir m_odbc;
 };
+
+void tst_ImportPage::initTestCase()
+{
+    // The accounting databases behind their data sources, for the SISSI and ARGO modes.
+    QVERIFY(m_odbc.isValid());
+    odbcfixture::makeDatabases(m_odbc.path());
+    odbcfixture::writeSources(m_odbc.filePath("ini"), m_odbc.path(), VERSIA_TEST_ATTACH_EXT, true);
+    qputenv("ODBCSYSINI", m_odbc.filePath("ini").toUtf8());
+    qputenv("VERSIA_TEST_ATTACH", m_odbc.filePath("sissi.db").toUtf8());
+}
 
 void tst_ImportPage::sidiOrders()
 {
@@ -205,10 +196,6 @@ void tst_ImportPage::emiliaRomagnaSheetMissing()
 
 void tst_ImportPage::argoDirect()
 {
-    writeArgoSource(m_odbc.path());
-    if (QTest::currentTestFailed())
-        return;
-    qputenv("ODBCSYSINI", m_odbc.path().toUtf8());
     ScriptedDialogs dialogs;
     Program p("ARGO");
     // Reached directly: the lists of the current year are there at once, newest first.
@@ -238,6 +225,36 @@ void tst_ImportPage::argoDirect()
     p.gestione.sbt_mand_argo->click();
     p.gestione.BitBtn1->click();
     QCOMPARE(headings, (QStringList{"Nessuna distinta selezionata", "Distinta n° 4  del  2026"}));
+}
+
+void tst_ImportPage::sissiDirect()
+{
+    ScriptedDialogs dialogs;
+    Program p("SISSI");
+    frm_gestione &g = p.gestione;
+    // Connected at the show: the latest year and its remittance list.
+    QVERIFY(g.pnl_sissi_ok->isVisible());
+    QCOMPARE(g.edt_anno->text(), QString("2026"));
+    QCOMPARE(g.dbg_dist->model()->rowCount(), 1);
+    g.dbg_dist->setCurrentIndex(g.dbg_dist->model()->index(0, 0));
+    g.dbg_distCellClick();
+    QCOMPARE(g.orders()->list().rowCount(), 2);
+    QCOMPARE(g.orders()->list().orderNumber(0), QString("10"));
+    QCOMPARE(g.orders()->list().orderNumber(1), QString("12"));
+    // The exclusion reloads the same list; while it is on the lists can't be changed.
+    g.v_attClick();
+    QVERIFY(!g.dbg_dist->isEnabled());
+    g.orders()->setTicked(0, true);
+    g.v_confClick();
+    QCOMPARE(g.orders()->list().rowCount(), 1);
+    QCOMPARE(g.orders()->list().orderNumber(0), QString("12"));
+    QString heading;
+    g.setPreview([&](ReportLayout &r) { heading = dynamic_cast<SummaryReport &>(r).heading(); });
+    g.BitBtn1->click();
+    QCOMPARE(heading, QString("Distinta n° 1 del 20/01/2026"));
+    g.v_disClick();
+    QVERIFY(g.dbg_dist->isEnabled());
+    QCOMPARE(g.orders()->list().rowCount(), 2);
 }
 
 void tst_ImportPage::exclusion()
