@@ -84,6 +84,9 @@ int import(const QString &drive, const Options &options, QTextStream &out, QText
     using filesources::Kind;
     const bool axios = source.startsWith(QLatin1String("axios"));
     const bool sidiCommitments = source == QLatin1String("sidi-impegni");
+    // A range the source would ignore is a mistake in the call, not a silent full list.
+    if ((hasFrom || hasTo) && !axios && !sidiCommitments)
+        return usage(QStringLiteral("--from e --to valgono solo per axios, axios-impegni e sidi-impegni."));
     if (axios && (!hasFrom || !hasTo)) {
         err << "Indicare DA quale A quale numero considerare!\n";
         return 1;

@@ -210,6 +210,7 @@ void tst_Cli::badUsage_data()
     QTest::newRow("import, unknown source") << QStringList{"import", "--source", "excel", "--file", "x.xlsx"};
     QTest::newRow("import, file source without file") << QStringList{"import", "--source", "sidi"};
     QTest::newRow("import, unknown model") << QStringList{"import", "--source", "sidi", "--file", "x", "--model", "x"};
+    QTest::newRow("import, range for a source without one") << QStringList{"import", "--source", "sidi", "--file", "x", "--from", "5", "--to", "9"};
     QTest::newRow("import, year not a number") << QStringList{"import", "--source", "axios", "--file", "x", "--year", "20a6"};
     QTest::newRow("root without folder") << QStringList{"init", "--root"};
     QTest::newRow("root given twice") << QStringList{"--root", "/a", "init", "--root", "/b"};
