@@ -67,7 +67,10 @@ QVariant PaymentOrderModel::data(const QModelIndex &index, int role) const
     if (role == Qt::BackgroundRole && m_excluding)
         return QColor(255, 174, 174);
     const QVariant v = m_list.row(index.row()).value(index.column());
-    if (role == Qt::TextAlignmentRole && (v.userType() == qMetaTypeId<Decimal>() || v.typeId() == QMetaType::LongLong))
+    const int type = v.userType();
+    const bool number = type == qMetaTypeId<Decimal>() || type == QMetaType::LongLong || type == QMetaType::Int
+                        || type == QMetaType::ULongLong || type == QMetaType::UInt || type == QMetaType::Double;
+    if (role == Qt::TextAlignmentRole && number)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return formats::displayValue(v);
