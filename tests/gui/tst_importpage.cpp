@@ -212,6 +212,9 @@ void tst_ImportPage::argoDirect()
     p.gestione.sbt_mand_argo->click();
     QCOMPARE(p.gestione.orders()->list().rowCount(), 1);
     QCOMPARE(p.gestione.orders()->list().orderNumber(0), QString("2"));
+    // Numbers read right-aligned, as the driver's integers are.
+    QCOMPARE(p.gestione.orders()->data(p.gestione.orders()->index(0, 0), Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignRight | Qt::AlignVCenter));
     p.gestione.cmb_dist->setCurrentIndex(0);
     p.gestione.sbt_mand_argo->click();
     QCOMPARE(p.gestione.orders()->list().rowCount(), 2);
