@@ -795,7 +795,11 @@ void frm_gestione::v_confClick()
         return;
     }
     m_kept = kept;
-    reloadList();
+    // A list that didn't reload still holds the excluded orders: the selection stays open.
+    if (!reloadList()) {
+        m_kept.clear();
+        return;
+    }
     m_orders->setSelecting(false);
     lbl_selez->show();
     m_orders->setExcluding(true);
@@ -852,8 +856,9 @@ void frm_gestione::BitBtn1Click()
         ReportPreview::run(report, QStringLiteral("Elenco scadenze annuali"), QStringLiteral("Riepilogo.pdf"));
 }
 
-void frm_gestione::reloadList()
+bool frm_gestione::reloadList()
 {
+    const int before = m_listsShown;
     const QString chi = lbl_chi->text();
     if (chi == QLatin1String("SISSI")) {
         if (!pnl_excel_axios->isHidden())
@@ -868,11 +873,13 @@ void frm_gestione::reloadList()
     } else if (chi == QLatin1String("SIDI")) {
         SpeedButton2Click();
     }
+    return m_listsShown != before;
 }
 
 void frm_gestione::showList(PaymentOrderList list, const QList<int> &widths, bool notesForEp)
 {
     m_orders->setList(std::move(list));
+    ++m_listsShown;
     // The widths the list asks for, never narrower than what the column holds: a date is read whole.
     dbg_op->resizeColumnsToContents();
     for (int c = 0; c < widths.size(); ++c)

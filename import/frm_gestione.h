@@ -186,7 +186,7 @@ private:
     QStringList keptOrders() const;
     bool selectionActive() const;
     // The current source's list again, now with (or without) the exclusion clause.
-    void reloadList();
+    bool reloadList(); // false when the list could not be loaded (the load said why)
 
     DataModule &m_dm;
     QVariantMap m_payingBody;
@@ -196,5 +196,6 @@ private:
     std::unique_ptr<PaymentOrderSource> m_argo;
     TagCheckResult m_tagCheck;
     Preview m_preview;
+    int m_listsShown = 0;
     QStringList m_kept; // an exclusion's kept orders (memo_noesc)
 };

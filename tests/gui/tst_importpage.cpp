@@ -285,6 +285,18 @@ void tst_ImportPage::exclusion()
     g.v_confClick();
     QCOMPARE(dialogs.texts(), (QStringList{"Impossibile escludere tutti i record!", "Nessun mandato da escludere selezionato!"}));
     QCOMPARE(g.orders()->list().rowCount(), 2);
+    // The file gone before the reload: said, and the selection stays open on the whole list.
+    const QString path = g.edt_path->text();
+    QVERIFY(QFile::rename(path, path + ".via"));
+    g.orders()->setTicked(0, true);
+    dialogs.clear();
+    g.v_confClick();
+    QCOMPARE(dialogs.calls.size(), 1);
+    QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Error);
+    QVERIFY(g.orders()->isSelecting());
+    QVERIFY(!g.lbl_selez->isVisible());
+    QCOMPARE(g.orders()->list().rowCount(), 2);
+    QVERIFY(QFile::rename(path + ".via", path));
     // Order 9 out: the list holds 14 alone, light red, and stays so on a new load.
     g.orders()->setTicked(0, true);
     dialogs.clear();
