@@ -27,6 +27,7 @@
 #include <QEvent>
 #include <QShowEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -301,7 +302,8 @@ void frm_gestione::buildSissiSheet()
     connect(dbg_dist, &QTableView::clicked, this, &frm_gestione::dbg_distCellClick);
     connect(dbg_dist->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
-                if (current.isValid() && dbg_dist->hasFocus())
+                // A mouse click loads on its release (clicked): only the keys load here.
+                if (current.isValid() && dbg_dist->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton)
                     dbg_distCellClick();
             });
     connect(BitBtn7, &QPushButton::clicked, this, &frm_gestione::BitBtn7Click);
@@ -424,6 +426,8 @@ void frm_gestione::SpeedButton1Click()
     try {
         lists = m_sissi->remittanceListRows(edt_anno->text().toInt());
     } catch (const SourceError &e) {
+        // The grid's rows must be the source's: a click would load another list.
+        m_lists->setList(PaymentOrderList());
         Dialogs::get().error(e.text);
         return;
     }
@@ -441,7 +445,12 @@ void frm_gestione::dbg_distCellClick()
     LoadChoice choice;
     choice.year = edt_anno->text().toInt();
     choice.listRow = dbg_dist->currentIndex().row();
-    loadFromSource(*m_sissi, choice, {50, -1, 70, 160, 160, 400});
+    LoadRecord record{QStringLiteral("sissi"), QString(), choice, {50, -1, 70, 160, 160, 400}, QString()};
+    const PaymentOrderList &lists = m_lists->list();
+    record.heading = QStringLiteral("Distinta n° ") + lists.value(choice.listRow, QStringLiteral("NumeroDistinta")).toString()
+                     + QStringLiteral(" del ")
+                     + lists.value(choice.listRow, QStringLiteral("DataDistinta")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    loadFromSource(*m_sissi, record);
 }
 
 void frm_gestione::BitBtn7Click()
@@ -512,7 +521,7 @@ void frm_gestione::sbt_mand_argoClick()
     LoadChoice choice;
     choice.year = edt_anno_argo->text().toInt();
     choice.distinta = cmb_dist->currentText();
-    loadFromSource(*m_argo, choice, {50, -1, 70, 160, 160, 400});
+    loadFromSource(*m_argo, LoadRecord{QStringLiteral("argo"), QString(), choice, {50, -1, 70, 160, 160, 400}, QString()});
 }
 
 void frm_gestione::BitBtn3Click()
@@ -574,7 +583,6 @@ bool frm_gestione::chooseFile(const QString &caption, const QString &sourceName)
     const QString path = d.openFileName(caption, m_dm.drive, QStringLiteral("File Excel (*.xls *.xlsx *.ods);;Tutti i tipi (*)"));
     if (path.isEmpty())
         return false;
-    edt_path->setText(path);
     auto source = makeSource(sourceName, path);
     try {
         BusyScope busy;
@@ -583,11 +591,14 @@ bool frm_gestione::chooseFile(const QString &caption, const QString &sourceName)
         d.error(e.text);
         return false;
     }
+    // Only a file that opened replaces the one the page works on.
+    edt_path->setText(path);
     return true;
 }
 
-void frm_gestione::loadFromSource(PaymentOrderSource &source, LoadChoice choice, const QList<int> &widths)
+bool frm_gestione::loadFromSource(PaymentOrderSource &source, const LoadRecord &record)
 {
+    LoadChoice choice = record.choice;
     PaymentOrderList list;
     try {
         BusyScope busy;
@@ -596,9 +607,11 @@ void frm_gestione::loadFromSource(PaymentOrderSource &source, LoadChoice choice,
         list = source.load(choice);
     } catch (const SourceError &e) {
         Dialogs::get().error(e.text);
-        return;
+        return false;
     }
-    showList(std::move(list), widths, source.notesForEp());
+    m_last = record;
+    showList(std::move(list), record.widths, source.notesForEp());
+    return true;
 }
 
 void frm_gestione::disconnectSources()
@@ -713,22 +726,27 @@ void frm_gestione::btn_mand_bilClick()
     loadFromFile(QStringLiteral("emilia-romagna"), LoadChoice(), {50, -1, 70, 160, 400});
 }
 
-void frm_gestione::loadFromFile(const QString &sourceName, LoadChoice choice, const QList<int> &widths)
+bool frm_gestione::loadFromFile(const QString &sourceName, LoadChoice choice, const QList<int> &widths)
 {
     const QString path = edt_path->text();
     if (path.isEmpty()) {
         Dialogs::get().information(QStringLiteral("Selezionare prima il file da importare!"));
-        return;
+        return false;
     }
-    auto source = makeSource(sourceName, path);
+    return loadFile(LoadRecord{sourceName, path, choice, widths, QString()});
+}
+
+bool frm_gestione::loadFile(const LoadRecord &record)
+{
+    auto source = makeSource(record.sourceName, record.path);
     try {
         BusyScope busy;
         source->open();
     } catch (const SourceError &e) {
         Dialogs::get().error(e.text);
-        return;
+        return false;
     }
-    loadFromSource(*source, choice, widths);
+    return loadFromSource(*source, record);
 }
 
 QStringList frm_gestione::keptOrders() const
@@ -756,7 +774,10 @@ void frm_gestione::v_attClick()
         Dialogs::get().warning(QStringLiteral("Visualizzare prima i record!"));
         return;
     }
-    dbg_dist->setEnabled(false);
+    // The lists can't change under a selection: SISSI's year goes with its list grid.
+    for (QWidget *w : {static_cast<QWidget *>(dbg_dist), static_cast<QWidget *>(edt_anno),
+                       static_cast<QWidget *>(SpeedButton1)})
+        w->setEnabled(false);
     m_orders->setSelecting(true);
     lbl_attdis->setText(QStringLiteral("A"));
 }
@@ -809,10 +830,23 @@ void frm_gestione::v_disClick()
 {
     if (!selectionActive())
         return;
+    const QStringList kept = m_kept;
     m_kept.clear();
-    reloadList();
+    // The reduced list stays marked as such until the whole one is back on screen.
+    if (!reloadList()) {
+        m_kept = kept;
+        return;
+    }
+    endExclusion();
+}
+
+void frm_gestione::endExclusion()
+{
+    m_kept.clear();
     m_orders->setSelecting(false);
-    dbg_dist->setEnabled(true);
+    for (QWidget *w : {static_cast<QWidget *>(dbg_dist), static_cast<QWidget *>(edt_anno),
+                       static_cast<QWidget *>(SpeedButton1)})
+        w->setEnabled(true);
     lbl_attdis->setText(QStringLiteral("D"));
     lbl_selez->hide();
     m_orders->setExcluding(false);
@@ -824,30 +858,21 @@ void frm_gestione::BitBtn1Click()
         Dialogs::get().information(QStringLiteral("Visualizzare prima i record!"));
         return;
     }
+    // The list on screen names itself, whatever the fields read now.
     QString heading;
     bool withCreditor = true;
-    const QString chi = lbl_chi->text();
-    if (chi == QLatin1String("SISSI")) {
-        if (!pnl_excel_axios->isHidden()) {
-            withCreditor = false;
-        } else if (dbg_dist->currentIndex().isValid()) {
-            const PaymentOrderList &lists = m_lists->list();
-            const int r = dbg_dist->currentIndex().row();
-            heading = QStringLiteral("Distinta n° ") + lists.value(r, QStringLiteral("NumeroDistinta")).toString()
-                      + QStringLiteral(" del ")
-                      + lists.value(r, QStringLiteral("DataDistinta")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        }
-    } else if (chi == QLatin1String("ARGO")) {
+    const QString &source = m_last.sourceName;
+    if (source == QLatin1String("sissi")) {
+        heading = m_last.heading;
+    } else if (source.startsWith(QLatin1String("axios"))) {
         withCreditor = false;
-        heading = QStringLiteral("Nessuna distinta selezionata");
+    } else if (source.startsWith(QLatin1String("argo"))) {
+        withCreditor = false;
         bool number = false;
-        cmb_dist->currentText().toLongLong(&number);
-        if (number)
-            heading = QStringLiteral("Distinta n° ") + cmb_dist->currentText() + QStringLiteral("  del  ") + edt_anno_argo->text();
-        cmb_dist2->currentText().toLongLong(&number);
-        if (number)
-            heading = QStringLiteral("Distinta n° ") + cmb_dist2->currentText() + QStringLiteral("  del  ")
-                      + edt_anno2_argo->text();
+        m_last.choice.distinta.trimmed().toLongLong(&number);
+        heading = number ? QStringLiteral("Distinta n° ") + m_last.choice.distinta.trimmed() + QStringLiteral("  del  ")
+                               + QString::number(m_last.choice.year)
+                         : QStringLiteral("Nessuna distinta selezionata");
     }
     SummaryReport report(m_orders->list(), heading, withCreditor);
     if (m_preview)
@@ -858,28 +883,21 @@ void frm_gestione::BitBtn1Click()
 
 bool frm_gestione::reloadList()
 {
-    const int before = m_listsShown;
-    const QString chi = lbl_chi->text();
-    if (chi == QLatin1String("SISSI")) {
-        if (!pnl_excel_axios->isHidden())
-            sbt_mand_axiosClick();
-        else
-            dbg_distCellClick();
-    } else if (chi == QLatin1String("ARGO")) {
-        if (!pnl_excel_argo->isHidden())
-            sbt_mand2_argoClick();
-        else
-            sbt_mand_argoClick();
-    } else if (chi == QLatin1String("SIDI")) {
-        SpeedButton2Click();
+    if (m_last.sourceName.isEmpty())
+        return false;
+    if (!m_last.path.isEmpty())
+        return loadFile(m_last);
+    PaymentOrderSource *direct = m_last.sourceName == QLatin1String("sissi") ? m_sissi.get() : m_argo.get();
+    if (!direct) {
+        Dialogs::get().error(QStringLiteral("La connessione alla fonte dei mandati non è più aperta."));
+        return false;
     }
-    return m_listsShown != before;
+    return loadFromSource(*direct, m_last);
 }
 
 void frm_gestione::showList(PaymentOrderList list, const QList<int> &widths, bool notesForEp)
 {
     m_orders->setList(std::move(list));
-    ++m_listsShown;
     // The widths the list asks for, never narrower than what the column holds: a date is read whole.
     dbg_op->resizeColumnsToContents();
     for (int c = 0; c < widths.size(); ++c)
@@ -1068,8 +1086,16 @@ void frm_gestione::reject()
             return;
     }
     // An exclusion ends with the window: the next visit starts from the whole list.
-    if (lbl_attdis->text() == QLatin1String("A"))
+    if (lbl_attdis->text() == QLatin1String("A")) {
         v_disClick();
+        // Not reloaded: the reduced list goes rather than stay unmarked.
+        if (lbl_attdis->text() == QLatin1String("A")) {
+            endExclusion();
+            m_orders->setList(PaymentOrderList());
+            m_tagCheck = TagCheckResult();
+            m_last = LoadRecord();
+        }
+    }
     // The accounting databases are let go; the next visit reconnects with the paying body's account.
     disconnectSources();
     QDialog::reject();

@@ -178,10 +178,21 @@ private:
     void connectArgo();
     void fillLists(QComboBox *box, PaymentOrderSource &source, int year);
     bool chooseFile(const QString &caption, const QString &sourceName);
-    void loadFromSource(PaymentOrderSource &source, LoadChoice choice, const QList<int> &widths);
+    // What a load asked for: kept so the exclusion reloads the same list and the summary
+    // names it, whatever the fields have been changed to since.
+    struct LoadRecord {
+        QString sourceName;
+        QString path; // file sources
+        LoadChoice choice;
+        QList<int> widths;
+        QString heading; // SISSI: the list's "Distinta n° ... del ..."
+    };
+    bool loadFromSource(PaymentOrderSource &source, const LoadRecord &record);
+    bool loadFile(const LoadRecord &record);
     void disconnectSources();
     // A file source's list with the choice, into the grid with its column widths, then the tag check.
-    void loadFromFile(const QString &sourceName, LoadChoice choice, const QList<int> &widths);
+    bool loadFromFile(const QString &sourceName, LoadChoice choice, const QList<int> &widths);
+    void endExclusion();
     void showList(PaymentOrderList list, const QList<int> &widths, bool notesForEp);
     QStringList keptOrders() const;
     bool selectionActive() const;
@@ -196,6 +207,6 @@ private:
     std::unique_ptr<PaymentOrderSource> m_argo;
     TagCheckResult m_tagCheck;
     Preview m_preview;
-    int m_listsShown = 0;
+    LoadRecord m_last; // the list on screen
     QStringList m_kept; // an exclusion's kept orders (memo_noesc)
 };

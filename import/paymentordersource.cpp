@@ -152,8 +152,13 @@ public:
     }
     PaymentOrderList load(const LoadChoice &c) override
     {
-        if (c.listRow >= 0 && c.listRow < m_lists.rows.size())
+        if (c.listRow >= 0) {
+            // A row of a grid this source no longer holds: never another list in its place.
+            if (c.listRow >= m_lists.rows.size())
+                throw SourceError(QStringLiteral("La distinta scelta non è più nell'elenco: visualizzare di nuovo "
+                                                 "le distinte dell'anno."));
             return ordersOf(sissi::Distinta::fromRow(m_lists, c.listRow), c);
+        }
         // The list of the year with that number, in the page's order; without one, the first.
         const QStringList numbers = remittanceLists(c.year ? c.year : defaultYear());
         const int row = c.distinta.isEmpty() ? (numbers.isEmpty() ? -1 : 0) : int(numbers.indexOf(c.distinta.trimmed()));

@@ -420,55 +420,63 @@ void EntePage::BitBtn7Click()
     pgc_ente->setCurrentWidget(p_dirig);
 }
 
-bool EntePage::showRegistry(bool bank, QWidget *page, QTableView *grid, QStandardItemModel *model)
+bool EntePage::showRegistry(bool bank)
 {
     QString error;
-    m_registryRows = m_registryReader ? m_registryReader(bank, &error) : QVector<QVariantMap>();
+    const QVector<QVariantMap> rows = m_registryReader
+                                          ? m_registryReader(bank, &error)
+                                          : QVector<QVariantMap>();
     if (!m_registryReader)
         error = QStringLiteral("Sissi/Axios non è raggiungibile da questa postazione.");
     if (!error.isEmpty()) {
         Dialogs::get().error(error);
         return false;
     }
+    QWidget *page = bank ? p_banca : p_anas;
+    QTableView *grid = bank ? dbg_banca : dbg_anas;
+    QStandardItemModel *model = bank ? m_banca : m_anas;
+    (bank ? m_bancaRows : m_anasRows) = rows;
     model->clear();
-    if (!m_registryRows.isEmpty())
-        model->setHorizontalHeaderLabels(m_registryRows.first().keys());
-    for (const QVariantMap &row : m_registryRows) {
+    if (!rows.isEmpty())
+        model->setHorizontalHeaderLabels(rows.first().keys());
+    for (const QVariantMap &row : rows) {
         QList<QStandardItem *> items;
         for (const QVariant &v : row)
             items << new QStandardItem(formats::displayValue(v));
         model->appendRow(items);
     }
     grid->resizeColumnsToContents();
+    // One import at a time: the other's page goes.
+    pgc_ente->setTabVisible(pgc_ente->indexOf(bank ? p_anas : p_banca), false);
     pgc_ente->setTabVisible(pgc_ente->indexOf(page), true);
     pgc_ente->setCurrentWidget(page);
     grid->setFocus();
     return true;
 }
 
-void EntePage::leaveRegistry(QWidget *page)
+void EntePage::leaveRegistry()
 {
     pgc_ente->setCurrentWidget(p_dati);
-    pgc_ente->setTabVisible(pgc_ente->indexOf(page), false);
-    m_registryRows.clear();
+    pgc_ente->setTabVisible(pgc_ente->indexOf(p_anas), false);
+    pgc_ente->setTabVisible(pgc_ente->indexOf(p_banca), false);
 }
 
 void EntePage::bbt_imp_sissiClick()
 {
-    showRegistry(false, p_anas, dbg_anas, m_anas);
+    showRegistry(false);
 }
 
 void EntePage::bbt_imp_bancaClick()
 {
-    showRegistry(true, p_banca, dbg_banca, m_banca);
+    showRegistry(true);
 }
 
 void EntePage::dbg_anasCellClick()
 {
     const int r = dbg_anas->currentIndex().row();
-    if (r < 0 || r >= m_registryRows.size())
+    if (r < 0 || r >= m_anasRows.size())
         return;
-    const QVariantMap row = m_registryRows.at(r);
+    const QVariantMap row = m_anasRows.at(r);
     QVariantMap comune;
     if (!dbStep([&] { comune = ComuniArchive(m_dm).byId(row.value(QStringLiteral("IDLocalita")).toString()); }))
         return;
@@ -486,15 +494,15 @@ void EntePage::dbg_anasCellClick()
         if (!v.isNull() && v.isValid())
             setText(QLatin1String(control), v.toString());
     }
-    leaveRegistry(p_anas);
+    leaveRegistry();
 }
 
 void EntePage::dbg_bancaCellClick()
 {
     const int r = dbg_banca->currentIndex().row();
-    if (r < 0 || r >= m_registryRows.size())
+    if (r < 0 || r >= m_bancaRows.size())
         return;
-    const QVariantMap row = m_registryRows.at(r);
+    const QVariantMap row = m_bancaRows.at(r);
     for (const char *n : {"edt_banca", "edt_cc_banca", "edt_abi", "edt_cab"})
         setText(QLatin1String(n), QString());
     const std::pair<const char *, const char *> taken[] = {
@@ -507,7 +515,7 @@ void EntePage::dbg_bancaCellClick()
         if (!v.isNull() && v.isValid())
             setText(QLatin1String(control), v.toString());
     }
-    leaveRegistry(p_banca);
+    leaveRegistry();
 }
 
 void EntePage::BitBtn4Click()

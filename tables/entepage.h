@@ -88,8 +88,8 @@ private:
     void build();
     QMap<QString, QString> texts() const;
     QString passwordValue(const QString &control, const QString &typed) const;
-    bool showRegistry(bool bank, QWidget *page, QTableView *grid, QStandardItemModel *model);
-    void leaveRegistry(QWidget *page);
+    bool showRegistry(bool bank);
+    void leaveRegistry();
 
     QStandardItemModel *m_anas = nullptr;
     QStandardItemModel *m_banca = nullptr;
@@ -100,5 +100,6 @@ private:
     QMap<QString, QString> m_unreadablePasswords; // sealed with another key: kept until retyped
     QMap<QString, QString> m_loaded;          // the controls as read or saved
     RegistryReader m_registryReader;
-    QVector<QVariantMap> m_registryRows;      // what the open import page lists
+    QVector<QVariantMap> m_anasRows;          // what each import page lists
+    QVector<QVariantMap> m_bancaRows;
 };

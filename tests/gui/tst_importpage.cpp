@@ -227,7 +227,10 @@ void tst_ImportPage::argoDirect()
     p.gestione.cmb_dist->setCurrentIndex(1);
     p.gestione.sbt_mand_argo->click();
     p.gestione.BitBtn1->click();
-    QCOMPARE(headings, (QStringList{"Nessuna distinta selezionata", "Distinta n° 4  del  2026"}));
+    // A list picked but not loaded: the summary still names the one on screen.
+    p.gestione.cmb_dist->setCurrentIndex(2);
+    p.gestione.BitBtn1->click();
+    QCOMPARE(headings, (QStringList{"Nessuna distinta selezionata", "Distinta n° 4  del  2026", "Distinta n° 4  del  2026"}));
 }
 
 void tst_ImportPage::sissiDirect()
@@ -308,6 +311,13 @@ void tst_ImportPage::exclusion()
     QCOMPARE(g.orders()->data(g.orders()->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(255, 174, 174));
     g.SpeedButton2->click();
     QCOMPARE(g.orders()->list().rowCount(), 1);
+    // Switching off needs the whole list back: while the file is away the exclusion stays marked.
+    QVERIFY(QFile::rename(path, path + ".via"));
+    g.v_disClick();
+    QCOMPARE(g.lbl_attdis->text(), QString("A"));
+    QVERIFY(g.lbl_selez->isVisible());
+    QCOMPARE(g.orders()->list().rowCount(), 1);
+    QVERIFY(QFile::rename(path + ".via", path));
     // Switched off: the whole list again, white.
     g.v_disClick();
     QCOMPARE(g.orders()->list().rowCount(), 2);

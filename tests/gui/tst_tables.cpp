@@ -711,8 +711,11 @@ void tst_Tables::schoolAndBankImports()
     QCOMPARE(page->pgc_ente->currentWidget(), page->p_dati);
     QVERIFY(!page->pgc_ente->isTabVisible(page->pgc_ente->indexOf(page->p_anas)));
 
+    // One import page at a time: opening the bank's hides the school's.
+    page->bbt_imp_sissi->click();
     page->bbt_imp_banca->click();
     QCOMPARE(page->pgc_ente->currentWidget(), page->p_banca);
+    QVERIFY(!page->pgc_ente->isTabVisible(page->pgc_ente->indexOf(page->p_anas)));
     page->dbg_banca->setCurrentIndex(page->dbg_banca->model()->index(0, 0));
     page->dbg_bancaCellClick();
     QCOMPARE(page->text("edt_banca"), QString("BANCA DI PROVA SOCIETA COOPERA"));
