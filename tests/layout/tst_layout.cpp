@@ -19,10 +19,11 @@ const QMap<QString, QStringList> &allowed()
         {"gui", {"core"}},
         {"tables", {"core", "gui"}},
         {"f24", {"core", "gui", "tables"}},
-        {"import", {"core", "gui", "tables", "f24"}},
-        {"menu", {"core", "gui", "tables", "f24", "import"}},
-        {"app", {"common", "core", "gui", "tables", "f24", "import", "menu"}},
-        {"cli", {"core", "gui", "tables", "f24", "import"}},
+        {"f24ep", {"core", "gui", "tables", "f24"}},
+        {"import", {"core", "gui", "tables", "f24", "f24ep"}},
+        {"menu", {"core", "gui", "tables", "f24", "f24ep", "import"}},
+        {"app", {"common", "core", "gui", "tables", "f24", "f24ep", "import", "menu"}},
+        {"cli", {"core", "gui", "tables", "f24", "f24ep", "import"}},
     };
     return a;
 }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QChar>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+// The F24 EP form described once: its 22 numbered lines and the fields of a line,
+// the sections a line belongs to, and the columns of a stored form. The editor,
+// the totals, the printed form and the telematic file walk these lists.
+namespace f24ep {
+
+constexpr int kLines = 22;
+
+enum class Kind {
+    Section, // pick list of the section labels, typed keys ignored
+    Text,    // upper case
+    Plain,   // as typed (reference A)
+    Digits,  // only 0-9 (reference B)
+    Amount,  // Italian amount, empty counts as zero
+};
+
+// A field repeated on every line: the column is prefix + line, the control "edt_" + prefix + line.
+struct LineField {
+    const char *prefix;
+    Kind kind;
+    int limit; // characters the control accepts
+};
+
+const QList<LineField> &lineFields(); // sez, trib, ente, ei, mm, aa, imp, cred
+QString columnName(const LineField &f, int line);
+QString controlName(const LineField &f, int line);
+
+// The section labels in list order ("F) ERARIO" ... "W) FONDO PENS.").
+const QStringList &sectionLabels();
+// The letter a stored section stands for: its first character ("*" for "*** ERRORE ***").
+QChar sectionLetter(const QString &label);
+// The label of a letter; empty for a letter no section has.
+QString sectionLabel(QChar letter);
+
+// Every column of a stored form: id, data, tot_imp, note first, then the lines
+// (all of line 1, then line 2, ...), the totals and the header.
+const QStringList &columns();
+
+// What a line's body code, identification data and references default to, by the
+// section letter, for a reference month and year; the paying body's row gives the
+// offices and positions. Letter "*" (a code the table lacks) takes letter F's
+// references; in the editor (editor true) "892E" gets no reference A. Fields the
+// letter leaves alone are absent.
+struct LineDefaults {
+    std::optional<QString> ente, ei, mm, aa;
+};
+LineDefaults lineDefaults(QChar letter, const QString &taxCode, const QVariantMap &payingBody, int month, int year,
+                          bool editor);
+
+} // namespace f24ep
