@@ -2,6 +2,7 @@
 
 #include "datamodule.h"
 #include "f24eplines.h"
+#include "f24eptotals.h"
 #include "testinstall.h"
 #include "unitofwork.h"
 
@@ -15,6 +16,8 @@ private slots:
     void sections();
     void lineDefaults_data();
     void lineDefaults();
+    void totals_data();
+    void totals();
 };
 
 void tst_F24EpLines::columnsAreTheTables()
@@ -83,6 +86,37 @@ void tst_F24EpLines::lineDefaults()
     const f24ep::LineDefaults d = f24ep::lineDefaults(letter, taxCode, ente, 3, 2026, editor);
     auto shown = [](const std::optional<QString> &v) { return v ? *v : QString("-"); };
     QCOMPARE((QStringList{shown(d.ente), shown(d.ei), shown(d.mm), shown(d.aa)}), expected);
+}
+
+void tst_F24EpLines::totals_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<bool>("credits");
+    QTest::addColumn<QString>("otherTotal");
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<QStringList>("expected"); // debit, credit, balance; then the fields as left
+    QTest::newRow("amounts, empties become 0") << QStringList{"1.234,5", "", "0,25"} << false << "0,00" << true
+                                               << QStringList{"1234,75", "0,00", "1234,75", "1.234,5", "0", "0,25"};
+    QTest::newRow("credits less than the amounts") << QStringList{"100", ""} << true << "1234,75" << true
+                                                   << QStringList{"1234,75", "100,00", "1134,75", "100", "0"};
+    QTest::newRow("credits cancel the amounts") << QStringList{"50"} << true << "50,00" << true
+                                                << QStringList{"50,00", "50,00", "0,00", "50"};
+    QTest::newRow("credits over the amounts") << QStringList{"60"} << true << "50,00" << true
+                                              << QStringList{"50,00", "60,00", "-10,00", "60"};
+    QTest::newRow("not an amount: nothing changes") << QStringList{"12.5", ""} << false << "0,00" << false
+                                                    << QStringList{"9,00", "0,00", "9,00", "12.5", ""};
+}
+
+void tst_F24EpLines::totals()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(bool, credits);
+    QFETCH(QString, otherTotal);
+    QFETCH(bool, done);
+    QFETCH(QStringList, expected);
+    f24ep::TotalsText t{credits ? otherTotal : "9,00", credits ? "0,00" : otherTotal, "9,00"};
+    QCOMPARE(f24ep::recompute(fields, credits, t), done);
+    QCOMPARE(QStringList({t.debit, t.credit, t.balance}) + fields, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_F24EpLines)
