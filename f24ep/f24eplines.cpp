@@ -55,6 +55,20 @@ const QStringList &columns()
     return list;
 }
 
+const QStringList &updateColumns()
+{
+    static const QStringList list = [] {
+        QStringList c;
+        for (const char *group : {"sez", "trib", "ente", "ei", "mm", "aa", "imp", "cred"})
+            for (int line = 1; line <= kLines; ++line)
+                c << QLatin1String(group) + QString::number(line);
+        c << QStringList{"tot_deb", "tot_cred", "note", "codice_altri", "descr_altri", "cf_altri", "cod_uff",
+                         "cod_atto", "id_trib_loc", "tot_imp"};
+        return c;
+    }();
+    return list;
+}
+
 LineDefaults lineDefaults(QChar letter, const QString &taxCode, const QVariantMap &payingBody, int month, int year,
                           bool editor)
 {

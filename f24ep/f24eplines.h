@@ -45,6 +45,10 @@ QString sectionLabel(QChar letter);
 // Every column of a stored form: id, data, tot_imp, note first, then the lines
 // (all of line 1, then line 2, ...), the totals and the header.
 const QStringList &columns();
+// The columns an update writes after `data`, in the order it writes them: the text
+// groups (sez, trib, ente, ei, mm, aa, each for lines 1 to 22), the amounts and
+// credits, tot_deb, tot_cred, the header texts, and tot_imp last.
+const QStringList &updateColumns();
 
 // What a line's body code, identification data and references default to, by the
 // section letter, for a reference month and year; the paying body's row gives the

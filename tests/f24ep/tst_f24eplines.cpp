@@ -41,6 +41,14 @@ void tst_F24EpLines::columnsAreTheTables()
     ours.sort();
     table.sort();
     QCOMPARE(ours, table);
+    // The update writes every column but id and data, each once, the balance last.
+    QStringList written = f24ep::updateColumns();
+    QCOMPARE(written.first(), QString("sez1"));
+    QCOMPARE(written.at(22), QString("trib1"));
+    QCOMPARE(written.last(), QString("tot_imp"));
+    written << "id" << "data";
+    written.sort();
+    QCOMPARE(written, table);
 }
 
 void tst_F24EpLines::sections()
