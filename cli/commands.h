@@ -32,12 +32,12 @@ bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err);
 
 // "f24 file --id N --out FILE": the telematic file of a stored form.
 // "f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE": the printed forms.
-OptionSpec f24Options();
+OptionRules f24Options();
 int f24(const QString &drive, const Options &options, QTextStream &out, QTextStream &err);
 
 // "import --source S [--file F] [--year Y] [--distinta N] [--from N --to N] [--sheet S] [--model f24|ep]":
 // the payment-order list of a source, as the import page loads and checks it.
-OptionSpec importOptions();
+OptionRules importOptions();
 int import(const QString &drive, const Options &options, QTextStream &out, QTextStream &err);
 
 } // namespace cli

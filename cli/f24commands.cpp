@@ -44,14 +44,14 @@ const char *const kF24Usage =
     "Uso: versia-cli f24 file --id N --out FILE\n"
     "     versia-cli f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE\n";
 
-OptionSpec f24Options()
+OptionRules f24Options()
 {
-    OptionSpec spec;
-    spec.valued = QStringList{QStringLiteral("--id"), QStringLiteral("--out")};
-    spec.flags = QStringList{QStringLiteral("--copies"), QStringLiteral("--nome-ds"), QStringLiteral("--data")};
-    spec.minWords = 1;
-    spec.maxWords = 1;
-    return spec;
+    OptionRules rules;
+    rules.valued = QStringList{QStringLiteral("--id"), QStringLiteral("--out")};
+    rules.flags = QStringList{QStringLiteral("--copies"), QStringLiteral("--nome-ds"), QStringLiteral("--data")};
+    rules.minWords = 1;
+    rules.maxWords = 1;
+    return rules;
 }
 
 int f24(const QString &drive, const Options &options, QTextStream &out, QTextStream &err)

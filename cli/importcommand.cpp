@@ -44,11 +44,11 @@ QString field(const QVariant &v)
 int printChecked(const PaymentOrderList &list, DataModule &data, const QString &dovePag, const QString &model,
                  const QString &source, TagCheckContext &context, QTextStream &out, QTextStream &err);
 
-OptionSpec importOptions()
+OptionRules importOptions()
 {
-    OptionSpec spec;
-    spec.valued = QStringList{"--source", "--file", "--year", "--distinta", "--from", "--to", "--sheet", "--model"};
-    return spec;
+    OptionRules rules;
+    rules.valued = QStringList{"--source", "--file", "--year", "--distinta", "--from", "--to", "--sheet", "--model"};
+    return rules;
 }
 
 int import(const QString &drive, const Options &options, QTextStream &out, QTextStream &err)

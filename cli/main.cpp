@@ -78,18 +78,18 @@ int main(int argc, char *argv[])
             break;
         }
     }
-    cli::OptionSpec spec;
+    cli::OptionRules rules;
     if (command == QLatin1String("f24"))
-        spec = cli::f24Options();
+        rules = cli::f24Options();
     else if (command == QLatin1String("import"))
-        spec = cli::importOptions();
+        rules = cli::importOptions();
     else if (!command.isNull() && command != QLatin1String("init") && command != QLatin1String("upgrade"))
         return usageError(err, QStringLiteral("Comando sconosciuto: %1").arg(command));
-    spec.valued << QStringLiteral("--root");
-    spec.flags << QStringLiteral("--help") << QStringLiteral("-h");
+    rules.valued << QStringLiteral("--root");
+    rules.flags << QStringLiteral("--help") << QStringLiteral("-h");
     cli::Options options;
     QString error;
-    const bool parsed = options.parse(args, spec, &error);
+    const bool parsed = options.parse(args, rules, &error);
     // "versia-cli f24 --help" asks for help, not for a lesson on the missing words.
     if (options.has(QStringLiteral("--help")) || options.has(QStringLiteral("-h"))) {
         out << kUsage << "\n" << kHelp;

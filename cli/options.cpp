@@ -7,7 +7,7 @@ bool Options::looksLikeOption(const QString &arg)
     return arg.size() > 1 && arg.startsWith(QLatin1Char('-'));
 }
 
-bool Options::parse(const QStringList &args, const OptionSpec &spec, QString *error)
+bool Options::parse(const QStringList &args, const OptionRules &rules, QString *error)
 {
     m_given.clear();
     m_words.clear();
@@ -22,8 +22,8 @@ bool Options::parse(const QStringList &args, const OptionSpec &spec, QString *er
             m_words << a;
             continue;
         }
-        const bool valued = spec.valued.contains(a);
-        if (!valued && !spec.flags.contains(a))
+        const bool valued = rules.valued.contains(a);
+        if (!valued && !rules.flags.contains(a))
             return fail(QStringLiteral("Opzione sconosciuta: %1").arg(a));
         if (m_given.contains(a))
             return fail(QStringLiteral("Opzione ripetuta: %1").arg(a));
@@ -35,9 +35,9 @@ bool Options::parse(const QStringList &args, const OptionSpec &spec, QString *er
             return fail(QStringLiteral("Manca il valore di %1").arg(a));
         m_given.insert(a, args.at(++i));
     }
-    if (m_words.size() > spec.maxWords)
-        return fail(QStringLiteral("Argomenti non riconosciuti: %1").arg(m_words.mid(spec.maxWords).join(QLatin1Char(' '))));
-    if (m_words.size() < spec.minWords)
+    if (m_words.size() > rules.maxWords)
+        return fail(QStringLiteral("Argomenti non riconosciuti: %1").arg(m_words.mid(rules.maxWords).join(QLatin1Char(' '))));
+    if (m_words.size() < rules.minWords)
         return fail(QStringLiteral("Argomenti mancanti."));
     return true;
 }

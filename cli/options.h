@@ -7,7 +7,7 @@
 // The command line of versia-cli, read strictly and the same way by every command.
 namespace cli {
 
-struct OptionSpec {
+struct OptionRules {
     QStringList valued;     // options followed by one value: "--id 3"
     QStringList flags;      // options standing alone: "--copies"
     int minWords = 0;       // words that are not options ("f24 pdf": "pdf")
@@ -17,10 +17,10 @@ struct OptionSpec {
 class Options
 {
 public:
-    // False, with a message in Italian, for an option the spec does not name, one
+    // False, with a message in Italian, for an option the rules do not name, one
     // given twice, one whose value is missing or is itself an option ("--out --id 1"),
     // or too few or too many words.
-    bool parse(const QStringList &args, const OptionSpec &spec, QString *error);
+    bool parse(const QStringList &args, const OptionRules &rules, QString *error);
 
     bool has(const QString &name) const { return m_given.contains(name); }
     QString value(const QString &name) const { return m_given.value(name); }

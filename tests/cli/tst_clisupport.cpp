@@ -42,13 +42,13 @@ void tst_CliSupport::options()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, parsed);
-    cli::OptionSpec spec;
-    spec.valued = QStringList{"--id", "--out"};
-    spec.flags = QStringList{"--copies"};
-    spec.minWords = spec.maxWords = 1;
+    cli::OptionRules rules;
+    rules.valued = QStringList{"--id", "--out"};
+    rules.flags = QStringList{"--copies"};
+    rules.minWords = rules.maxWords = 1;
     cli::Options o;
     QString error;
-    const bool ok = o.parse(args, spec, &error);
+    const bool ok = o.parse(args, rules, &error);
     if (parsed == "!") {
         QVERIFY(!ok);
         QVERIFY(!error.isEmpty());
