@@ -4,6 +4,7 @@
 #include "f24form.h"
 #include "installpaths.h"
 #include "pdftext.h"
+#include "sidiexport.h"
 #include "schemaupgrade.h"
 #include "settings.h"
 #include "testinstall.h"
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <xlsxwriter.h>
 
 #include <sys/stat.h>
 #ifdef Q_OS_LINUX
@@ -585,25 +585,9 @@ QString writeSidi(const QString &folder)
 {
     const QString path = folder + "/Lista SIDI.xlsx";
     lxw_workbook *wb = workbook_new(path.toUtf8().constData());
-    lxw_worksheet *ws = workbook_add_worksheet(wb, "Lista mandati");
-    lxw_format *date = workbook_add_format(wb);
-    format_set_num_format(date, "dd/mm/yyyy");
-    const char *header[] = {"NUMERO", "IMPORTO", "DATA", "CREDITORE", "DESCRIZIONE"};
-    for (int c = 0; c < 5; ++c)
-        worksheet_write_string(ws, 0, lxw_col_t(c), header[c], nullptr);
-    const struct {
-        int number;
-        double amount;
-        const char *description;
-    } rows[] = {{14, 1234.5, "Ritenute\tmarzo $F24-100E$"}, {3, 50, "Senza tag"}, {9, 7, "Altro\n$F24-ZZZZ$"}};
-    for (int r = 0; r < 3; ++r) {
-        worksheet_write_number(ws, lxw_row_t(r + 1), 0, rows[r].number, nullptr);
-        worksheet_write_number(ws, lxw_row_t(r + 1), 1, rows[r].amount, nullptr);
-        lxw_datetime d = {2026, 3, 16, 0, 0, 0};
-        worksheet_write_datetime(ws, lxw_row_t(r + 1), 2, &d, date);
-        worksheet_write_string(ws, lxw_row_t(r + 1), 3, "ERARIO", nullptr);
-        worksheet_write_string(ws, lxw_row_t(r + 1), 4, rows[r].description, nullptr);
-    }
+    writeSidiSheet(wb, "Lista mandati",
+                   {{14, 1234.5, "Ritenute\tmarzo $F24-100E$"}, {3, 50, "Senza tag"}, {9, 7, "Altro\n$F24-ZZZZ$"}},
+                   "ERARIO");
     workbook_close(wb);
     return path;
 }

@@ -5,6 +5,7 @@
 #include "odbcfixture.h"
 #include "paymentordermodel.h"
 #include "pdftext.h"
+#include "sidiexport.h"
 #include "summaryreport.h"
 #include "programwindows.h"
 #include "scripteddialogs.h"
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -43,31 +43,9 @@ QString writeSidi(const QString &folder)
 {
     const QString path = folder + "/Esportazione SIDI.xlsx";
     lxw_workbook *wb = workbook_new(path.toUtf8().constData());
-    lxw_format *date = workbook_add_format(wb);
-    format_set_num_format(date, "dd/mm/yyyy");
-    for (const char *name : {"Lista mandati", "Lista impegni"}) {
-        lxw_worksheet *ws = workbook_add_worksheet(wb, name);
-        const bool orders = QByteArray(name) == "Lista mandati";
-        const char *header[] = {"NUMERO", orders ? "IMPORTO" : "IMPORTO TOTALE", "DATA", "CREDITORE", "DESCRIZIONE"};
-        for (int c = 0; c < 5; ++c)
-            worksheet_write_string(ws, 0, lxw_col_t(c), header[c], nullptr);
-        const struct {
-            int number;
-            double amount;
-            const char *description;
-        } rows[] = {{14, 1234.5, "Ritenute $F24-100E$"}, {3, 50, "Senza tag"}, {9, 7, "$F24-ZZZZ$"}};
-        for (int r = 0; r < 3; ++r) {
-            if (orders)
-                worksheet_write_number(ws, lxw_row_t(r + 1), 0, rows[r].number, nullptr);
-            else
-                worksheet_write_string(ws, lxw_row_t(r + 1), 0, QString::number(rows[r].number).toUtf8().constData(), nullptr);
-            worksheet_write_number(ws, lxw_row_t(r + 1), 1, rows[r].amount, nullptr);
-            lxw_datetime d = {2026, 3, 16, 0, 0, 0};
-            worksheet_write_datetime(ws, lxw_row_t(r + 1), 2, &d, date);
-            worksheet_write_string(ws, lxw_row_t(r + 1), 3, "ERARIO", nullptr);
-            worksheet_write_string(ws, lxw_row_t(r + 1), 4, rows[r].description, nullptr);
-        }
-    }
+    const QList<SidiOrder> orders = {{14, 1234.5, "Ritenute $F24-100E$"}, {3, 50, "Senza tag"}, {9, 7, "$F24-ZZZZ$"}};
+    writeSidiSheet(wb, "Lista mandati", orders, "ERARIO");
+    writeSidiSheet(wb, "Lista impegni", orders, "ERARIO", true);
     workbook_close(wb);
     return path;
 }

@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QTemporaryDir>
+#include "sidiexport.h"
+
 #include <QtTest>
 
 #include <xlsxwriter.h>
@@ -20,14 +22,6 @@ Worksheet sheet(const QString &name, const QVector<QVector<QVariant>> &rows)
     s.name = name;
     s.rows = rows;
     return s;
-}
-
-QStringList numbers(const PaymentOrderList &l)
-{
-    QStringList n;
-    for (int r = 0; r < l.rowCount(); ++r)
-        n << l.orderNumber(r);
-    return n;
 }
 
 } // namespace
@@ -111,35 +105,16 @@ void tst_FileSources::sidiFromAnExport()
     QTemporaryDir dir;
     const QString path = dir.filePath("sidi.xlsx");
     lxw_workbook *wb = workbook_new(path.toUtf8().constData());
-    lxw_worksheet *ws = workbook_add_worksheet(wb, "Lista mandati");
-    lxw_format *date = workbook_add_format(wb);
-    format_set_num_format(date, "dd/mm/yyyy");
-    const char *header[] = {"NUMERO", "IMPORTO", "DATA", "CREDITORE", "DESCRIZIONE"};
-    for (int c = 0; c < 5; ++c)
-        worksheet_write_string(ws, 0, lxw_col_t(c), header[c], nullptr);
-    const struct {
-        int number;
-        double amount;
-        const char *description;
-    } rows[] = {{14, 100.125, "Ritenute $F24-100E$"}, {3, 50, "Senza tag"}, {9, 0.135, "irap $f24-380e-lazio$"}};
-    for (int r = 0; r < 3; ++r) {
-        worksheet_write_number(ws, lxw_row_t(r + 1), 0, rows[r].number, nullptr);
-        worksheet_write_number(ws, lxw_row_t(r + 1), 1, rows[r].amount, nullptr);
-        if (r == 0) {
-            lxw_datetime d = {2026, 3, 16, 0, 0, 0};
-            worksheet_write_datetime(ws, 1, 2, &d, date);
-        } else {
-            worksheet_write_number(ws, lxw_row_t(r + 1), 2, 20260317, nullptr);
-        }
-        worksheet_write_string(ws, lxw_row_t(r + 1), 3, "FORNITORE SPA", nullptr);
-        worksheet_write_string(ws, lxw_row_t(r + 1), 4, rows[r].description, nullptr);
-    }
+    writeSidiSheet(wb, "Lista mandati",
+                   {{14, 100.125, "Ritenute $F24-100E$"}, {3, 50, "Senza tag", 20260317},
+                    {9, 0.135, "irap $f24-380e-lazio$", 20260317}},
+                   "FORNITORE SPA");
     QVERIFY(workbook_close(wb) == LXW_NO_ERROR);
 
     const SheetDatabase db(readWorkbook(path));
     const PaymentOrderList l = typedList(db.query(sidiSql(Kind::Mandato, QString(), std::nullopt)));
     QCOMPARE(l.columns(), (QStringList{"Mandato", "ImportoPagato", "DataPagamento", "Creditore", "DescrizionePagamento"}));
-    QCOMPARE(numbers(l), (QStringList{"9", "14"}));
+    QCOMPARE(orderNumbers(l), (QStringList{"9", "14"}));
     QCOMPARE(l.value(0, "Mandato"), QVariant(qint64(9)));
     // Rounded half to even, as the spreadsheet driver did: 0,135 -> 0,14; 100,125 -> 100,12.
     QCOMPARE(l.value(0, "ImportoPagato").value<Decimal>(), Decimal(14, 2));
@@ -157,9 +132,9 @@ void tst_FileSources::sidiCommitments()
                                          {"0007", 30.0, QDate(2026, 1, 4), "C", "$F24-100E$"}});
     const SheetDatabase db(wb);
     // Commitment numbers are texts: kept as read, compared as whole numbers in the range.
-    QCOMPARE(numbers(typedList(db.query(sidiSql(Kind::Impegno, "Lista impegni", Range{5, 20})))),
+    QCOMPARE(orderNumbers(typedList(db.query(sidiSql(Kind::Impegno, "Lista impegni", Range{5, 20})))),
              (QStringList{"0007", "0012"}));
-    QCOMPARE(numbers(typedList(db.query(sidiSql(Kind::Impegno, "Lista impegni", std::nullopt, {"0012"})))),
+    QCOMPARE(orderNumbers(typedList(db.query(sidiSql(Kind::Impegno, "Lista impegni", std::nullopt, {"0012"})))),
              QStringList{"0012"});
 }
 
@@ -175,8 +150,8 @@ void tst_FileSources::axiosFile()
                               {7.0, 3.5, QDate(2024, 2, 3), "$F24-100E$", "", "C3", 2023.0}});
     const SheetDatabase db(wb);
     // dove_pag "2": only the notes are searched; the year is compared whatever the cell's type.
-    QCOMPARE(numbers(typedList(db.query(axiosSql(name, Kind::Mandato, Range{5, 5}, 2024, "2")))), QStringList{"5"});
-    QCOMPARE(numbers(typedList(db.query(axiosSql(name, Kind::Mandato, Range{1, 99}, 2024, "1")))), QStringList{"6"});
+    QCOMPARE(orderNumbers(typedList(db.query(axiosSql(name, Kind::Mandato, Range{5, 5}, 2024, "2")))), QStringList{"5"});
+    QCOMPARE(orderNumbers(typedList(db.query(axiosSql(name, Kind::Mandato, Range{1, 99}, 2024, "1")))), QStringList{"6"});
 }
 
 void tst_FileSources::argoFile()
@@ -192,8 +167,8 @@ void tst_FileSources::argoFile()
     const auto lists = db.query(argoListsSql("mandati", 2026));
     QCOMPARE(lists.rows.size(), 2);
     QCOMPARE(lists.rows[0].value(0).toInt(), 4); // the highest first
-    QCOMPARE(numbers(typedList(db.query(argoSql("mandati", "4", 2026, "1")))), (QStringList{"2", "3"}));
-    QCOMPARE(numbers(typedList(db.query(argoSql("mandati", "", 2026, "1")))), (QStringList{"1", "2", "3"}));
+    QCOMPARE(orderNumbers(typedList(db.query(argoSql("mandati", "4", 2026, "1")))), (QStringList{"2", "3"}));
+    QCOMPARE(orderNumbers(typedList(db.query(argoSql("mandati", "", 2026, "1")))), (QStringList{"1", "2", "3"}));
     QCOMPARE(typedList(db.query(argoSql("mandati", "", 2026, "1"))).value(0, "Creditore"), QVariant(qint64(11)));
 }
 
@@ -205,7 +180,7 @@ void tst_FileSources::emiliaRomagna()
                                   {QVariant(), 1.0, QDate(2026, 4, 1), "Y", "$F24-100E$", 2026.0}});
     const SheetDatabase db(wb);
     const PaymentOrderList l = typedList(db.query(emiliaRomagnaSql()));
-    QCOMPARE(numbers(l), QStringList{"8"});
+    QCOMPARE(orderNumbers(l), QStringList{"8"});
     QCOMPARE(l.value(0, "Esercizio"), QVariant(qint64(2026)));
     QCOMPARE(l.value(0, "ImportoPagato").value<Decimal>(), Decimal(1234, 2));
 }
@@ -245,10 +220,10 @@ void tst_FileSources::sourcesByName()
     choice.sheet = "Lista Impegni Non Esauriti";
     choice.range = Range{6, 20};
     const PaymentOrderList l = source->load(choice);
-    QCOMPARE(numbers(l), (QStringList{"0010", "0015", "0020"}));
+    QCOMPARE(orderNumbers(l), (QStringList{"0010", "0015", "0020"}));
     QCOMPARE(l.value(0, "DataPagamento"), QVariant(QDate(2026, 1, 3)));
     choice.kept = QStringList{"0015"};
-    QCOMPARE(numbers(source->load(choice)), QStringList{"0015"});
+    QCOMPARE(orderNumbers(source->load(choice)), QStringList{"0015"});
     QCOMPARE(source->numberColumn(), QString("[NUMERO]"));
     // A worksheet the file does not have: the load's message, naming the file.
     choice.sheet = "Lista impegni";

@@ -5,6 +5,7 @@
 #include "installpaths.h"
 #include "odbcfixture.h"
 #include "odbcsources.h"
+#include "sidiexport.h"
 #include "datamodule.h"
 #include "sissiregistry.h"
 #include "testinstall.h"
@@ -15,18 +16,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-QStringList numbers(const PaymentOrderList &l)
-{
-    QStringList n;
-    for (int r = 0; r < l.rowCount(); ++r)
-        n << l.orderNumber(r);
-    return n;
-}
-
-} // namespace
 
 class tst_OdbcSources : public QObject
 {
@@ -107,7 +96,7 @@ void tst_OdbcSources::sissiListsAndOrdersBody()
         c.query(sissi::ordersSql(d, "1"), sissi::ordersParameters(d)).rows);
     QCOMPARE(l.columns(), (QStringList{"Mandato", "ImportoPagato", "DataPagamento", "NotePagamento", "Creditore",
                                        "DescrizionePagamento", "Esercizio"}));
-    QCOMPARE(numbers(l), (QStringList{"10", "12"}));
+    QCOMPARE(orderNumbers(l), (QStringList{"10", "12"}));
     QCOMPARE(l.value(0, "ImportoPagato").value<Decimal>(), Decimal(123450, 2));
     QCOMPARE(l.value(0, "DataPagamento"), QVariant(QDate(2026, 1, 15)));
     QCOMPARE(l.value(0, "Creditore").toString(), QString("ERARIO DELLO STATO"));
@@ -116,7 +105,7 @@ void tst_OdbcSources::sissiListsAndOrdersBody()
     QCOMPARE(PaymentOrderList::typed(notes.columns, notes.rows).orderNumber(0), QString("11"));
     // An exclusion keeps the listed orders only.
     const auto kept = c.query(sissi::ordersSql(d, "1", {"12"}), sissi::ordersParameters(d));
-    QCOMPARE(numbers(PaymentOrderList::typed(kept.columns, kept.rows)), QStringList{"12"});
+    QCOMPARE(orderNumbers(PaymentOrderList::typed(kept.columns, kept.rows)), QStringList{"12"});
     // A year with a quote in it is a value, never part of the statement.
     sissi::Distinta odd = d;
     odd.esercizio = QString("2026' OR '1'='1");
@@ -144,10 +133,10 @@ void tst_OdbcSources::argoListsAndOrders()
     QCOMPARE(lists.rows.size(), 2);
     QCOMPARE(lists.rows[0].value(0).toInt(), 4);
     const auto one = c.query(argo::ordersSql("4", 2026, "1"));
-    QCOMPARE(numbers(PaymentOrderList::typed(one.columns, one.rows)), QStringList{"2"});
+    QCOMPARE(orderNumbers(PaymentOrderList::typed(one.columns, one.rows)), QStringList{"2"});
     const auto all = c.query(argo::ordersSql("", 2026, "1"));
     const PaymentOrderList l = PaymentOrderList::typed(all.columns, all.rows);
-    QCOMPARE(numbers(l), (QStringList{"1", "2"}));
+    QCOMPARE(orderNumbers(l), (QStringList{"1", "2"}));
     QCOMPARE(l.value(0, "Creditore").toString(), QString("AGENZIA DELLE ENTRATE"));
     QCOMPARE(l.value(0, "ImportoPagato").value<Decimal>(), Decimal(1050, 2));
 }
