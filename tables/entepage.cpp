@@ -423,10 +423,10 @@ void EntePage::BitBtn7Click()
 bool EntePage::showRegistry(bool bank)
 {
     QString error;
-    const QVector<QVariantMap> rows = m_registryReader
-                                          ? m_registryReader(bank, &error)
-                                          : QVector<QVariantMap>();
-    if (!m_registryReader)
+    QVector<QVariantMap> rows;
+    if (m_registryReader)
+        rows = m_registryReader(bank, &error);
+    else
         error = QStringLiteral("Sissi/Axios non è raggiungibile da questa postazione.");
     if (!error.isEmpty()) {
         Dialogs::get().error(error);
