@@ -4,24 +4,23 @@
 
 QString EmptyTableFailed::message() const
 {
-    return (restarting ? QStringLiteral("Risequenza errata!\n") : QStringLiteral("Eliminazione non effettuabile!\n"))
-           + text;
+    return (restarting ? restartCaption : QStringLiteral("Eliminazione non effettuabile!")) + QLatin1Char('\n') + text;
 }
 
-void emptyTable(FbDatabase &db, const QString &table, const QString &generator)
+void emptyTable(FbDatabase &db, const QString &table, const QString &generator, const QString &restartCaption)
 {
     try {
         UnitOfWork work(db);
         work.exec(QStringLiteral("DELETE FROM ") + table);
         work.commit();
     } catch (const DbError &e) {
-        throw EmptyTableFailed{false, e.text()};
+        throw EmptyTableFailed{false, e.text(), restartCaption};
     }
     try {
         UnitOfWork work(db);
         work.exec(QStringLiteral("ALTER SEQUENCE ") + generator + QStringLiteral(" RESTART WITH 0"));
         work.commit();
     } catch (const DbError &e) {
-        throw EmptyTableFailed{true, e.text()};
+        throw EmptyTableFailed{true, e.text(), restartCaption};
     }
 }

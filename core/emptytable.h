@@ -10,7 +10,10 @@ class FbDatabase;
 struct EmptyTableFailed {
     bool restarting;   // the delete was committed, the restart failed
     QString text;      // the server's
-    // What a screen shows: "Eliminazione non effettuabile!" or "Risequenza errata!", then the server's text.
+    QString restartCaption; // the first line of a failed restart's message
+    // What a screen shows: "Eliminazione non effettuabile!" or the restart caption, then the server's text.
     QString message() const;
 };
-void emptyTable(FbDatabase &db, const QString &table, const QString &generator); // throws EmptyTableFailed
+// Throws EmptyTableFailed. Each archive words a failed restart its own way.
+void emptyTable(FbDatabase &db, const QString &table, const QString &generator,
+                const QString &restartCaption = QStringLiteral("Risequenza errata!"));

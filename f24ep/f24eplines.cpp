@@ -1,12 +1,20 @@
 #include "f24eplines.h"
 
+#include <QHash>
+
 namespace f24ep {
 
 const QList<LineField> &lineFields()
 {
     static const QList<LineField> fields = {
-        {"sez", Kind::Section, 0}, {"trib", Kind::Text, 6},    {"ente", Kind::Text, 5},    {"ei", Kind::Text, 17},
-        {"mm", Kind::Plain, 6},    {"aa", Kind::Digits, 6},    {"imp", Kind::Amount, 12}, {"cred", Kind::Amount, 12},
+        {"sez", Kind::Section, 0, "Sezione"},
+        {"trib", Kind::Text, 6, "Tributo"},
+        {"ente", Kind::Text, 5, "Codice"},
+        {"ei", Kind::Text, 17, "Estremi identificat."},
+        {"mm", Kind::Plain, 6, "Rifer. A"},
+        {"aa", Kind::Digits, 6, "Rifer. B"},
+        {"imp", Kind::Amount, 12, "Imp.debito vers."},
+        {"cred", Kind::Amount, 12, "Imp.credito"},
     };
     return fields;
 }
@@ -19,6 +27,88 @@ QString columnName(const LineField &f, int line)
 QString controlName(const LineField &f, int line)
 {
     return QStringLiteral("edt_") + columnName(f, line);
+}
+
+const QList<HeaderField> &headerFields()
+{
+    static const QList<HeaderField> list = {
+        {"id", "lbl_idf24ep", Kind::Id, 0, "Numero"},
+        {"data", "mke_dataep", Kind::Date, 10, "Data versamento F24 EP"},
+        {"tot_imp", "edt_tot_imp", Kind::Total, 0, "SALDO FINALE"},
+        {"note", "edt_note_edit", Kind::Plain, 1200, "NOTE"},
+        {"tot_deb", "edt_tot_deb", Kind::Total, 0, "TOTALI (debito)"},
+        {"tot_cred", "edt_tot_cred", Kind::Total, 0, "TOTALI (credito)"},
+        {"codice_altri", "cmb_altri", Kind::Plain, 2, "Versamento effettuato in qualità di"},
+        {"descr_altri", "edt_altri", Kind::Plain, 150, "Descrizione del versamento per conto di altri"},
+        {"cf_altri", "edt_cfaltri", Kind::Plain, 16, "C.F. del soggetto per cui versare"},
+        {"cod_uff", "edt_coduff", Kind::Plain, 3, "COD. UFF."},
+        {"cod_atto", "edt_codatto", Kind::Plain, 11, "CODICE ATTO"},
+        {"id_trib_loc", "edt_id_trib_loc", Kind::Plain, 18, "IDENTIFICATIVO OPERAZIONE TRIBUTI LOCALI"},
+    };
+    return list;
+}
+
+const QList<Field> &fields()
+{
+    static const QList<Field> list = [] {
+        QList<Field> l;
+        for (int line = 1; line <= kLines; ++line)
+            for (const LineField &f : lineFields())
+                l << Field{columnName(f, line), controlName(f, line), f.kind, f.limit,
+                           QStringLiteral("Riga %1, %2").arg(line).arg(QLatin1String(f.caption))};
+        for (const HeaderField &h : headerFields())
+            l << Field{QLatin1String(h.column), QLatin1String(h.control), h.kind, h.limit, QString::fromUtf8(h.caption)};
+        return l;
+    }();
+    return list;
+}
+
+namespace {
+
+template<typename Key>
+std::optional<Field> find(const QString &name, Key key)
+{
+    static const QHash<QString, int> index = [&] {
+        QHash<QString, int> h;
+        for (int i = 0; i < fields().size(); ++i)
+            h.insert(key(fields().at(i)), i);
+        return h;
+    }();
+    const auto it = index.constFind(name);
+    if (it == index.constEnd())
+        return std::nullopt;
+    return fields().at(*it);
+}
+
+} // namespace
+
+std::optional<Field> fieldOfControl(const QString &control)
+{
+    return find(control, [](const Field &f) { return f.control; });
+}
+
+std::optional<Field> fieldOfColumn(const QString &column)
+{
+    return find(column, [](const Field &f) { return f.column; });
+}
+
+std::optional<QString> typedText(const Field &f, const QString &text)
+{
+    switch (f.kind) {
+    case Kind::Section:
+    case Kind::Total:
+    case Kind::Id:
+        return std::nullopt;
+    case Kind::Digits:
+        for (const QChar c : text)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+        return text.left(f.limit);
+    case Kind::Text:
+        return text.left(f.limit).toUpper();
+    default:
+        return f.limit > 0 ? text.left(f.limit) : text;
+    }
 }
 
 const QStringList &sectionLabels()

@@ -22,6 +22,9 @@ enum class Kind {
     Plain,   // as typed (reference A)
     Digits,  // only 0-9 (reference B)
     Amount,  // Italian amount, empty counts as zero
+    Total,   // read-only amount the totals handlers write
+    Date,    // dd/mm/yyyy mask
+    Id,      // the stored form's number, never typed
 };
 
 // A field repeated on every line: the column is prefix + line, the control "edt_" + prefix + line.
@@ -29,11 +32,39 @@ struct LineField {
     const char *prefix;
     Kind kind;
     int limit; // characters the control accepts
+    const char *caption; // the column head on screen
 };
 
 const QList<LineField> &lineFields(); // sez, trib, ente, ei, mm, aa, imp, cred
 QString columnName(const LineField &f, int line);
 QString controlName(const LineField &f, int line);
+
+// A field of the form outside the lines: the header, the totals, the other party, the office codes.
+struct HeaderField {
+    const char *column;
+    const char *control;
+    Kind kind;
+    int limit; // characters the control accepts, 0 when it is not typed
+    const char *caption; // how messages name it
+};
+const QList<HeaderField> &headerFields();
+
+// A control and what it shows, by either name; nothing for a name the form lacks.
+struct Field {
+    QString column, control;
+    Kind kind;
+    int limit;
+    QString label; // "Riga 3, Tributo", "NOTE"
+};
+std::optional<Field> fieldOfControl(const QString &control);
+std::optional<Field> fieldOfColumn(const QString &column);
+// Every control of the form, the lines first.
+const QList<Field> &fields();
+
+// What a control holds after the user types text into it: upper case for the codes,
+// cut to the control's limit, and nothing at all for what the control does not take
+// (a key in a section list, a non-digit in reference B, a field that is not typed).
+std::optional<QString> typedText(const Field &f, const QString &text);
 
 // The section labels in list order ("F) ERARIO" ... "W) FONDO PENS.").
 const QStringList &sectionLabels();

@@ -1,0 +1,151 @@
+#include "f24epsummary.h"
+
+#include "datamodule.h"
+#include "f24eplines.h"
+#include "unitofwork.h"
+
+namespace f24ep {
+
+namespace {
+
+bool emptyMask(const QString &t)
+{
+    return t.trimmed().isEmpty() || t.trimmed() == QLatin1String("/  /");
+}
+
+QString period(const F24EpFilter &filter)
+{
+    if (emptyMask(filter.from))
+        return QString();
+    return QStringLiteral(" dal ") + filter.from.trimmed() + QStringLiteral(" al ") + filter.to.trimmed();
+}
+
+std::optional<Decimal> amountOf(const QVariant &v)
+{
+    if (v.userType() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>();
+    if (!v.isValid())
+        return std::nullopt;
+    return Decimal::parse(v.toString());
+}
+
+} // namespace
+
+QString summaryColumns()
+{
+    static const QString list = [] {
+        QStringList c{QStringLiteral("id"), QStringLiteral("data"), QStringLiteral("tot_imp")};
+        for (int line = 1; line <= kLines; ++line)
+            c << QStringLiteral("trib%1").arg(line) << QStringLiteral("imp%1").arg(line);
+        return c.join(QStringLiteral(", "));
+    }();
+    return list;
+}
+
+SummaryForm summaryForm(const QVariantMap &row)
+{
+    SummaryForm f;
+    f.date = row.value(QStringLiteral("data")).toDate();
+    f.balance = amountOf(row.value(QStringLiteral("tot_imp")));
+    for (int line = 1; line <= kLines; ++line) {
+        f.codes << row.value(QStringLiteral("trib%1").arg(line)).toString();
+        f.amounts << amountOf(row.value(QStringLiteral("imp%1").arg(line))).value_or(Decimal());
+    }
+    return f;
+}
+
+Decimal codeSum(const SummaryForm &form, const QString &code)
+{
+    Decimal sum(0, 2);
+    for (int i = 0; i < form.codes.size(); ++i)
+        if (form.codes.at(i) == code)
+            sum = sum + form.amounts.at(i);
+    return sum;
+}
+
+Decimal codeTotal(const QList<SummaryForm> &forms, const QString &code, bool skipDuplicates)
+{
+    Decimal total(0, 2);
+    const SummaryForm *previous = nullptr;
+    for (const SummaryForm &f : forms) {
+        const bool duplicate = skipDuplicates && previous && f.balance && previous->balance
+                               && *f.balance == *previous->balance && f.date.isValid() && f.date == previous->date;
+        if (!duplicate)
+            total = total + codeSum(f, code);
+        previous = &f;
+    }
+    return total;
+}
+
+QString bodyHeading(const QVariantMap &ente)
+{
+    auto v = [&](const char *column) { return ente.value(QLatin1String(column)).toString(); };
+    return v("denom") + QLatin1Char('\r') + v("cap") + QLatin1Char(' ') + v("comune") + QStringLiteral(" (") + v("pr")
+           + QStringLiteral(") - ") + v("indir") + QLatin1Char('\r') + QStringLiteral("Mail: ") + v("mail")
+           + QStringLiteral(" - Tel. ") + v("tel") + QLatin1Char('\r') + QStringLiteral("C.F.: ") + v("cf")
+           + QStringLiteral(" - C.M.: ") + v("cm");
+}
+
+QString totalsTitle(const F24EpFilter &filter)
+{
+    QString t = QStringLiteral("RIEPILOGO VERSAMENTI") + period(filter);
+    if (!filter.notes.isEmpty())
+        t += QStringLiteral(" (filtro Note: ") + filter.notes + QLatin1Char(')');
+    return t;
+}
+
+QString codeTitle(const F24EpFilter &filter)
+{
+    return QStringLiteral("RIEPILOGO VERSAMENTI TRIBUTO [") + filter.code + QLatin1Char(']') + period(filter);
+}
+
+} // namespace f24ep
+
+QList<f24ep::SummaryForm> F24EpSummaries::forms(const F24EpFilter &filter)
+{
+    const F24EpSelect s = f24ep::filterSelect(filter, f24ep::summaryColumns());
+    UnitOfWork work(m_dm.db);
+    QList<f24ep::SummaryForm> forms;
+    const QList<QVariantMap> rows = work.rows(s.sql, s.params);
+    forms.reserve(rows.size());
+    for (const QVariantMap &r : rows)
+        forms << f24ep::summaryForm(r);
+    return forms;
+}
+
+QList<f24ep::CodeTotal> F24EpSummaries::totals(const F24EpFilter &filter, bool skipDuplicates)
+{
+    const QList<f24ep::SummaryForm> selected = forms(filter);
+    UnitOfWork work(m_dm.db);
+    QString select = QStringLiteral("select sez, sezione, codice, tributo, totale, id from modalita ");
+    QVariantList params;
+    if (!filter.code.isEmpty()) {
+        select += QStringLiteral("where upper(codice)=? ");
+        params << filter.code.toUpper();
+    }
+    select += QStringLiteral("ORDER BY sez,sezione,codice");
+    QList<f24ep::CodeTotal> totals;
+    for (const QVariantMap &r : work.rows(select, params)) {
+        f24ep::CodeTotal t;
+        t.id = r.value(QStringLiteral("id")).toInt();
+        t.sez = r.value(QStringLiteral("sez")).toString();
+        t.sezione = r.value(QStringLiteral("sezione")).toString();
+        t.codice = r.value(QStringLiteral("codice")).toString();
+        t.tributo = r.value(QStringLiteral("tributo")).toString();
+        t.total = f24ep::codeTotal(selected, t.codice, skipDuplicates);
+        work.exec(QStringLiteral("UPDATE modalita SET totale=? WHERE id=?"), {QVariant::fromValue(t.total), t.id});
+        totals << t;
+    }
+    work.commit();
+    return totals;
+}
+
+QList<f24ep::CodeLine> F24EpSummaries::codeLines(const F24EpFilter &filter)
+{
+    QList<f24ep::CodeLine> lines;
+    for (const f24ep::SummaryForm &f : forms(filter)) {
+        const Decimal sum = f24ep::codeSum(f, filter.code);
+        lines << f24ep::CodeLine{f.date, sum.isZero() ? std::nullopt : std::optional<Decimal>(sum)};
+    }
+    return lines;
+}

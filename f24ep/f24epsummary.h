@@ -1,0 +1,78 @@
+#pragma once
+
+#include "decimal.h"
+#include "f24eparchive.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+class DataModule;
+
+// The two summaries of the F24 EP archive over the filtered forms: the total paid
+// per tax code ("Riepilogo totale di tutti i Vozorod") and the amounts of one code
+// form by form ("Riepilogo date/importi singolo Tributo"). Codes compare exactly.
+namespace f24ep {
+
+// What the summaries read of a form.
+struct SummaryForm {
+    QDate date;
+    std::optional<Decimal> balance; // tot_imp
+    QStringList codes;              // trib1 .. trib22
+    QList<Decimal> amounts;         // imp1 .. imp22, null as 0
+};
+// The select list the summaries need, and a row of it as a form.
+QString summaryColumns();
+SummaryForm summaryForm(const QVariantMap &row);
+
+// The amounts of the form's lines whose tax code is code.
+Decimal codeSum(const SummaryForm &form, const QString &code);
+// The total of a code over the forms in their order. Skipping duplicates, a form with
+// the date and the balance of the form just before it counts nothing.
+Decimal codeTotal(const QList<SummaryForm> &forms, const QString &code, bool skipDuplicates);
+
+// The paying body's heading of both summaries: name, address, mail and phone, codes.
+QString bodyHeading(const QVariantMap &ente);
+// "RIEPILOGO VERSAMENTI dal .. al .. (filtro Note: ..)"
+QString totalsTitle(const F24EpFilter &filter);
+// "RIEPILOGO VERSAMENTI TRIBUTO [code] dal .. al .."
+QString codeTitle(const F24EpFilter &filter);
+
+struct CodeTotal {
+    int id = 0;
+    QString sez, sezione, codice, tributo;
+    Decimal total;
+};
+
+// A form of the single-code summary: its date and the code's amount; empty (a blank
+// line on paper) when the lines of the code add up to zero.
+struct CodeLine {
+    QDate date;
+    std::optional<Decimal> amount;
+};
+
+} // namespace f24ep
+
+class F24EpSummaries
+{
+public:
+    explicit F24EpSummaries(DataModule &dm) : m_dm(dm) {}
+
+    // The filtered forms, in the list's order. Throws DbError.
+    QList<f24ep::SummaryForm> forms(const F24EpFilter &filter);
+
+    // Every tax code of the table in its order ("sez, sezione, codice"), or only the
+    // filter's code when it has one, with its total over the filtered forms, zero
+    // totals included. The totals are kept in modalita.totale, one unit of work.
+    QList<f24ep::CodeTotal> totals(const F24EpFilter &filter, bool skipDuplicates);
+
+    // The forms of the filter (whose code must be set) with the code's amount each.
+    QList<f24ep::CodeLine> codeLines(const F24EpFilter &filter);
+
+private:
+    DataModule &m_dm;
+};
