@@ -1,180 +1,19 @@
 #include "f24online.h"
 
 #include "f24sections.h"
+#include "fixedrecord.h"
 #include "formats.h"
 
 #include <QDate>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace f24online {
 
 namespace {
 
-constexpr int RecordLength = 1898;
-constexpr qint64 AmountLimit = 1'000'000'000'000'000; // 15 digits of cents
-
-QString tooLong(const QString &field, const QString &value, int length)
-{
-    return QStringLiteral("Il campo %1 (%2) è più lungo di %3 caratteri: file non creato.")
-        .arg(field, value)
-        .arg(length);
-}
-
-// Whole cents of an amount as typed; an empty text counts as 0. Refuses what is
-// no number or has more than 15 digits of cents.
-bool amountCents(const QString &text, const QString &field, qint64 *out, QString *error)
-{
-    if (text.trimmed().isEmpty()) {
-        *out = 0;
-        return true;
-    }
-    const std::optional<Decimal> d = formats::parseAmount(text);
-    if (!d) {
-        *error = QStringLiteral("Importo non valido nel campo %1: \"%2\"").arg(field, text);
-        return false;
-    }
-    if (d->rescaled(2) != *d) {
-        *error = QStringLiteral("Importo con più di due decimali nel campo %1: \"%2\"").arg(field, text);
-        return false;
-    }
-    // Checked before rescaling: a long whole part times 100 could overflow.
-    qint64 unit = 1;
-    for (int i = 0; i < d->scale(); ++i)
-        unit *= 10;
-    const qint64 c = qAbs(d->units()) / unit < AmountLimit / 100 ? d->rescaled(2).units() : AmountLimit;
-    if (qAbs(c) >= AmountLimit) {
-        *error = QStringLiteral("Importo troppo grande nel campo %1: \"%2\"").arg(field, text);
-        return false;
-    }
-    *out = c;
-    return true;
-}
-
-// One record, written strictly left to right: every piece names its starting
-// position, so a layout slip stops the file instead of shifting the line.
-// The first error wins and turns every later call into a no-op.
-class Record
-{
-public:
-    Record(char type, QString &error) : m_type(type), m_error(error) {}
-
-    void blanks(int pos, int len) { raw(pos, QByteArray(len, ' ')); }
-    void lit(int pos, const QByteArray &bytes) { raw(pos, bytes); }
-
-    // Left-aligned, blank-padded; a longer value is refused.
-    void text(int pos, int len, const QString &v, const QString &field)
-    {
-        put(pos, len, v.leftJustified(len, QLatin1Char(' ')), v, field);
-    }
-    // The first len characters, blank-padded: these fields are cut, never refused.
-    void first(int pos, int len, const QString &v, const QString &field)
-    {
-        put(pos, len, v.left(len).leftJustified(len, QLatin1Char(' ')), v, field);
-    }
-    // Right-aligned, zero-filled; a longer value is refused.
-    void zeros(int pos, int len, const QString &v, const QString &field)
-    {
-        put(pos, len, v.rightJustified(len, QLatin1Char('0')), v, field);
-    }
-    // Right-aligned, blank-filled; a longer value is refused.
-    void right(int pos, int len, const QString &v, const QString &field)
-    {
-        put(pos, len, v.rightJustified(len, QLatin1Char(' ')), v, field);
-    }
-
-    // Whole cents, 15 digits, zero-filled. Only balances may be negative.
-    void amount(int pos, const QString &text, const QString &field)
-    {
-        qint64 c = 0;
-        if (!cents(text, field, &c))
-            return;
-        if (c < 0)
-            return fail(QStringLiteral("Importo negativo non ammesso nel campo %1: \"%2\"").arg(field, text));
-        lit(pos, QByteArray::number(c).rightJustified(15, '0'));
-    }
-    // Sign ("P", blank, "N") then the absolute balance.
-    void balance(int pos, const QString &text, const QString &field)
-    {
-        qint64 c = 0;
-        if (!cents(text, field, &c))
-            return;
-        lit(pos, c > 0 ? "P" : c < 0 ? "N" : " ");
-        lit(pos + 1, QByteArray::number(qAbs(c)).rightJustified(15, '0'));
-    }
-
-    void fail(const QString &message)
-    {
-        if (m_error.isEmpty())
-            m_error = message;
-    }
-
-    // The record with CR LF, or nothing when anything went wrong.
-    QByteArray finish()
-    {
-        if (m_error.isEmpty() && m_line.size() != RecordLength)
-            layoutError(m_line.size() + 1);
-        return m_error.isEmpty() ? m_line + "\r\n" : QByteArray();
-    }
-
-private:
-    bool cents(const QString &text, const QString &field, qint64 *out)
-    {
-        return m_error.isEmpty() && amountCents(text, field, out, &m_error);
-    }
-
-    void put(int pos, int len, const QString &padded, const QString &value, const QString &field)
-    {
-        if (!m_error.isEmpty())
-            return;
-        // A line break inside a value would split the record in two.
-        for (const QChar c : value)
-            if (c.category() == QChar::Other_Control)
-                return fail(QStringLiteral("Il campo %1 contiene un a capo o un altro carattere di controllo: "
-                                           "file non creato.")
-                                .arg(field));
-        if (padded.size() > len)
-            return fail(tooLong(field, value, len));
-        QStringEncoder enc("Windows-1252");
-        QStringDecoder dec("Windows-1252");
-        if (!enc.isValid() || !dec.isValid())
-            return fail(QStringLiteral("La codifica Windows-1252 non è disponibile: file non creato."));
-        const QByteArray bytes = enc.encode(padded);
-        // A character the code page lacks comes back changed (or flagged): refuse it.
-        const QString back = dec.decode(bytes);
-        if (enc.hasError() || dec.hasError() || back != padded || bytes.size() != len) {
-            QString bad;
-            for (int i = 0; i < padded.size() && bad.isEmpty(); ++i)
-                if (i >= back.size() || back.at(i) != padded.at(i))
-                    bad = padded.mid(i, padded.at(i).isHighSurrogate() ? 2 : 1);
-            return fail(QStringLiteral("Il campo %1 contiene un carattere non ammesso nel file (%2): file non creato.")
-                            .arg(field, bad));
-        }
-        raw(pos, bytes);
-    }
-
-    void raw(int pos, const QByteArray &bytes)
-    {
-        if (!m_error.isEmpty())
-            return;
-        if (m_line.size() != pos - 1 || m_line.size() + bytes.size() > RecordLength)
-            return layoutError(pos);
-        m_line += bytes;
-    }
-
-    void layoutError(int pos)
-    {
-        Q_ASSERT_X(false, "f24online", "record layout slip");
-        fail(QStringLiteral("Errore interno nel tracciato del record %1 alla posizione %2: file non creato.")
-                 .arg(QLatin1Char(m_type))
-                 .arg(pos));
-    }
-
-    char m_type;
-    QString &m_error;
-    QByteArray m_line;
-};
+using fixedrecord::amountCents;
+using fixedrecord::mismatchText;
+using fixedrecord::Record;
 
 // How a value fills its place in the record.
 enum class Fill { Text, Zeros, Right, Amount, Region, Literal };
@@ -259,12 +98,6 @@ qint64 centsOf(const QString &text)
     QString ignored;
     amountCents(text, QString(), &c, &ignored);
     return c;
-}
-
-QString mismatchText(const QString &column, qint64 stated, qint64 computed)
-{
-    return QStringLiteral("Il totale %1 (%2) non corrisponde alle righe (%3): file non creato.")
-        .arg(column, formats::formatAmount(Decimal(stated, 2), true), formats::formatAmount(Decimal(computed, 2), true));
 }
 
 // The totals, balances and final balance the file states must be those of its lines:
@@ -435,26 +268,9 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
         v.balance(l.totals + 30, f(QLatin1String(sec.balance.column)), QLatin1String(sec.balance.column));
     }
     v.blanks(1699, 94);
-    v.amount(1793, f(QStringLiteral("tot_gen")), "tot_gen");
-    v.text(1808, 8, data.toString(QStringLiteral("ddMMyyyy")), "data");
-    v.blanks(1816, 82);
-    v.lit(1898, "A");
-    const QByteArray recV = v.finish();
-
-    Record z('Z', error);
-    z.lit(1, "Z");
-    z.blanks(2, 14);
-    z.lit(16, "000000001");
-    z.lit(25, "000000001");
-    z.blanks(34, 1864);
-    z.lit(1898, "A");
-    const QByteArray recZ = z.finish();
-
-    if (!error.isEmpty())
-        return refuse(error);
-    if (const QString mismatch = totalsMismatch(form); !mismatch.isEmpty())
-        return refuse(mismatch);
-    return Result{recA + recM + recV + recZ, QString()};
+    const QByteArray bytes = fixedrecord::finishFile(recA + recM, v, f(QStringLiteral("tot_gen")), "tot_gen", data,
+                                                     error, [&] { return totalsMismatch(form); });
+    return Result{bytes, error};
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)

@@ -5,6 +5,9 @@
 #include "dbstep.h"
 #include "dialogs.h"
 #include "f24editorpage.h"
+#include "f24eparchive.h"
+#include "f24epeditorpage.h"
+#include "f24epform.h"
 #include "f24form.h"
 #include "modalwindow.h"
 #include "picklist.h"
@@ -68,7 +71,7 @@ frm_gestione::frm_gestione(DataModule &dm, QWidget *parent) : QDialog(parent), m
     pgc_f24 = named(new QTabWidget(this), "pgc_f24");
     p_f24 = new F24EditorPage(dm, pgc_f24);
     pgc_f24->addTab(p_f24, QStringLiteral("F24  EDITABILE"));
-    p_editep = named(new QWidget(pgc_f24), "p_editep");
+    p_editep = new F24EpEditorPage(dm, pgc_f24);
     pgc_f24->addTab(p_editep, QStringLiteral("F24EP  EDITABILE"));
     p_sissi = named(new QWidget(pgc_f24), "p_sissi");
     pgc_f24->addTab(p_sissi, QStringLiteral("Importa dati "));
@@ -78,8 +81,7 @@ frm_gestione::frm_gestione(DataModule &dm, QWidget *parent) : QDialog(parent), m
 
     lbl_chi = named(new QLabel(this), "lbl_chi");
     lbl_chi->hide();
-    cmb_cerca_trib = named(new QComboBox(p_editep), "cmb_cerca_trib");
-    (new QVBoxLayout(p_editep))->addWidget(cmb_cerca_trib);
+    cmb_cerca_trib = p_editep->cmb_cerca_trib;
     buildImportPage();
 
     // The three "print the date" boxes, and the two "print the head's name" boxes, are one choice.
@@ -88,8 +90,12 @@ frm_gestione::frm_gestione(DataModule &dm, QWidget *parent) : QDialog(parent), m
         QObject::connect(b, &QCheckBox::toggled, a, &QCheckBox::setChecked);
     };
     mirror(ckb_data_sta, p_f24->ckb_data_sta2);
+    mirror(ckb_data_sta, p_editep->ckb_data_sta3);
+    // The F24 EP editor's box starts ticked, and so do its mirrors.
+    ckb_data_sta->setChecked(p_editep->ckb_data_sta3->isChecked());
     mirror(ckb_ds_sta, p_f24->ckb_ds_sta2);
     connect(p_f24, &F24EditorPage::closeRequested, this, &QDialog::reject);
+    connect(p_editep, &F24EpEditorPage::closeRequested, this, &QDialog::reject);
     connect(bbt_salvacum, &QPushButton::clicked, this, &frm_gestione::bbt_salvacumClick);
     connect(ckb_copie, &QCheckBox::clicked, this, [this] { p_f24->copyCounter = 1; });
 }
@@ -955,7 +961,8 @@ void frm_gestione::configure()
     cmb_dist2->clear();
     cmb_dist2->setEditText(QString());
 
-    // 2. dates: five reference years ending with this one, this month
+    // 2. dates: the F24 EP filter's period, five reference years ending with this one, this month
+    p_editep->prepareShow(today);
     cmb_anno->clear();
     for (int y = today.year() - 4; y <= today.year(); ++y)
         cmb_anno->addItem(QString::number(y));
@@ -975,9 +982,7 @@ void frm_gestione::configure()
     dbStep([&] {
         F24Archive(m_dm).openList();
         lbl_ultf24->setText(lastId(m_dm.t_f24));
-        m_dm.t_f24ep.close();
-        m_dm.t_f24ep.setSelectText(QStringLiteral("select * from f24_ep ORDER BY ID"));
-        m_dm.t_f24ep.open();
+        F24EpArchive(m_dm).openList();
         lbl_ultf24ep->setText(lastId(m_dm.t_f24ep));
     });
 
@@ -1000,6 +1005,7 @@ void frm_gestione::configure()
     // 8. the editors' lookup pages hidden
     p_f24->pgc_tabf24->setTabVisible(p_f24->pgc_tabf24->indexOf(p_f24->p_trib), false);
     p_f24->pgc_tabf24->setTabVisible(p_f24->pgc_tabf24->indexOf(p_f24->p_com), false);
+    p_editep->closeLookup();
 
     // 9. payment date
     const QString todayText = today.toString(QStringLiteral("dd/MM/yyyy"));
@@ -1009,6 +1015,8 @@ void frm_gestione::configure()
     p_f24->copyCounter = 1;
     p_f24->bbt_pulClick();
     p_f24->form()->setText(QStringLiteral("mke_data"), todayText);
+    p_editep->bbt_pulepClick();
+    p_editep->form()->setText(QStringLiteral("mke_dataep"), todayText);
 
     // 11. pages by the source or archive
     const QString chi = lbl_chi->text();
@@ -1017,7 +1025,7 @@ void frm_gestione::configure()
         shown = p_f24;
     else if (chi == QLatin1String("EDIT_EP"))
         shown = p_editep;
-    for (QWidget *p : {static_cast<QWidget *>(p_f24), p_editep, p_sissi, p_stampe})
+    for (QWidget *p : {static_cast<QWidget *>(p_f24), static_cast<QWidget *>(p_editep), p_sissi, p_stampe})
         pgc_f24->setTabVisible(pgc_f24->indexOf(p), p == shown);
     pgc_f24->setCurrentWidget(shown);
     QWidget *sheet = chi == QLatin1String("ARGO") ? p_dist_argo : chi == QLatin1String("SIDI") ? p_sidi : p_dist_sissi;
@@ -1036,6 +1044,8 @@ void frm_gestione::configure()
     }
     if (shown == p_f24)
         p_f24->showArchiveEnd();
+    if (shown == p_editep)
+        p_editep->showArchiveEnd();
 
     // 12. production controls by the model
     const bool ep = lbl_cosa->text() == QLatin1String("EP");
@@ -1083,6 +1093,15 @@ void frm_gestione::reject()
             && !Dialogs::get().questionDefaultNo(
                 QStringLiteral("Il modello F24 sullo schermo non è stato memorizzato: le modifiche andranno perse.\n"
                                "Uscire comunque?")))
+            return;
+    }
+    if (pgc_f24->currentWidget() == p_editep) {
+        if (p_editep->closeLookup())
+            return;
+        if (p_editep->isChanged()
+            && !Dialogs::get().questionDefaultNo(
+                QStringLiteral("Il modello F24 EP sullo schermo non è stato memorizzato: le modifiche andranno "
+                               "perse.\nUscire comunque?")))
             return;
     }
     // An exclusion ends with the window: the next visit starts from the whole list.

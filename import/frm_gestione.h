@@ -12,6 +12,7 @@ class DataModule;
 class PaymentOrderModel;
 class DateMaskEdit;
 class F24EditorPage;
+class F24EpEditorPage;
 class PickList;
 class QCheckBox;
 class QComboBox;
@@ -39,7 +40,7 @@ public:
 
     QTabWidget *pgc_f24 = nullptr;
     F24EditorPage *p_f24 = nullptr;
-    QWidget *p_editep = nullptr;
+    F24EpEditorPage *p_editep = nullptr;
     QWidget *p_sissi = nullptr;
     QWidget *p_stampe = nullptr;
 
@@ -120,7 +121,7 @@ public:
     QLabel *lbl_attdis = nullptr;
 
     // F24 EP archive search list (its editor comes with the F24 EP page).
-    QComboBox *cmb_cerca_trib = nullptr;
+    QComboBox *cmb_cerca_trib = nullptr; // the F24 EP archive's tax-code filter
 
     // Spreadsheet kind for the file imports: "1" Excel 97-2003, else Excel 2007.
     QString spreadsheetKind;

@@ -190,6 +190,9 @@ void frm_menu::F24EditabileEP1Click()
     m_gestione->cmb_cerca_trib->clear();
     for (int r = 0; r < m_dm.t_mod.recordCount(); ++r)
         m_gestione->cmb_cerca_trib->addItem(m_dm.t_mod.value(r, m_dm.t_mod.fieldIndex(QStringLiteral("codice"))).toString());
+    // The list offers the codes; no code is chosen until the user picks one.
+    m_gestione->cmb_cerca_trib->setCurrentIndex(-1);
+    m_gestione->cmb_cerca_trib->setEditText(QString());
     showMode(QStringLiteral("EDIT_EP"), QString(), QString());
 }
 

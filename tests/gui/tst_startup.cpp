@@ -402,9 +402,11 @@ void tst_Startup::archiveEpListsTaxCodes()
     p.data.runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES('AAA1', 'Nuovo', 'F) ERARIO', '1')");
     p.gestione.cmb_cerca_trib->addItem("stale");
     QStringList codes;
+    QString chosen = "not read";
     QTimer::singleShot(0, [&] {
         for (int i = 0; i < p.gestione.cmb_cerca_trib->count(); ++i)
             codes << p.gestione.cmb_cerca_trib->itemText(i);
+        chosen = p.gestione.cmb_cerca_trib->currentText();
         p.gestione.reject();
     });
     p.menu.F24EditabileEP1Click();
@@ -413,6 +415,7 @@ void tst_Startup::archiveEpListsTaxCodes()
     // Section number, section name, code.
     QCOMPARE(codes, (QStringList{"100E", "102E", "104E", "110E", "620E", "AAA1", "C10", "CXX", "DM10", "380E",
                                  "381E", "892E", "384E", "385E", "P101", "P708", "P909"}));
+    QCOMPARE(chosen, QString()); // offered, none chosen: the list is not filtered unasked
 }
 
 void tst_Startup::comuniUsesChosenOrdering()

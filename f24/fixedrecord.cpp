@@ -1,0 +1,184 @@
+#include "fixedrecord.h"
+
+#include "formats.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace fixedrecord {
+
+namespace {
+
+constexpr qint64 AmountLimit = 1'000'000'000'000'000; // 15 digits of cents
+
+QString tooLong(const QString &field, const QString &value, int length)
+{
+    return QStringLiteral("Il campo %1 (%2) è più lungo di %3 caratteri: file non creato.")
+        .arg(field, value)
+        .arg(length);
+}
+
+} // namespace
+
+bool amountCents(const QString &text, const QString &field, qint64 *out, QString *error)
+{
+    if (text.trimmed().isEmpty()) {
+        *out = 0;
+        return true;
+    }
+    const std::optional<Decimal> d = formats::parseAmount(text);
+    if (!d) {
+        *error = QStringLiteral("Importo non valido nel campo %1: \"%2\"").arg(field, text);
+        return false;
+    }
+    if (d->rescaled(2) != *d) {
+        *error = QStringLiteral("Importo con più di due decimali nel campo %1: \"%2\"").arg(field, text);
+        return false;
+    }
+    // Checked before rescaling: a long whole part times 100 could overflow.
+    qint64 unit = 1;
+    for (int i = 0; i < d->scale(); ++i)
+        unit *= 10;
+    const qint64 c = qAbs(d->units()) / unit < AmountLimit / 100 ? d->rescaled(2).units() : AmountLimit;
+    if (qAbs(c) >= AmountLimit) {
+        *error = QStringLiteral("Importo troppo grande nel campo %1: \"%2\"").arg(field, text);
+        return false;
+    }
+    *out = c;
+    return true;
+}
+
+QString mismatchText(const QString &column, qint64 statedCents, qint64 computedCents)
+{
+    return QStringLiteral("Il totale %1 (%2) non corrisponde alle righe (%3): file non creato.")
+        .arg(column, formats::formatAmount(Decimal(statedCents, 2), true),
+             formats::formatAmount(Decimal(computedCents, 2), true));
+}
+
+void Record::text(int pos, int len, const QString &v, const QString &field)
+{
+    put(pos, len, v.leftJustified(len, QLatin1Char(' ')), v, field);
+}
+
+void Record::first(int pos, int len, const QString &v, const QString &field)
+{
+    put(pos, len, v.left(len).leftJustified(len, QLatin1Char(' ')), v, field);
+}
+
+void Record::zeros(int pos, int len, const QString &v, const QString &field)
+{
+    put(pos, len, v.rightJustified(len, QLatin1Char('0')), v, field);
+}
+
+void Record::right(int pos, int len, const QString &v, const QString &field)
+{
+    put(pos, len, v.rightJustified(len, QLatin1Char(' ')), v, field);
+}
+
+void Record::amount(int pos, const QString &text, const QString &field)
+{
+    qint64 c = 0;
+    if (!cents(text, field, &c))
+        return;
+    if (c < 0)
+        return fail(QStringLiteral("Importo negativo non ammesso nel campo %1: \"%2\"").arg(field, text));
+    lit(pos, QByteArray::number(c).rightJustified(15, '0'));
+}
+
+void Record::balance(int pos, const QString &text, const QString &field)
+{
+    qint64 c = 0;
+    if (!cents(text, field, &c))
+        return;
+    lit(pos, c > 0 ? "P" : c < 0 ? "N" : " ");
+    lit(pos + 1, QByteArray::number(qAbs(c)).rightJustified(15, '0'));
+}
+
+void Record::fail(const QString &message)
+{
+    if (m_error.isEmpty())
+        m_error = message;
+}
+
+QByteArray Record::finish()
+{
+    if (m_error.isEmpty() && m_line.size() != RecordLength)
+        layoutError(m_line.size() + 1);
+    return m_error.isEmpty() ? m_line + "\r\n" : QByteArray();
+}
+
+bool Record::cents(const QString &text, const QString &field, qint64 *out)
+{
+    return m_error.isEmpty() && amountCents(text, field, out, &m_error);
+}
+
+void Record::put(int pos, int len, const QString &padded, const QString &value, const QString &field)
+{
+    if (!m_error.isEmpty())
+        return;
+    // A line break inside a value would split the record in two.
+    for (const QChar c : value)
+        if (c.category() == QChar::Other_Control)
+            return fail(QStringLiteral("Il campo %1 contiene un a capo o un altro carattere di controllo: "
+                                       "file non creato.")
+                            .arg(field));
+    if (padded.size() > len)
+        return fail(tooLong(field, value, len));
+    QStringEncoder enc("Windows-1252");
+    QStringDecoder dec("Windows-1252");
+    if (!enc.isValid() || !dec.isValid())
+        return fail(QStringLiteral("La codifica Windows-1252 non è disponibile: file non creato."));
+    const QByteArray bytes = enc.encode(padded);
+    // A character the code page lacks comes back changed (or flagged): refuse it.
+    const QString back = dec.decode(bytes);
+    if (enc.hasError() || dec.hasError() || back != padded || bytes.size() != len) {
+        QString bad;
+        for (int i = 0; i < padded.size() && bad.isEmpty(); ++i)
+            if (i >= back.size() || back.at(i) != padded.at(i))
+                bad = padded.mid(i, padded.at(i).isHighSurrogate() ? 2 : 1);
+        return fail(QStringLiteral("Il campo %1 contiene un carattere non ammesso nel file (%2): file non creato.")
+                        .arg(field, bad));
+    }
+    raw(pos, bytes);
+}
+
+void Record::raw(int pos, const QByteArray &bytes)
+{
+    if (!m_error.isEmpty())
+        return;
+    if (m_line.size() != pos - 1 || m_line.size() + bytes.size() > RecordLength)
+        return layoutError(pos);
+    m_line += bytes;
+}
+
+void Record::layoutError(int pos)
+{
+    Q_ASSERT_X(false, "fixedrecord", "record layout slip");
+    fail(QStringLiteral("Errore interno nel tracciato del record %1 alla posizione %2: file non creato.")
+             .arg(QLatin1Char(m_type))
+             .arg(pos));
+}
+
+QByteArray finishFile(const QByteArray &head, Record &v, const QString &finalBalance, const QString &column,
+                      const QDate &date, QString &error, const std::function<QString()> &totalsMismatch)
+{
+    v.amount(1793, finalBalance, column);
+    v.text(1808, 8, date.toString(QStringLiteral("ddMMyyyy")), QStringLiteral("data"));
+    v.blanks(1816, 82);
+    v.lit(1898, "A");
+    const QByteArray recV = v.finish();
+
+    Record z('Z', error);
+    z.lit(1, "Z");
+    z.blanks(2, 14);
+    z.lit(16, "000000001" "000000001"); // one sender, one payment
+    z.blanks(34, 1864);
+    z.lit(1898, "A");
+    const QByteArray recZ = z.finish();
+
+    if (error.isEmpty())
+        error = totalsMismatch();
+    return error.isEmpty() ? head + recV + recZ : QByteArray();
+}
+
+} // namespace fixedrecord

@@ -1,0 +1,1021 @@
+#include "f24epeditorpage.h"
+
+#include "busy.h"
+#include "datamodule.h"
+#include "datasetgrid.h"
+#include "datemaskedit.h"
+#include "dbstep.h"
+#include "dialogs.h"
+#include "emptytable.h"
+#include "entearchive.h"
+#include "f24eparchive.h"
+#include "f24epdefaults.h"
+#include "f24epform.h"
+#include "f24eplines.h"
+#include "f24eponline.h"
+#include "f24epreport.h"
+#include "f24epsummary.h"
+#include "f24online.h"
+#include "fieldstyle.h"
+#include "formats.h"
+#include "installpaths.h"
+#include "picklist.h"
+#include "reportpreview.h"
+#include "unitofwork.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kMarked = QStringLiteral("<");
+const QString kUnmarked = QStringLiteral("...");
+const QChar kTaxKind = QLatin1Char('t');
+const QChar kEntityKind = QLatin1Char('e');
+
+QString lineControl(const char *prefix, int line)
+{
+    return QStringLiteral("edt_") + QLatin1String(prefix) + QString::number(line);
+}
+
+QString buttonName(QChar kind, int line)
+{
+    return QStringLiteral("sbt_") + kind + QString::number(line);
+}
+
+// The full list of municipalities a pick offers: no placeholder row, none without region.
+const QString kMunicipalities = QStringLiteral("select ID, Reg, Comune, Coreg from comuni WHERE Reg<>'' AND id<>'0' "
+                                               "order by Reg,Comune");
+
+bool emptyMask(const QString &t)
+{
+    return t.trimmed().isEmpty() || t.trimmed() == QLatin1String("/  /");
+}
+
+QLabel *linkLabel(const QString &caption, QWidget *parent)
+{
+    auto *l = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(caption.toHtmlEscaped()), parent);
+    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    return l;
+}
+
+} // namespace
+
+F24EpEditorPage::F24EpEditorPage(DataModule &dm, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_form(new F24EpForm(this))
+{
+    setObjectName(QStringLiteral("p_editep"));
+    m_preview = [](ReportLayout &report, const QString &title, const QString &pdfName) {
+        ReportPreview::run(report, title, pdfName);
+    };
+    build();
+    connect(m_form, &F24EpForm::fieldChanged, this, &F24EpEditorPage::showFieldText);
+}
+
+void F24EpEditorPage::bind(QWidget *w, const QString &name)
+{
+    w->setObjectName(name);
+    m_fields.insert(name, w);
+    w->installEventFilter(this);
+    if (auto *p = qobject_cast<PickList *>(w)) {
+        connect(p, &QComboBox::activated, this, [this, p, name] { m_form->setText(name, p->text()); });
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+        c->lineEdit()->installEventFilter(this);
+        connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, name](const QString &t) { m_form->type(name, t); });
+        connect(c, &QComboBox::activated, this, [this, c, name](int i) { m_form->type(name, c->itemText(i)); });
+    } else if (auto *d = qobject_cast<DateMaskEdit *>(w)) {
+        connect(d, &QLineEdit::textEdited, this, [this, d, name] { m_form->setText(name, d->maskText()); });
+    } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        connect(e, &QLineEdit::textEdited, this, [this, e, name](const QString &t) {
+            if (!m_form->type(name, t))
+                showFieldText(name, m_form->text(name));
+        });
+    }
+}
+
+void F24EpEditorPage::showFieldText(const QString &name, const QString &text)
+{
+    QWidget *w = m_fields.value(name);
+    if (auto *d = qobject_cast<DateMaskEdit *>(w)) {
+        if (d->maskText() != text && d->text() != text)
+            d->setMaskText(text);
+    } else if (auto *p = qobject_cast<PickList *>(w)) {
+        if (p->text() != text)
+            p->setText(text);
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+        if (c->currentText() != text)
+            c->setEditText(text);
+    } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        // A value the program sets (a stored one, a default) may be longer than typing allows:
+        // shown whole, so what is on screen is what is stored.
+        const int limit = e->property("limit").toInt();
+        if (limit > 0)
+            e->setMaxLength(qMax(limit, int(text.size())));
+        if (e->text() != text)
+            e->setText(text);
+    } else if (auto *l = qobject_cast<QLabel *>(w)) {
+        l->setText(text);
+    }
+}
+
+QWidget *F24EpEditorPage::makeLineControl(const QString &name, int kind, int limit, QWidget *parent)
+{
+    QWidget *w;
+    if (f24ep::Kind(kind) == f24ep::Kind::Section) {
+        auto *p = new PickList(parent);
+        p->addItems(f24ep::sectionLabels());
+        p->setText(QString());
+        p->setMinimumContentsLength(14);
+        w = p;
+    } else {
+        auto *e = new QLineEdit(parent);
+        e->setMaxLength(limit);
+        e->setProperty("limit", limit);
+        fieldstyle::fitWidth(e, limit);
+        // Never squeezed below what the field holds: the 22 lines stand in a scrolling area.
+        e->setMinimumWidth(e->maximumWidth());
+        switch (f24ep::Kind(kind)) {
+        case f24ep::Kind::Text:
+            fieldstyle::upperCase(e);
+            break;
+        case f24ep::Kind::Digits:
+            fieldstyle::digitsOnly(e);
+            break;
+        case f24ep::Kind::Amount:
+            fieldstyle::amount(e);
+            break;
+        default:
+            break;
+        }
+        w = e;
+    }
+    bind(w, name);
+    return w;
+}
+
+QToolButton *F24EpEditorPage::lookup(const QString &name, bool taxCode, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(kUnmarked);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(taxCode ? QStringLiteral("Scegli il codice tributo") : QStringLiteral("Scegli il codice ente"));
+    m_lookups.insert(name, b);
+    connect(b, &QToolButton::clicked, this,
+            taxCode ? &F24EpEditorPage::taxCodeLookup : &F24EpEditorPage::entityCodeLookup);
+    return b;
+}
+
+QWidget *F24EpEditorPage::buildEditor()
+{
+    auto *content = new QWidget;
+    auto *v = new QVBoxLayout(content);
+
+    auto *note = new QLabel(QStringLiteral("<b>NOTA:</b> compilare i campi di cui sotto in sequenza, ovvero prima "
+                                           "Sezione, poi Tributo, Codice e cosi via, attenendosi ai dati proposti"),
+                            content);
+    note->setWordWrap(true);
+    v->addWidget(note);
+
+    auto *detail = new QGroupBox(QStringLiteral("DETTAGLIO VERSAMENTO"), content);
+    auto *grid = new QGridLayout(detail);
+    grid->setHorizontalSpacing(3);
+    grid->setVerticalSpacing(1);
+    const QList<f24ep::LineField> &fields = f24ep::lineFields();
+    for (int c = 0; c < fields.size(); ++c)
+        grid->addWidget(new QLabel(QString::fromUtf8(fields.at(c).caption), detail), 0, c + 1);
+    for (int line = 1; line <= f24ep::kLines; ++line) {
+        grid->addWidget(new QLabel(QString::number(line), detail), line, 0, Qt::AlignRight);
+        for (int c = 0; c < fields.size(); ++c) {
+            const f24ep::LineField &f = fields.at(c);
+            QWidget *w = makeLineControl(f24ep::controlName(f, line), int(f.kind), f.limit, detail);
+            const bool taxCode = QLatin1String(f.prefix) == QLatin1String("trib");
+            if (taxCode || QLatin1String(f.prefix) == QLatin1String("ente")) {
+                auto *cell = new QWidget(detail);
+                auto *h = new QHBoxLayout(cell);
+                h->setContentsMargins(0, 0, 0, 0);
+                h->setSpacing(1);
+                w->setParent(cell);
+                h->addWidget(w);
+                h->addWidget(lookup(buttonName(taxCode ? kTaxKind : kEntityKind, line), taxCode, cell));
+                w = cell;
+            }
+            grid->addWidget(w, line, c + 1);
+        }
+    }
+    // Totals under the amount and credit columns, the final balance under them.
+    const int debitCol = int(fields.size()) - 1, totalsRow = f24ep::kLines + 1;
+    auto total = [&](const char *name, bool balance) {
+        auto *e = new QLineEdit(detail);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        fieldstyle::fitWidth(e, 14);
+        fieldstyle::total(e);
+        if (balance) {
+            QFont f = e->font();
+            f.setBold(true);
+            e->setFont(f);
+        }
+        bind(e, QLatin1String(name));
+        return e;
+    };
+    grid->addWidget(new QLabel(QStringLiteral("TOTALI"), detail), totalsRow, debitCol - 1, Qt::AlignRight);
+    grid->addWidget(total("edt_tot_deb", false), totalsRow, debitCol);
+    grid->addWidget(total("edt_tot_cred", false), totalsRow, debitCol + 1);
+    grid->addWidget(new QLabel(QStringLiteral("SALDO FINALE"), detail), totalsRow + 1, debitCol - 1, Qt::AlignRight);
+    edt_tot_imp = total("edt_tot_imp", true);
+    grid->addWidget(edt_tot_imp, totalsRow + 1, debitCol);
+    grid->setColumnStretch(fields.size() + 1, 1);
+    v->addWidget(detail);
+
+    auto single = [&](const char *name, int limit, QWidget *parent) {
+        auto *e = new QLineEdit(parent);
+        e->setMaxLength(limit);
+        e->setProperty("limit", limit);
+        bind(e, QLatin1String(name));
+        return e;
+    };
+    auto *notes = new QHBoxLayout;
+    notes->addWidget(new QLabel(QStringLiteral("NOTE"), content));
+    notes->addWidget(single("edt_note_edit", 1200, content), 1);
+    Label119 = linkLabel(QStringLiteral("(vedi elenco)"), content);
+    Label119->setObjectName(QStringLiteral("Label119"));
+    connect(Label119, &QLabel::linkActivated, this, &F24EpEditorPage::Label119Click);
+    notes->addWidget(Label119);
+    v->addLayout(notes);
+
+    auto *others = new QGroupBox(QStringLiteral("PAGAMENTI EFFETTUATI PER CONTO DI ALTRI SOGGETTI"), content);
+    auto *o = new QHBoxLayout(others);
+    cmb_altri = new QComboBox(others);
+    cmb_altri->setEditable(true);
+    cmb_altri->addItem(QStringLiteral("51"));
+    cmb_altri->lineEdit()->setMaxLength(2);
+    cmb_altri->setEditText(QString());
+    cmb_altri->setMinimumContentsLength(3);
+    bind(cmb_altri, QStringLiteral("cmb_altri"));
+    o->addWidget(cmb_altri);
+    o->addWidget(single("edt_altri", 150, others), 2);
+    o->addWidget(new QLabel(QStringLiteral("C.F. del soggetto per cui versare"), others));
+    QLineEdit *cf = single("edt_cfaltri", 16, others);
+    fieldstyle::fitWidth(cf, 16);
+    o->addWidget(cf);
+    v->addWidget(others);
+
+    auto *codes = new QHBoxLayout;
+    const std::tuple<const char *, const char *, int> offices[] = {
+        {"COD. UFF.", "edt_coduff", 3},
+        {"CODICE ATTO", "edt_codatto", 11},
+        {"IDENTIFICATIVO OPERAZIONE TRIBUTI LOCALI", "edt_id_trib_loc", 18}};
+    for (const auto &[caption, name, limit] : offices) {
+        codes->addWidget(new QLabel(QLatin1String(caption), content));
+        QLineEdit *e = single(name, limit, content);
+        fieldstyle::fitWidth(e, limit);
+        codes->addWidget(e);
+    }
+    codes->addStretch();
+    v->addLayout(codes);
+    v->addStretch();
+    return content;
+}
+
+QWidget *F24EpEditorPage::buildArchive()
+{
+    pgc_editep = new QTabWidget(this);
+    pgc_editep->setObjectName(QStringLiteral("pgc_editep"));
+    auto page = [this](const char *name, const QString &caption) {
+        auto *w = new QWidget(pgc_editep);
+        w->setObjectName(QLatin1String(name));
+        pgc_editep->addTab(w, caption);
+        return w;
+    };
+    p_elef24ep = page("p_elef24ep", QStringLiteral("ELENCO F24"));
+    auto *list = new QVBoxLayout(p_elef24ep);
+    auto *frame = new QGroupBox(QStringLiteral("ARCHIVIO F24 (Enti Pubblici)"), p_elef24ep);
+    auto *fl = new QVBoxLayout(frame);
+    auto *hint = new QLabel(QStringLiteral("Ogni riga sotto elencata corrisponde ad un F24 distinguibile dalle colonne "
+                                           "\"DATA\" e \"TOT. Importo\""),
+                            frame);
+    hint->setWordWrap(true);
+    fl->addWidget(hint);
+    dbg_f24ep = new DatasetGrid(m_dm.t_f24ep, frame);
+    dbg_f24ep->setObjectName(QStringLiteral("dbg_f24ep"));
+    fl->addWidget(dbg_f24ep, 1);
+    list->addWidget(frame, 1);
+
+    auto *filters = new QGroupBox(QStringLiteral("FILTRI  DI  RICERCA"), p_elef24ep);
+    auto *g = new QGridLayout(filters);
+    auto button = [filters](const char *name, const QString &caption, const QString &hint = QString()) {
+        auto *b = new QPushButton(caption, filters);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(hint);
+        return b;
+    };
+    mke_dal = new DateMaskEdit(filters);
+    mke_dal->setObjectName(QStringLiteral("mke_dal"));
+    mke_al = new DateMaskEdit(filters);
+    mke_al->setObjectName(QStringLiteral("mke_al"));
+    for (DateMaskEdit *d : {mke_dal, mke_al}) {
+        d->setFixedWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+        d->installEventFilter(this);
+    }
+    BitBtn5 = button("BitBtn5", QStringLiteral("X"), QStringLiteral("Pulisci date"));
+    BitBtn5->setFixedWidth(BitBtn5->fontMetrics().horizontalAdvance(QStringLiteral("XX")) + 16);
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(new QLabel(QStringLiteral("Dal"), filters));
+    dates->addWidget(mke_dal);
+    dates->addWidget(new QLabel(QStringLiteral("al"), filters));
+    dates->addWidget(mke_al);
+    dates->addWidget(BitBtn5);
+    lbl_anno_prec = linkLabel(QStringLiteral("Anno precedente"), filters);
+    lbl_anno_prec->setObjectName(QStringLiteral("lbl_anno_prec"));
+    lbl_anno_prec->setToolTip(QStringLiteral("Inserisci in automatico le date da Gennaio a Dicembre dell'anno precedente"));
+    dates->addWidget(lbl_anno_prec);
+    dates->addStretch();
+    g->addLayout(dates, 0, 0, 1, 3);
+    edt_cerca_note = new QLineEdit(filters);
+    edt_cerca_note->setObjectName(QStringLiteral("edt_cerca_note"));
+    edt_cerca_note->setMaxLength(150);
+    BitBtn6 = button("BitBtn6", QStringLiteral("X"), QStringLiteral("Pulisci note"));
+    BitBtn6->setFixedWidth(BitBtn5->width());
+    g->addWidget(new QLabel(QStringLiteral("Note"), filters), 1, 0);
+    g->addWidget(edt_cerca_note, 1, 1);
+    g->addWidget(BitBtn6, 1, 2);
+    cmb_cerca_trib = new QComboBox(filters);
+    cmb_cerca_trib->setObjectName(QStringLiteral("cmb_cerca_trib"));
+    cmb_cerca_trib->setEditable(true);
+    cmb_cerca_trib->lineEdit()->setMaxLength(10);
+    auto *code = new QHBoxLayout;
+    code->addWidget(cmb_cerca_trib);
+    code->addWidget(new QLabel(QStringLiteral("(attivo solo nella stampa)"), filters));
+    code->addStretch();
+    g->addWidget(new QLabel(QStringLiteral("Tributo"), filters), 2, 0);
+    g->addLayout(code, 2, 1, 1, 2);
+    ckb_doppi = new QCheckBox(QStringLiteral("Escludi F24 con stessa data e stesso importo"), filters);
+    ckb_doppi->setObjectName(QStringLiteral("ckb_doppi"));
+    g->addWidget(ckb_doppi, 3, 0, 1, 3);
+    sbt_filtri_f24ep = button("sbt_filtri_f24ep", QStringLiteral("Esegui filtri di ricerca"));
+    BitBtn4 = button("BitBtn4", QStringLiteral("Riepilogo totale di tutti i Vozorod"));
+    BitBtn8 = button("BitBtn8", QStringLiteral("Riepilogo date/importi singolo Tributo"));
+    g->addWidget(sbt_filtri_f24ep, 4, 0, 1, 3);
+    g->addWidget(BitBtn4, 5, 0, 1, 3);
+    g->addWidget(BitBtn8, 6, 0, 1, 3);
+    list->addWidget(filters);
+
+    p_tribep = page("p_tribep", QStringLiteral("Codici Vozorod"));
+    SMDBGrid2 = new DatasetGrid(m_dm.t_mod, p_tribep);
+    SMDBGrid2->setObjectName(QStringLiteral("SMDBGrid2"));
+    (new QVBoxLayout(p_tribep))->addWidget(SMDBGrid2);
+
+    p_comep = page("p_comep", QStringLiteral("Comuni"));
+    auto *com = new QVBoxLayout(p_comep);
+    auto *search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("Cerca comune"), p_comep));
+    edt_ccom_ep = new QLineEdit(p_comep);
+    edt_ccom_ep->setObjectName(QStringLiteral("edt_ccom_ep"));
+    search->addWidget(edt_ccom_ep);
+    sbt_ccom_ep = new QPushButton(QStringLiteral("Cerca"), p_comep);
+    sbt_ccom_ep->setObjectName(QStringLiteral("sbt_ccom_ep"));
+    search->addWidget(sbt_ccom_ep);
+    com->addLayout(search);
+    SMDBGrid3 = new DatasetGrid(m_dm.t_com, p_comep);
+    SMDBGrid3->setObjectName(QStringLiteral("SMDBGrid3"));
+    com->addWidget(SMDBGrid3);
+
+    p_reg = page("p_reg", QStringLiteral("Regioni o PR auton."));
+    dbg_reg = new DatasetGrid(m_dm.t_reg, p_reg);
+    dbg_reg->setObjectName(QStringLiteral("dbg_reg"));
+    (new QVBoxLayout(p_reg))->addWidget(dbg_reg);
+    for (QWidget *p : {p_tribep, p_comep, p_reg})
+        pgc_editep->setTabVisible(pgc_editep->indexOf(p), false);
+
+    connect(dbg_f24ep, &DatasetGrid::rowClicked, this, &F24EpEditorPage::dbg_f24epCellClick);
+    connect(SMDBGrid2, &DatasetGrid::rowClicked, this, &F24EpEditorPage::SMDBGrid2CellClick);
+    connect(SMDBGrid3, &DatasetGrid::rowClicked, this, &F24EpEditorPage::SMDBGrid3CellClick);
+    connect(dbg_reg, &DatasetGrid::rowClicked, this, &F24EpEditorPage::dbg_regCellClick);
+    connect(sbt_ccom_ep, &QPushButton::clicked, this, &F24EpEditorPage::sbt_ccom_epClick);
+    connect(edt_ccom_ep, &QLineEdit::returnPressed, this, &F24EpEditorPage::sbt_ccom_epClick);
+    connect(sbt_filtri_f24ep, &QPushButton::clicked, this, &F24EpEditorPage::sbt_filtri_f24epClick);
+    connect(BitBtn5, &QPushButton::clicked, this, &F24EpEditorPage::BitBtn5Click);
+    connect(BitBtn6, &QPushButton::clicked, this, &F24EpEditorPage::BitBtn6Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &F24EpEditorPage::BitBtn4Click);
+    connect(BitBtn8, &QPushButton::clicked, this, &F24EpEditorPage::BitBtn8Click);
+    connect(lbl_anno_prec, &QLabel::linkActivated, this, &F24EpEditorPage::lbl_anno_precClick);
+    return pgc_editep;
+}
+
+void F24EpEditorPage::build()
+{
+    auto *bar = new QHBoxLayout;
+    mke_dataep = new DateMaskEdit(this);
+    mke_dataep->setFixedWidth(mke_dataep->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    bind(mke_dataep, QStringLiteral("mke_dataep"));
+    lbl_idf24ep = new QLabel(this);
+    lbl_idf24ep->hide();
+    bind(lbl_idf24ep, QStringLiteral("lbl_idf24ep"));
+    bar->addWidget(new QLabel(QStringLiteral("Data versamento F24 EP"), this));
+    bar->addWidget(mke_dataep);
+    auto button = [this](const char *name, const QString &caption, const QString &hint = QString()) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(hint);
+        return b;
+    };
+    bbt_delep = button("bbt_delep", QStringLiteral("Elimina"));
+    bbt_modep = button("bbt_modep", QStringLiteral("Modifica"));
+    bbt_insep = button("bbt_insep", QStringLiteral("Inserisci"));
+    bbt_pulep = button("bbt_pulep", QStringLiteral("Pulisci"));
+    bbt_staf24ep = button("bbt_staf24ep", QStringLiteral("Stampa F24 selezionato"), QStringLiteral("Stampa l'F24 selezionato"));
+    BitBtn10 = button("BitBtn10", QStringLiteral("Esci"));
+    BitBtn11 = button("BitBtn11", QStringLiteral("Elimina tutti F24 EP"));
+    bbt_online = button("bbt_online", QStringLiteral("Crea File trasmissione Online"),
+                        QStringLiteral("Crea il file per la trasmissione online"));
+    for (QPushButton *b : {bbt_insep, bbt_modep, bbt_delep, bbt_pulep, BitBtn10})
+        bar->addWidget(b);
+    bar->addStretch();
+    auto *printBar = new QHBoxLayout;
+    for (QPushButton *b : {bbt_staf24ep, bbt_online, BitBtn11})
+        printBar->addWidget(b);
+    ckb_data_sta3 = new QCheckBox(QStringLiteral("Stampare la data sul modello F24"), this);
+    ckb_data_sta3->setObjectName(QStringLiteral("ckb_data_sta3"));
+    ckb_data_sta3->setChecked(true);
+    printBar->addWidget(ckb_data_sta3);
+    printBar->addStretch();
+
+    ScrollBox2 = new QScrollArea(this);
+    ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
+    ScrollBox2->setWidgetResizable(true);
+    ScrollBox2->setWidget(buildEditor());
+    QWidget *archive = buildArchive();
+    archive->setMinimumWidth(340);
+
+    // The user gives the list more room, or the lines, by dragging the divider.
+    auto *main = new QSplitter(Qt::Horizontal, this);
+    main->addWidget(ScrollBox2);
+    main->addWidget(archive);
+    main->setStretchFactor(0, 1);
+    main->setStretchFactor(1, 0);
+    main->setSizes({1000, 400});
+    main->setChildrenCollapsible(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addLayout(printBar);
+    layout->addWidget(main, 1);
+
+    connect(bbt_insep, &QPushButton::clicked, this, &F24EpEditorPage::bbt_insepClick);
+    connect(bbt_modep, &QPushButton::clicked, this, &F24EpEditorPage::bbt_modepClick);
+    connect(bbt_delep, &QPushButton::clicked, this, &F24EpEditorPage::bbt_delepClick);
+    connect(bbt_pulep, &QPushButton::clicked, this, &F24EpEditorPage::bbt_pulepClick);
+    connect(bbt_staf24ep, &QPushButton::clicked, this, &F24EpEditorPage::bbt_staf24epClick);
+    connect(bbt_online, &QPushButton::clicked, this, &F24EpEditorPage::bbt_onlineClick);
+    connect(BitBtn11, &QPushButton::clicked, this, &F24EpEditorPage::BitBtn11Click);
+    connect(BitBtn10, &QPushButton::clicked, this, &F24EpEditorPage::closeRequested);
+}
+
+bool F24EpEditorPage::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        const QDate today = QDate::currentDate();
+        if (watched == mke_dal && emptyMask(mke_dal->maskText()))
+            mke_dal->setMaskText(QStringLiteral("01/01/%1").arg(today.year()));
+        else if (watched == mke_al && emptyMask(mke_al->maskText()))
+            mke_al->setMaskText(today.toString(QStringLiteral("dd/MM/yyyy")));
+        else
+            enterDefault(watched->objectName());
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void F24EpEditorPage::enterDefault(const QString &control)
+{
+    if (!m_fields.contains(control) || !f24ep::hasEnterDefault(control))
+        return;
+    // The paying body is read afresh: the registry may have changed since the window opened.
+    QVariantMap ente;
+    if (control != QLatin1String("mke_dataep") && !dbStep([&] { ente = EnteArchive(m_dm).row(); }))
+        return;
+    if (const auto d = f24ep::enterDefault(control, *m_form, QDate::currentDate(), ente))
+        m_form->setText(control, *d);
+}
+
+void F24EpEditorPage::prepareShow(const QDate &today)
+{
+    mke_dal->setMaskText(QStringLiteral("01/01/%1").arg(today.year()));
+    mke_al->setMaskText(today.toString(QStringLiteral("dd/MM/yyyy")));
+    for (QWidget *p : {p_tribep, p_comep, p_reg})
+        pgc_editep->setTabVisible(pgc_editep->indexOf(p), false);
+    pgc_editep->setCurrentWidget(p_elef24ep);
+    m_municipalitiesSearched = false;
+}
+
+void F24EpEditorPage::showArchiveEnd()
+{
+    dbg_f24ep->refresh();
+    if (m_dm.t_f24ep.isOpen() && !m_dm.t_f24ep.isEmpty())
+        dbg_f24ep->selectRow(m_dm.t_f24ep.recordCount() - 1);
+}
+
+bool F24EpEditorPage::isChanged() const
+{
+    return m_form->toRow() != m_storedSnapshot;
+}
+
+F24EpFilter F24EpEditorPage::filter() const
+{
+    return {mke_dal->maskText(), mke_al->maskText(), edt_cerca_note->text(), cmb_cerca_trib->currentText()};
+}
+
+bool F24EpEditorPage::reopenArchive()
+{
+    const bool ok = dbStep([&] {
+        if (m_dm.t_f24ep.selectText().isEmpty())
+            F24EpArchive(m_dm).openList();
+        else
+            m_dm.t_f24ep.reopen();
+    });
+    dbg_f24ep->refresh();
+    return ok;
+}
+
+void F24EpEditorPage::positionArchive(const QString &id)
+{
+    if (reopenArchive() && m_dm.t_f24ep.locate(QStringLiteral("id"), id))
+        dbg_f24ep->selectRow(m_dm.t_f24ep.recNo());
+}
+
+void F24EpEditorPage::dbg_f24epCellClick()
+{
+    if (!m_dm.t_f24ep.isOpen() || m_dm.t_f24ep.isEmpty())
+        return;
+    Dialogs &d = Dialogs::get();
+    const int id = m_dm.t_f24ep.value(QStringLiteral("id")).toInt();
+    if (QString::number(id) == m_form->id() && !isChanged())
+        return;
+    // A typed form is not replaced unasked.
+    if (isChanged()
+        && !d.questionDefaultNo(QStringLiteral("Il modello F24 EP sullo schermo non è stato memorizzato: caricando "
+                                               "quello scelto nell'elenco le modifiche andranno perse.\nContinuare?")))
+        return;
+    // Read afresh: another workstation may have changed it since the list was read.
+    std::optional<QVariantMap> row;
+    if (!dbStep([&] { row = F24EpArchive(m_dm).row(id); }))
+        return;
+    if (!row) {
+        d.warning(QStringLiteral("Il modello F24 EP numero %1 non è più nell'archivio (eliminato da un'altra "
+                                 "postazione?): l'elenco viene aggiornato.")
+                      .arg(id));
+        reopenArchive();
+        return;
+    }
+    bbt_pulepClick();
+    row_loaded = true;
+    m_form->load(*row);
+    m_storedSnapshot = m_form->toRow();
+}
+
+void F24EpEditorPage::bbt_pulepClick()
+{
+    pgc_editep->setCurrentWidget(p_elef24ep);
+    m_form->setId(QString());
+    inserting_ep = false;
+    row_loaded = false;
+    m_form->clearFields(QDate::currentDate());
+    m_storedSnapshot = m_form->toRow();
+}
+
+void F24EpEditorPage::bbt_insepClick()
+{
+    Dialogs &d = Dialogs::get();
+    const std::optional<Decimal> balance = formats::parseAmount(m_form->text(QStringLiteral("edt_tot_imp")));
+    if (!balance || balance->isZero()) {
+        d.warning(QStringLiteral("Verificare importi!"));
+        return;
+    }
+    const QString date = m_form->text(QStringLiteral("mke_dataep"));
+    if (emptyMask(date)) {
+        d.warning(QStringLiteral("Data F24 EP mancante!"));
+        return;
+    }
+    if (!producing_ep && !d.question(QStringLiteral("Confermi Data Versamento ") + date + QStringLiteral("?")))
+        return;
+    inserting_ep = true;
+    m_dm.sblocca(QStringLiteral("1"));
+    int id = 0;
+    // The date and every other field are stored together: a failure stores nothing.
+    if (!storeStep([&] { id = F24EpArchive(m_dm).insert(*m_form); },
+                   [&](const DbError &e) { d.information(QStringLiteral("Inserimento non effettuabile!\n") + e.text()); })) {
+        inserting_ep = false;
+        return;
+    }
+    m_form->setId(QString::number(id));
+    afterStore();
+}
+
+void F24EpEditorPage::bbt_modepClick()
+{
+    Dialogs &d = Dialogs::get();
+    if (m_form->id().isEmpty()) {
+        d.warning(QStringLiteral("Selezionare prima il modello F24 EP da modificare!"));
+        return;
+    }
+    const QString date = m_form->text(QStringLiteral("mke_dataep"));
+    if (emptyMask(date)) {
+        d.warning(QStringLiteral("Data F24 EP mancante!"));
+        return;
+    }
+    if (!inserting_ep && !producing_ep
+        && !d.question(QStringLiteral("Confermi MODIFICA?\nP.S. data versamento ") + date))
+        return;
+    row_loaded = false;
+    m_dm.sblocca(QStringLiteral("1"));
+    if (!storeStep([&] { F24EpArchive(m_dm).update(*m_form); }, [](const DbError &e) {
+            Dialogs::get().warning(QStringLiteral("ATTENZIONE, operazione non effettuabile... Comunicare al servizio "
+                                                  "assistenza la seguente dicitura: \n")
+                                   + e.text());
+        }))
+        return;
+    afterStore();
+}
+
+// The end of an insert or an update: the list shows the stored form, the print is
+// offered, the editor is cleared.
+void F24EpEditorPage::afterStore()
+{
+    row_loaded = false;
+    m_storedSnapshot = m_form->toRow();
+    positionArchive(m_form->id());
+    if (!producing_ep && Dialogs::get().question(QStringLiteral("Stampare F24 EP?")))
+        bbt_staf24epClick();
+    bbt_pulepClick();
+}
+
+void F24EpEditorPage::bbt_delepClick()
+{
+    Dialogs &d = Dialogs::get();
+    if (m_form->id().isEmpty()) {
+        d.warning(QStringLiteral("Selezionare prima il modello F24 EP da eliminare!"));
+        return;
+    }
+    if (!d.questionDefaultNo(QStringLiteral("Confermi ELIMINAZIONE?")))
+        return;
+    m_dm.sblocca(QStringLiteral("1"));
+    try {
+        F24EpArchive(m_dm).remove(m_form->id());
+    } catch (const DbError &e) {
+        d.information(QStringLiteral("Eliminazione non effettuabile!\n") + e.text());
+        return;
+    }
+    reopenArchive();
+    bbt_pulepClick();
+}
+
+void F24EpEditorPage::BitBtn11Click()
+{
+    Dialogs &d = Dialogs::get();
+    if (!d.questionDefaultNo(QStringLiteral("Confermi l'eliminazione di tutti gli F24 EP?"))
+        || !d.questionDefaultNo(QStringLiteral("Proseguendo tutti gli F24 EP memorizzati verranno elimnati... Confermare?")))
+        return;
+    m_dm.sblocca(QStringLiteral("1"));
+    try {
+        F24EpArchive(m_dm).removeAll();
+    } catch (const EmptyTableFailed &f) {
+        d.information(f.message());
+        reopenArchive();
+        return;
+    }
+    reopenArchive();
+    bbt_pulepClick();
+}
+
+void F24EpEditorPage::Label119Click()
+{
+    // Production writes one order per entry, each after a carriage return.
+    QString notes = m_form->text(QStringLiteral("edt_note_edit"));
+    notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Dialogs::get().plain(notes.trimmed());
+}
+
+bool F24EpEditorPage::sbt_filtri_f24epClick()
+{
+    const F24EpFilter f = filter();
+    if (const QString problem = f24ep::filterProblem(f); !problem.isEmpty()) {
+        Dialogs::get().plain(problem);
+        return false;
+    }
+    const bool ok = dbStep([&] { F24EpArchive(m_dm).openFiltered(f); });
+    dbg_f24ep->refresh();
+    return ok;
+}
+
+void F24EpEditorPage::BitBtn5Click()
+{
+    mke_dal->setMaskText(QString());
+    mke_al->setMaskText(QString());
+    sbt_filtri_f24epClick();
+}
+
+void F24EpEditorPage::BitBtn6Click()
+{
+    edt_cerca_note->clear();
+    sbt_filtri_f24epClick();
+}
+
+void F24EpEditorPage::lbl_anno_precClick()
+{
+    const int y = QDate::currentDate().year() - 1;
+    if (!Dialogs::get().question(QStringLiteral("Inserire in automatico le date dal 01/01/%1 al 31/12/%1").arg(y)))
+        return;
+    mke_dal->setMaskText(QStringLiteral("01/01/%1").arg(y));
+    mke_al->setMaskText(QStringLiteral("31/12/%1").arg(y));
+}
+
+// Lookups: a press marks its line among the buttons of its kind; a pick fills the marked line.
+
+void F24EpEditorPage::mark(const QString &button)
+{
+    const QChar kind = button.at(4);
+    unmarkAll(kind);
+    if (QToolButton *b = m_lookups.value(button))
+        b->setText(kMarked);
+}
+
+void F24EpEditorPage::unmarkAll(QChar kind)
+{
+    for (int line = 1; line <= f24ep::kLines; ++line)
+        m_lookups.value(buttonName(kind, line))->setText(kUnmarked);
+}
+
+int F24EpEditorPage::markedLine(QChar kind) const
+{
+    for (int line = 1; line <= f24ep::kLines; ++line)
+        if (m_lookups.value(buttonName(kind, line))->text() == kMarked)
+            return line;
+    return 0;
+}
+
+void F24EpEditorPage::showPick(QWidget *page)
+{
+    pgc_editep->setTabVisible(pgc_editep->indexOf(page), true);
+    pgc_editep->setCurrentWidget(page);
+}
+
+void F24EpEditorPage::hidePick(QWidget *page)
+{
+    pgc_editep->setCurrentWidget(p_elef24ep);
+    pgc_editep->setTabVisible(pgc_editep->indexOf(page), false);
+}
+
+bool F24EpEditorPage::closeLookup()
+{
+    bool closed = false;
+    for (QWidget *p : {p_tribep, p_comep, p_reg}) {
+        const int i = pgc_editep->indexOf(p);
+        if (pgc_editep->isTabVisible(i)) {
+            pgc_editep->setTabVisible(i, false);
+            closed = true;
+        }
+    }
+    if (closed) {
+        unmarkAll(kTaxKind);
+        unmarkAll(kEntityKind);
+        pgc_editep->setCurrentWidget(p_elef24ep);
+    }
+    return closed;
+}
+
+void F24EpEditorPage::taxCodeLookup()
+{
+    const QString name = sender() ? sender()->objectName() : QString();
+    const int line = name.mid(5).toInt();
+    mark(name);
+    ShowTaxCodesForSection(m_form->text(lineControl("sez", line)));
+}
+
+void F24EpEditorPage::ShowTaxCodesForSection(const QString &section)
+{
+    const bool reopened = section.trimmed().isEmpty()
+                              ? SMDBGrid2->reopen(QStringLiteral("select sez, sezione, codice, tributo, id from modalita "
+                                                                 "ORDER BY sez,sezione,codice"))
+                              : SMDBGrid2->reopen(QStringLiteral("select sez, sezione, codice, tributo, id from modalita "
+                                                                 "where upper(sezione)=? ORDER BY sez,sezione,codice"),
+                                                  {section.toUpper()});
+    if (reopened)
+        showPick(p_tribep);
+}
+
+void F24EpEditorPage::SMDBGrid2CellClick()
+{
+    if (!m_dm.t_mod.isOpen() || m_dm.t_mod.isEmpty())
+        return;
+    if (const int line = markedLine(kTaxKind))
+        m_form->setText(lineControl("trib", line), m_dm.t_mod.value(QStringLiteral("codice")).toString());
+    unmarkAll(kTaxKind);
+    hidePick(p_tribep);
+}
+
+void F24EpEditorPage::entityCodeLookup()
+{
+    const QString name = sender() ? sender()->objectName() : QString();
+    const int line = name.mid(5).toInt();
+    mark(name);
+    LookupEntityCode(m_form->text(lineControl("sez", line)));
+}
+
+void F24EpEditorPage::LookupEntityCode(const QString &section)
+{
+    Dialogs &d = Dialogs::get();
+    const QString s = section.trimmed();
+    if (s.isEmpty()) {
+        d.information(QStringLiteral("Indicare prima la sezione!"));
+        return;
+    }
+    const QChar letter = s.at(0);
+    const char *office = letter == QLatin1Char('I')   ? "sede_inps"
+                         : letter == QLatin1Char('N') ? "sede_inail"
+                         : letter == QLatin1Char('Q') ? "sede_inail2"
+                                                      : nullptr;
+    if (office) {
+        QVariantMap ente;
+        if (!dbStep([&] { ente = EnteArchive(m_dm).row(); }))
+            return;
+        if (const int line = markedLine(kEntityKind))
+            m_form->setText(lineControl("ente", line), ente.value(QLatin1String(office)).toString());
+        unmarkAll(kEntityKind);
+    } else if (letter == QLatin1Char('F')) {
+        d.information(QStringLiteral("Non è necessario indicare alcun dato se la sezione è \"F) ERARIO\""));
+    } else if (letter == QLatin1Char('W')) {
+        d.information(QStringLiteral("Per la sezione \"W) Contributi Fondi Pensione T.AA.\" indicare il codice "
+                                     "manualmente!"));
+    } else if (letter == QLatin1Char('R')) {
+        dbg_reg->refresh();
+        showPick(p_reg);
+    } else if (letter == QLatin1Char('S')) {
+        // A search made for an earlier pick stays; otherwise the whole list, placeholders left out.
+        if (!m_municipalitiesSearched && !SMDBGrid3->reopen(kMunicipalities))
+            return;
+        SMDBGrid3->refresh();
+        showPick(p_comep);
+    }
+}
+
+void F24EpEditorPage::SMDBGrid3CellClick()
+{
+    if (!m_dm.t_com.isOpen() || m_dm.t_com.isEmpty())
+        return;
+    if (const int line = markedLine(kEntityKind))
+        m_form->setText(lineControl("ente", line), m_dm.t_com.value(QStringLiteral("id")).toString());
+    unmarkAll(kEntityKind);
+    hidePick(p_comep);
+}
+
+void F24EpEditorPage::dbg_regCellClick()
+{
+    if (!m_dm.t_reg.isOpen() || m_dm.t_reg.isEmpty())
+        return;
+    const QString id = m_dm.t_reg.value(QStringLiteral("id")).toString().trimmed();
+    if (const int line = markedLine(kEntityKind))
+        m_form->setText(lineControl("ente", line), id.size() == 1 ? QStringLiteral("0") + id : id);
+    unmarkAll(kEntityKind);
+    hidePick(p_reg);
+}
+
+void F24EpEditorPage::sbt_ccom_epClick()
+{
+    m_municipalitiesSearched = SMDBGrid3->reopen(
+        QStringLiteral("select ID, Reg, Comune, Coreg from comuni WHERE Reg<>'' AND id<>'0' AND "
+                       "LOWER(comune) LIKE '%' || CAST(? AS VARCHAR(200)) || '%' ORDER BY Reg,Comune"),
+        {edt_ccom_ep->text().toLower()});
+}
+
+// Printing, the summaries and the telematic file.
+
+void F24EpEditorPage::bbt_staf24epClick()
+{
+    Dialogs &d = Dialogs::get();
+    if (m_form->id().isEmpty()) {
+        d.information(QStringLiteral("Selezionare prima il modello F24 EP da stampare!"));
+        return;
+    }
+    if (row_loaded && !d.question(QStringLiteral("Stampare F24 EP?")))
+        return;
+    // The paper shows the stored form, as the archive holds it now.
+    std::optional<QVariantMap> row;
+    QVariantMap ente;
+    if (!dbStep([&] {
+            row = F24EpArchive(m_dm).row(m_form->id().toInt());
+            ente = EnteArchive(m_dm).row();
+        }))
+        return;
+    if (!row) {
+        d.warning(F24EpArchive::goneMessage(m_form->id()));
+        return;
+    }
+    F24EpReport report({*row}, ente, ckb_data_sta3->isChecked());
+    m_preview(report, QStringLiteral("Modello F24"), QStringLiteral("F24EP-") + m_form->id() + QStringLiteral(".pdf"));
+    bbt_onlineClick();
+    // The list shows the whole archive again.
+    dbStep([&] { F24EpArchive(m_dm).openList(); });
+    dbg_f24ep->refresh();
+    if (row_loaded)
+        bbt_pulepClick();
+}
+
+void F24EpEditorPage::bbt_onlineClick()
+{
+    Dialogs &d = Dialogs::get();
+    if (m_form->id().isEmpty()) {
+        d.information(QStringLiteral("Selezionare prima il modello F24 EP da stampare!"));
+        return;
+    }
+    if (!d.question(QStringLiteral("Creare il file per la trasmissione online dell'F24 EP?")))
+        return;
+    QVariantMap ente;
+    if (!dbStep([&] { ente = EnteArchive(m_dm).row(); }))
+        return;
+    // Empty sections are written as a blank, and shown so; not a change of the user's.
+    const bool unchanged = !isChanged();
+    for (int line = 1; line <= f24ep::kLines; ++line)
+        if (m_form->text(lineControl("sez", line)).isEmpty())
+            m_form->setText(lineControl("sez", line), QStringLiteral(" "));
+    if (unchanged)
+        m_storedSnapshot = m_form->toRow();
+    const f24online::Result file =
+        f24eponline::build([this](const QString &column) { return m_form->columnText(column); }, ente);
+    if (!file.ok()) {
+        d.error(file.error);
+        return;
+    }
+    const QString proposed = installpaths::f24OnlineDir(m_dm.drive) + f24eponline::proposedName(m_form->id());
+    const QString path = d.saveFileName(QStringLiteral("Salva file F24"), proposed, QStringLiteral("File di F24 (*.f24)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    bool written;
+    {
+        BusyScope busy;
+        written = f24online::writeFile(path, file.bytes, &error);
+    }
+    if (!written) {
+        d.error(error);
+        return;
+    }
+    d.information(QStringLiteral("File creato correttamente!"));
+}
+
+void F24EpEditorPage::BitBtn4Click()
+{
+    if (!sbt_filtri_f24epClick())
+        return;
+    const F24EpFilter f = filter();
+    QList<f24ep::CodeTotal> totals;
+    QVariantMap ente;
+    dbg_f24ep->hide();
+    const bool ok = dbStep([&] {
+        totals = F24EpSummaries(m_dm).totals(f, ckb_doppi->isChecked());
+        ente = EnteArchive(m_dm).row();
+    });
+    dbg_f24ep->show();
+    if (!ok)
+        return;
+    F24EpSummaryReport report = F24EpSummaryReport::forTotals(f24ep::bodyHeading(ente), f24ep::totalsTitle(f), totals);
+    m_preview(report, QStringLiteral("Stampa Codici Vozorod"), QStringLiteral("Riepilogo-tributi.pdf"));
+}
+
+void F24EpEditorPage::BitBtn8Click()
+{
+    Dialogs &d = Dialogs::get();
+    const F24EpFilter f = filter();
+    if (f.code.isEmpty()) {
+        d.warning(QStringLiteral("Selezionare prima il Tributo da stampare!"));
+        return;
+    }
+    if (!d.question(QStringLiteral("1) verificare che tutti gli F24 del periodo digitato siano presenti\n"
+                                   "2) verificare che non vi siano F24 duplicati\nProseguire con la stampa?")))
+        return;
+    if (!sbt_filtri_f24epClick())
+        return;
+    QList<f24ep::CodeLine> lines;
+    QVariantMap ente;
+    if (!dbStep([&] {
+            lines = F24EpSummaries(m_dm).codeLines(f);
+            ente = EnteArchive(m_dm).row();
+        }))
+        return;
+    F24EpSummaryReport report = F24EpSummaryReport::forCode(f24ep::bodyHeading(ente), f24ep::codeTitle(f), f.code, lines);
+    QString fileCode = f.code;
+    fileCode.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+    m_preview(report, QStringLiteral("Stampa riepilogo"), QStringLiteral("Riepilogo-") + fileCode + QStringLiteral(".pdf"));
+}

@@ -1,0 +1,175 @@
+#include "f24eponline.h"
+
+#include "f24eplines.h"
+#include "fixedrecord.h"
+#include "formats.h"
+
+#include <QDate>
+
+namespace f24eponline {
+
+namespace {
+
+using fixedrecord::Record;
+using Form = std::function<QString(const QString &column)>;
+
+constexpr int IbanLength = 27;
+
+// What the records take from the paying body and the form's header.
+struct Payment {
+    QString cf, denom, iban, mail;
+    QDate date;
+    qint64 balance; // cents, above zero
+};
+
+// M and V open alike: type, the body's tax code cut to 11, one payment, blanks up
+// to the letter that tells the record's kind.
+void opening(Record &r, char type, const QString &cf, int kindPos, const char *kind)
+{
+    r.lit(1, QByteArray(1, type));
+    r.first(2, 11, cf, QStringLiteral("cf"));
+    r.blanks(13, 5);
+    r.lit(18, "00000001");
+    r.blanks(26, kindPos - 26);
+    r.lit(kindPos, kind);
+}
+
+QByteArray recordA(const Payment &p, QString &error)
+{
+    Record a('A', error);
+    a.lit(1, "A              F24EP14");
+    a.text(23, 16, p.cf, "cf");
+    a.blanks(39, 177);
+    a.first(216, 60, p.denom, "denom");
+    a.blanks(276, 246);
+    a.lit(522, "001");
+    a.lit(525, "001");
+    a.blanks(528, 100);
+    a.lit(628, "1");
+    a.blanks(629, 1269);
+    a.lit(1898, "A");
+    return a.finish();
+}
+
+QByteArray recordM(const Payment &p, const Form &form, QString &error)
+{
+    Record m('M', error);
+    opening(m, 'M', p.cf, 91, "E");
+    m.blanks(92, 426);
+    m.first(518, 55, p.denom, "denom");
+    m.text(573, 2, form("codice_altri"), "codice_altri");
+    m.text(575, 16, form("cf_altri"), "cf_altri");
+    m.blanks(591, 1177);
+    m.lit(1768, "14");
+    m.first(1770, 11, p.cf, "cf");
+    // The treasury account: country, check digits and CIN of the IBAN, then its account number.
+    m.lit(1781, "IT");
+    m.text(1783, 2, p.iban.mid(2, 2), "cc_banca");
+    m.text(1785, 1, p.iban.mid(4, 1), "cc_banca");
+    m.lit(1786, "01000");
+    m.lit(1791, "03245");
+    m.text(1796, 12, p.iban.mid(15, 12), "cc_banca");
+    m.blanks(1808, 1);
+    m.text(1809, 60, p.mail, "mail");
+    m.lit(1869, "EURO");
+    m.text(1873, 15, formats::formatAmount(Decimal(p.balance, 2), true), "tot_imp");
+    m.text(1888, 10, p.date.toString(QStringLiteral("dd-MM-yyyy")), "data");
+    m.lit(1898, "A");
+    return m.finish();
+}
+
+// V up to the final balance's second place, which finishFile writes.
+void writeV(Record &v, const Payment &p, const Form &form)
+{
+    opening(v, 'V', p.cf, 90, "D");
+    v.text(91, 3, form("cod_uff"), "cod_uff");
+    v.zeros(94, 11, form("cod_atto"), "cod_atto");
+    v.text(105, 18, form("id_trib_loc"), "id_trib_loc");
+    for (int n = 1; n <= f24ep::kLines; ++n) {
+        const int pos = 123 + 71 * (n - 1);
+        const auto col = [n](const char *prefix) { return QLatin1String(prefix) + QString::number(n); };
+        v.text(pos, 1, form(col("sez")).left(1), col("sez"));
+        v.text(pos + 1, 6, form(col("trib")), col("trib"));
+        v.text(pos + 7, 5, form(col("ente")), col("ente"));
+        v.text(pos + 12, 17, form(col("ei")), col("ei"));
+        v.text(pos + 29, 6, form(col("mm")), col("mm"));
+        v.text(pos + 35, 6, form(col("aa")), col("aa"));
+        v.amount(pos + 41, form(col("imp")), col("imp"));
+        v.amount(pos + 56, form(col("cred")), col("cred"));
+    }
+    v.blanks(1685, 58);
+    v.amount(1743, form("tot_deb"), "tot_deb");
+    v.amount(1758, form("tot_cred"), "tot_cred");
+    v.lit(1773, "P");
+    v.amount(1774, form("tot_imp"), "tot_imp");
+    v.blanks(1789, 4);
+}
+
+// Cents of a value the records have already accepted.
+qint64 centsOf(const QString &text)
+{
+    qint64 c = 0;
+    QString ignored;
+    fixedrecord::amountCents(text, QString(), &c, &ignored);
+    return c;
+}
+
+// The totals must be those of the lines: the tax authority adds them up again.
+QString totalsMismatch(const Form &form)
+{
+    qint64 debit = 0, credit = 0;
+    for (int n = 1; n <= f24ep::kLines; ++n) {
+        debit += centsOf(form(QStringLiteral("imp%1").arg(n)));
+        credit += centsOf(form(QStringLiteral("cred%1").arg(n)));
+    }
+    const std::pair<const char *, qint64> checks[] = {{"tot_deb", debit}, {"tot_cred", credit}, {"tot_imp", debit - credit}};
+    for (const auto &[column, computed] : checks) {
+        const qint64 stated = centsOf(form(QLatin1String(column)));
+        if (stated != computed)
+            return fixedrecord::mismatchText(QLatin1String(column), stated, computed);
+    }
+    return QString();
+}
+
+} // namespace
+
+f24online::Result build(const Form &form, const QVariantMap &ente)
+{
+    const auto e = [&](const char *column) {
+        const QVariant v = ente.value(QLatin1String(column));
+        return v.isNull() ? QString() : v.toString();
+    };
+    const auto refuse = [](const QString &message) { return f24online::Result{QByteArray(), message}; };
+
+    Payment p{e("cf"), e("denom"), e("cc_banca"), e("mail"), QDate(), 0};
+    p.date = QDate::fromString(form("data"), QStringLiteral("dd/MM/yyyy"));
+    if (!p.date.isValid())
+        return refuse(QStringLiteral("Data del versamento F24 EP mancante o inesistente: file non creato."));
+    if (p.iban.size() != IbanLength)
+        return refuse(QStringLiteral("Il conto di tesoreria (IBAN) dell'ente deve essere di %1 caratteri, "
+                                     "\"%2\" ne ha %3: file non creato.")
+                          .arg(IbanLength)
+                          .arg(p.iban)
+                          .arg(p.iban.size()));
+    QString error;
+    if (!fixedrecord::amountCents(form("tot_imp"), QStringLiteral("tot_imp"), &p.balance, &error))
+        return refuse(error);
+    // The file has a sign for a payment only: nothing to pay, or a credit, has no place in it.
+    if (p.balance <= 0)
+        return refuse(QStringLiteral("Il saldo finale deve essere maggiore di zero: file non creato."));
+
+    QByteArray head = recordA(p, error);
+    head += recordM(p, form, error);
+    Record v('V', error);
+    writeV(v, p, form);
+    const QByteArray bytes = fixedrecord::finishFile(head, v, form("tot_imp"), QStringLiteral("tot_imp"), p.date, error,
+                                                     [&] { return totalsMismatch(form); });
+    return f24online::Result{bytes, error};
+}
+
+QString proposedName(const QString &id)
+{
+    return QStringLiteral("F24EP-") + id + QStringLiteral(".f24");
+}
+
+} // namespace f24eponline

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "f24online.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+// The F24 EP online file: records A, M, V, Z of 1,898 Windows-1252 characters,
+// each closed by CR LF, written with f24online::writeFile.
+namespace f24eponline {
+
+// form: the editor's text of a column of table f24_ep, by lower-case column name.
+// ente: the paying body's row, lower-case column name -> value (invalid = NULL).
+f24online::Result build(const std::function<QString(const QString &column)> &form, const QVariantMap &ente);
+
+// "F24EP-7.f24" for form 7.
+QString proposedName(const QString &id);
+
+} // namespace f24eponline
