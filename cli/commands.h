@@ -35,6 +35,13 @@ bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err);
 OptionRules f24Options();
 int f24(const QString &drive, const Options &options, QTextStream &out, QTextStream &err);
 
+// "f24ep file --id N --out FILE": the telematic file of a stored F24 EP.
+// "f24ep pdf --id N[,M...] [--no-data] --out FILE": the printed forms.
+// "f24ep summary [--from D --to D] [--notes T] (--all-codes [--skip-duplicates] | --code C) --out FILE.pdf":
+// the archive's summaries, each line also on standard output.
+OptionRules f24epOptions();
+int f24ep(const QString &drive, const Options &options, QTextStream &out, QTextStream &err);
+
 // "import --source S [--file F] [--year Y] [--distinta N] [--from N --to N] [--sheet S] [--model f24|ep]":
 // the payment-order list of a source, as the import page loads and checks it.
 OptionRules importOptions();

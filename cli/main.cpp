@@ -14,6 +14,10 @@ const char *kUsage =
     "     versia-cli [--root CARTELLA] upgrade\n"
     "     versia-cli [--root CARTELLA] f24 file --id N --out FILE\n"
     "     versia-cli [--root CARTELLA] f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE\n"
+    "     versia-cli [--root CARTELLA] f24ep file --id N --out FILE\n"
+    "     versia-cli [--root CARTELLA] f24ep pdf --id N[,M...] [--no-data] --out FILE\n"
+    "     versia-cli [--root CARTELLA] f24ep summary [--from gg/mm/aaaa --to gg/mm/aaaa] [--notes TESTO]\n"
+    "                (--all-codes [--skip-duplicates] | --code CODICE) --out FILE.pdf\n"
     "     versia-cli [--root CARTELLA] import --source FONTE [--file FILE] [--year ANNO] [--distinta N]\n"
     "                [--from N --to N] [--sheet FOGLIO] [--model f24|ep]\n"
     "     versia-cli --help\n";
@@ -29,6 +33,15 @@ const char *kHelp =
     "  f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE\n"
     "            gli F24 indicati in PDF: il modello dell'anteprima, oppure con --copies le\n"
     "            tre copie; --nome-ds stampa il nome del dirigente, --data la data\n"
+    "  f24ep file --id N --out FILE\n"
+    "            scrive il file telematico dell'F24 EP memorizzato numero N\n"
+    "  f24ep pdf --id N[,M...] [--no-data] --out FILE\n"
+    "            gli F24 EP indicati in PDF, con la data di versamento salvo --no-data\n"
+    "  f24ep summary [--from gg/mm/aaaa --to gg/mm/aaaa] [--notes TESTO] --out FILE.pdf\n"
+    "            con --all-codes [--skip-duplicates]: il totale versato per ogni codice tributo\n"
+    "            (righe \"codice<TAB>importo\", poi \"TOTALE GENERALE<TAB>importo\"); con --code C:\n"
+    "            gli importi del codice F24 EP per F24 EP (righe \"gg/mm/aaaa<TAB>importo\", poi\n"
+    "            \"TOTALE TRIBUTO<TAB>importo\"); il riepilogo anche in PDF\n"
     "  import --source FONTE ...\n"
     "            l'elenco dei mandati di una fonte, controllato come nella pagina di importazione:\n"
     "            FONTE axios, axios-impegni, argo-file, sidi, sidi-impegni, emilia-romagna (con\n"
@@ -81,6 +94,8 @@ int main(int argc, char *argv[])
     cli::OptionRules rules;
     if (command == QLatin1String("f24"))
         rules = cli::f24Options();
+    else if (command == QLatin1String("f24ep"))
+        rules = cli::f24epOptions();
     else if (command == QLatin1String("import"))
         rules = cli::importOptions();
     else if (!command.isNull() && command != QLatin1String("init") && command != QLatin1String("upgrade"))
@@ -106,6 +121,8 @@ int main(int argc, char *argv[])
 
     if (command == QLatin1String("f24"))
         return cli::f24(drive, options, out, err);
+    if (command == QLatin1String("f24ep"))
+        return cli::f24ep(drive, options, out, err);
     if (command == QLatin1String("import"))
         return cli::import(drive, options, out, err);
     if (command == QLatin1String("init"))

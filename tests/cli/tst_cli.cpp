@@ -1,6 +1,8 @@
 // versia-cli as an administrator runs it.
 
 #include "datamodule.h"
+#include "f24eparchive.h"
+#include "f24epform.h"
 #include "f24form.h"
 #include "installpaths.h"
 #include "pdftext.h"
@@ -103,6 +105,28 @@ void installWithForm(const QString &root)
     d.runCommand(F24Form::updateSql(), form.updateParameters());
 }
 
+// An installation made by init holding three F24 EP forms (1 and 2 alike, both of 10/02/2026).
+void installWithEpForms(const QString &root)
+{
+    const QString drive = root + "/";
+    QCOMPARE(cli({"init", "--root", root}).code, 0);
+    DataModule d;
+    d.db.setDatabaseName(installpaths::databaseFile(drive));
+    d.db.connect();
+    d.runCommand("UPDATE ente SET cf='97000000001', denom='SCUOLA', cc_banca='IT60X0542811101000000123456'");
+    const std::tuple<const char *, const char *, const char *> forms[] = {
+        {"10/02/2026", "100E", "10"}, {"10/02/2026", "100E", "10"}, {"12/03/2026", "381E", "1.234,5"}};
+    for (const auto &[date, code, amount] : forms) {
+        F24EpForm form;
+        form.clearFields(QDate(2026, 1, 1));
+        form.setText("mke_dataep", date);
+        form.setText("edt_sez1", "F) ERARIO");
+        form.setText("edt_trib1", code);
+        form.setText("edt_imp1", amount);
+        F24EpArchive(d).insert(form);
+    }
+}
+
 // Names removed from a folder while it was watched (Linux: inotify); a file replaced by
 // a rename over it is not among them.
 class RemovalWatch
@@ -176,6 +200,9 @@ private slots:
     void pdfReplacedWhole_data();
     void pdfReplacedWhole();
     void upgradeRaceThroughServer();
+    void f24epCommands();
+    void f24epRefusals_data();
+    void f24epRefusals();
     void importSidi();
     void importRefusals_data();
     void importRefusals();
@@ -495,6 +522,89 @@ void tst_Cli::f24FileAndPdf()
     r = cli({"--root", dir.path(), "f24", "file", "--id", "1", "--out", dir.filePath("missing/uno.f24")});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(dir.filePath("missing/uno.f24")), qPrintable(r.err));
+}
+
+void tst_Cli::f24epCommands()
+{
+    QTemporaryDir dir;
+    installWithEpForms(dir.path());
+    const QString file = dir.filePath("ep.f24");
+    Run r = cli({"--root", dir.path(), "f24ep", "file", "--id", "3", "--out", file});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, "File telematico scritto: " + file + "\n");
+    const QByteArray bytes = readFile(file);
+    QCOMPARE(bytes.size(), 7600);
+    QCOMPARE(bytes.mid(3800 + 1772, 16), QByteArray("P000000000123450"));
+    QCOMPARE(bytes.mid(1900 + 1872, 15), QByteArray("1.234,50       "));
+
+    const QString pdf = dir.filePath("ep.pdf");
+    r = cli({"--root", dir.path(), "f24ep", "pdf", "--id", "1,3", "--out", pdf});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(pdfPages(pdf), 2);
+    QVERIFY(QRegularExpression("12\\s+03\\s+2026").match(pdfText(pdf)).hasMatch());
+    r = cli({"--root", dir.path(), "f24ep", "pdf", "--id", "3", "--no-data", "--out", pdf});
+    QCOMPARE(r.code, 0);
+    QVERIFY(!QRegularExpression("12\\s+03\\s+2026").match(pdfText(pdf)).hasMatch());
+
+    const QString summary = dir.filePath("riepilogo.pdf");
+    r = cli({"--root", dir.path(), "f24ep", "summary", "--all-codes", "--skip-duplicates", "--out", summary});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 17); // the 16 codes, zero totals included, then the total
+    QCOMPARE(lines.first(), QString("100E\t10,00"));
+    QVERIFY(lines.contains("381E\t1234,50"));
+    QVERIFY(lines.contains("DM10\t0,00"));
+    QCOMPARE(lines.last(), QString("TOTALE GENERALE\t1244,50"));
+    QVERIFY(pdfText(summary).contains("TOTALE GENERALE"));
+
+    r = cli({"--root", dir.path(), "f24ep", "summary", "--code", "100E", "--from", "01/01/2026", "--to", "28/02/2026",
+             "--out", summary});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QString("10/02/2026\t10,00\n10/02/2026\t10,00\nTOTALE TRIBUTO\t20,00\n"));
+    QVERIFY(pdfText(summary).contains("RIEPILOGO VERSAMENTI TRIBUTO [100E] dal 01/01/2026 al 28/02/2026"));
+    r = cli({"--root", dir.path(), "f24ep", "summary", "--code", "100e", "--out", summary});
+    QCOMPARE(r.out, QString("TOTALE TRIBUTO\t0,00\n")); // codes compare exactly
+}
+
+void tst_Cli::f24epRefusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no such form") << QStringList{"file", "--id", "9"} << 1 << "F24 EP numero 9 non trovato.";
+    QTest::newRow("two forms in one file") << QStringList{"file", "--id", "1,2"} << 2 << "un F24 EP alla volta";
+    QTest::newRow("flag of another command") << QStringList{"file", "--id", "1", "--no-data"} << 2 << "--no-data";
+    QTest::newRow("summary of nothing") << QStringList{"summary"} << 2 << "Indicare --all-codes oppure --code.";
+    QTest::newRow("both summaries") << QStringList{"summary", "--all-codes", "--code", "100E"} << 2 << "oppure";
+    QTest::newRow("one date") << QStringList{"summary", "--all-codes", "--from", "01/01/2026"} << 2
+                              << "Le date devono esserci entrambe o nessuna!";
+    QTest::newRow("end before start") << QStringList{"summary", "--code", "100E", "--from", "02/01/2026", "--to",
+                                                     "01/01/2026"}
+                                      << 2 << "precedente";
+    QTest::newRow("no such day") << QStringList{"summary", "--all-codes", "--from", "31/02/2026", "--to", "01/03/2026"}
+                                 << 2 << "non esiste";
+    QTest::newRow("skip with one code") << QStringList{"summary", "--code", "100E", "--skip-duplicates"} << 2
+                                        << "--skip-duplicates";
+}
+
+void tst_Cli::f24epRefusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    static QTemporaryDir dir;
+    static bool installed = false;
+    if (!installed) {
+        installWithEpForms(dir.path());
+        installed = true;
+    }
+    const QString target = dir.filePath("out.x");
+    const Run r = cli(QStringList{"--root", dir.path(), "f24ep"} + args + QStringList{"--out", target});
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+    QVERIFY(!QFile::exists(target));
 }
 
 void tst_Cli::pdfReplacedWhole_data()
