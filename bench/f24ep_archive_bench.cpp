@@ -1,0 +1,119 @@
+// The F24 EP archive with 10,000 stored forms of 22 lines each: the total paid per
+// tax code over all of them and the 16 delivered codes ("Riepilogo totale di tutti
+// i Vozorod", goal at most 1 s), and loading one form into the editor's working
+// copy (goal at most 100 ms). Cold (the first after connecting) and warm (median).
+//
+// Usage: f24ep_archive_bench [runs]   (default 9); runs headless.
+
+#include "datamodule.h"
+#include "deliveredschema.h"
+#include "f24eparchive.h"
+#include "f24epform.h"
+#include "f24epsummary.h"
+#include "unitofwork.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+
+const char *const kCodes[] = {"100E", "102E", "110E", "104E", "620E", "381E", "384E", "385E",
+                              "380E", "892E", "DM10", "CXX",  "C10",  "P101", "P708", "P909"};
+
+void fillArchive(DataModule &dm, int forms)
+{
+    UnitOfWork work(dm.db);
+    F24EpForm form;
+    for (int i = 0; i < forms; ++i) {
+        if (i % 50 == 0) { // fifty kinds of form, every line filled
+            form.clearFields(QDate(2026, 1, 1));
+            for (int line = 1; line <= f24ep::kLines; ++line) {
+                form.setText(QString("edt_sez%1").arg(line), "F) ERARIO");
+                form.setText(QString("edt_trib%1").arg(line), kCodes[(i / 50 + line) % 16]);
+                form.setText(QString("edt_ente%1").arg(line), "H501");
+                form.setText(QString("edt_mm%1").arg(line), "0003");
+                form.setText(QString("edt_aa%1").arg(line), "2026");
+                form.setText(QString("edt_imp%1").arg(line), QString("%1,%2").arg(10 + i % 90).arg(line));
+            }
+            form.setText("edt_note_edit", "\r[123 del 15/03/2026] ");
+        }
+        form.setText("mke_dataep", QDate(2020, 1, 1).addDays(i % 2000).toString("dd/MM/yyyy"));
+        QVariantList params = form.updateParameters();
+        params.last() = work.exec("INSERT INTO f24_ep(data) VALUES(current_date) RETURNING id").value(0);
+        work.exec(F24EpForm::updateSql(), params);
+    }
+    work.commit();
+}
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const int runs = argc > 1 ? qMax(3, atoi(argv[1])) : 9;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("EP.FDB");
+    deliveredschema::build(path, "SYSDBA", "masterkey");
+    {
+        DataModule dm;
+        dm.db.setDatabaseName(path);
+        dm.db.setCredentials("SYSDBA", "masterkey");
+        dm.db.connect();
+        QElapsedTimer fill;
+        fill.start();
+        fillArchive(dm, 10000);
+        out << "archive of 10000 f24_ep rows, 22 lines each, built in " << fill.elapsed() << " ms\n";
+    }
+
+    DataModule dm;
+    dm.db.setDatabaseName(path);
+    dm.db.setCredentials("SYSDBA", "masterkey");
+    dm.db.connect();
+
+    auto timed = [](const std::function<void()> &f) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        return t.nsecsElapsed() / 1e6;
+    };
+
+    F24EpSummaries summaries(dm);
+    QList<f24ep::CodeTotal> totals;
+    const double coldTotals = timed([&] { totals = summaries.totals({}, true); });
+    QVector<double> warmTotals;
+    for (int i = 0; i < runs; ++i)
+        warmTotals << timed([&] { totals = summaries.totals({}, i % 2 == 0); });
+    if (totals.size() != 16)
+        qFatal("expected the 16 delivered codes");
+
+    F24EpArchive archive(dm);
+    F24EpForm form;
+    const double coldLoad = timed([&] { archive.load(5000, form); });
+    QVector<double> warmLoad;
+    for (int i = 0; i < runs; ++i)
+        warmLoad << timed([&] {
+            if (!archive.load(10000 - i * 731, form))
+                qFatal("form not found");
+        });
+
+    const double wt = median(warmTotals), wl = median(warmLoad);
+    out << QString("total per tax code, 16 codes over 10000 forms: cold %1 ms, warm median of %2 runs %3 ms (goal <= 1000)\n")
+               .arg(coldTotals, 0, 'f', 1).arg(runs).arg(wt, 0, 'f', 1);
+    out << QString("load one form into the working copy: cold %1 ms, warm median of %2 runs %3 ms (goal <= 100)\n")
+               .arg(coldLoad, 0, 'f', 1).arg(runs).arg(wl, 0, 'f', 1);
+    const bool ok = coldTotals <= 1000 && wt <= 1000 && coldLoad <= 100 && wl <= 100;
+    out << (ok ? "goals met\n" : "GOAL MISSED\n");
+    return ok ? 0 : 1;
+}
