@@ -278,6 +278,8 @@ void F24EditorPage::build()
     comLayout->addWidget(dbg_com);
     pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_trib), false);
     pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_com), false);
+    dbg_mod->setPickList(true);
+    dbg_com->setPickList(true);
 
     auto *bottom = new QGridLayout;
     mke_data = new DateMaskEdit(this);

@@ -185,16 +185,14 @@ QWidget *F24EpEditorPage::buildEditor()
     auto *content = new QWidget;
     auto *v = new QVBoxLayout(content);
 
-    auto *note = new QLabel(QStringLiteral("<b>NOTA:</b> compilare i campi di cui sotto in sequenza, ovvero prima "
-                                           "Sezione, poi Tributo, Codice e cosi via, attenendosi ai dati proposti"),
-                            content);
-    note->setWordWrap(true);
-    v->addWidget(note);
+    v->setContentsMargins(4, 2, 4, 2);
+    v->setSpacing(4);
 
     auto *detail = new QGroupBox(QStringLiteral("DETTAGLIO VERSAMENTO"), content);
     auto *grid = new QGridLayout(detail);
     grid->setHorizontalSpacing(3);
-    grid->setVerticalSpacing(1);
+    grid->setVerticalSpacing(0);
+    grid->setContentsMargins(4, 2, 4, 2);
     const QList<f24ep::LineField> &fields = f24ep::lineFields();
     for (int c = 0; c < fields.size(); ++c)
         grid->addWidget(new QLabel(QString::fromUtf8(fields.at(c).caption), detail), 0, c + 1);
@@ -343,17 +341,17 @@ QWidget *F24EpEditorPage::buildArchive()
     lbl_anno_prec = linkLabel(QStringLiteral("Anno precedente"), filters);
     lbl_anno_prec->setObjectName(QStringLiteral("lbl_anno_prec"));
     lbl_anno_prec->setToolTip(QStringLiteral("Inserisci in automatico le date da Gennaio a Dicembre dell'anno precedente"));
-    dates->addWidget(lbl_anno_prec);
     dates->addStretch();
     g->addLayout(dates, 0, 0, 1, 3);
+    g->addWidget(lbl_anno_prec, 1, 1);
     edt_cerca_note = new QLineEdit(filters);
     edt_cerca_note->setObjectName(QStringLiteral("edt_cerca_note"));
     edt_cerca_note->setMaxLength(150);
     BitBtn6 = button("BitBtn6", QStringLiteral("X"), QStringLiteral("Pulisci note"));
     BitBtn6->setFixedWidth(BitBtn5->width());
-    g->addWidget(new QLabel(QStringLiteral("Note"), filters), 1, 0);
-    g->addWidget(edt_cerca_note, 1, 1);
-    g->addWidget(BitBtn6, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Note"), filters), 2, 0);
+    g->addWidget(edt_cerca_note, 2, 1);
+    g->addWidget(BitBtn6, 2, 2);
     cmb_cerca_trib = new QComboBox(filters);
     cmb_cerca_trib->setObjectName(QStringLiteral("cmb_cerca_trib"));
     cmb_cerca_trib->setEditable(true);
@@ -362,17 +360,17 @@ QWidget *F24EpEditorPage::buildArchive()
     code->addWidget(cmb_cerca_trib);
     code->addWidget(new QLabel(QStringLiteral("(attivo solo nella stampa)"), filters));
     code->addStretch();
-    g->addWidget(new QLabel(QStringLiteral("Tributo"), filters), 2, 0);
-    g->addLayout(code, 2, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Tributo"), filters), 3, 0);
+    g->addLayout(code, 3, 1, 1, 2);
     ckb_doppi = new QCheckBox(QStringLiteral("Escludi F24 con stessa data e stesso importo"), filters);
     ckb_doppi->setObjectName(QStringLiteral("ckb_doppi"));
-    g->addWidget(ckb_doppi, 3, 0, 1, 3);
+    g->addWidget(ckb_doppi, 4, 0, 1, 3);
     sbt_filtri_f24ep = button("sbt_filtri_f24ep", QStringLiteral("Esegui filtri di ricerca"));
     BitBtn4 = button("BitBtn4", QStringLiteral("Riepilogo totale di tutti i Vozorod"));
     BitBtn8 = button("BitBtn8", QStringLiteral("Riepilogo date/importi singolo Tributo"));
-    g->addWidget(sbt_filtri_f24ep, 4, 0, 1, 3);
-    g->addWidget(BitBtn4, 5, 0, 1, 3);
-    g->addWidget(BitBtn8, 6, 0, 1, 3);
+    g->addWidget(sbt_filtri_f24ep, 5, 0, 1, 3);
+    g->addWidget(BitBtn4, 6, 0, 1, 3);
+    g->addWidget(BitBtn8, 7, 0, 1, 3);
     list->addWidget(filters);
 
     p_tribep = page("p_tribep", QStringLiteral("Codici Vozorod"));
@@ -401,6 +399,8 @@ QWidget *F24EpEditorPage::buildArchive()
     (new QVBoxLayout(p_reg))->addWidget(dbg_reg);
     for (QWidget *p : {p_tribep, p_comep, p_reg})
         pgc_editep->setTabVisible(pgc_editep->indexOf(p), false);
+    for (DatasetGrid *g : {SMDBGrid2, SMDBGrid3, dbg_reg})
+        g->setPickList(true);
 
     connect(dbg_f24ep, &DatasetGrid::rowClicked, this, &F24EpEditorPage::dbg_f24epCellClick);
     connect(SMDBGrid2, &DatasetGrid::rowClicked, this, &F24EpEditorPage::SMDBGrid2CellClick);
@@ -453,7 +453,12 @@ void F24EpEditorPage::build()
     ckb_data_sta3->setObjectName(QStringLiteral("ckb_data_sta3"));
     ckb_data_sta3->setChecked(true);
     printBar->addWidget(ckb_data_sta3);
-    printBar->addStretch();
+    auto *note = new QLabel(QStringLiteral("<b>NOTA:</b> compilare i campi di cui sotto in sequenza, ovvero prima "
+                                           "Sezione, poi Tributo, Codice e cosi via, attenendosi ai dati proposti"),
+                            this);
+    note->setWordWrap(true);
+    printBar->addSpacing(12);
+    printBar->addWidget(note, 1);
 
     ScrollBox2 = new QScrollArea(this);
     ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));

@@ -95,6 +95,13 @@ bool actsAsClick(const QKeyEvent *e)
 
 void DatasetGrid::keyPressEvent(QKeyEvent *e)
 {
+    if (m_pickList) {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            clickCurrent();
+        else
+            QTableView::keyPressEvent(e);
+        return;
+    }
     QTableView::keyPressEvent(e);
     if (actsAsClick(e)) {
         m_keyRow = currentIndex().row();
@@ -105,6 +112,8 @@ void DatasetGrid::keyPressEvent(QKeyEvent *e)
 void DatasetGrid::keyReleaseEvent(QKeyEvent *e)
 {
     QTableView::keyReleaseEvent(e);
+    if (m_pickList)
+        return;
     // The release of the key just pressed acts only when the row has moved since.
     if (actsAsClick(e) && (e->isAutoRepeat() || currentIndex().row() != m_keyRow))
         clickCurrent();

@@ -25,6 +25,9 @@ public:
     // The same select and parameters again.
     bool reopenSame();
 
+    // A pick list: the arrow keys only move, Enter picks the row (a click still does).
+    void setPickList(bool pick) { m_pickList = pick; }
+
 signals:
     void rowClicked();
 
@@ -39,5 +42,6 @@ private:
     DatasetModel *m_model;
     QStringList m_sizedFor; // the columns the widths were computed for
     int m_keyRow = -1;      // the row a key press acted on
+    bool m_pickList = false;
     bool m_sizedWithRows = false; // and whether there were rows to measure
 };

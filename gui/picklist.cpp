@@ -8,6 +8,20 @@ PickList::PickList(QWidget *parent) : QComboBox(parent)
     setEditable(true);
     lineEdit()->setReadOnly(true);
     setInsertPolicy(QComboBox::NoInsert);
+    lineEdit()->installEventFilter(this);
+}
+
+bool PickList::eventFilter(QObject *watched, QEvent *e)
+{
+    // A click on the text opens the list, as on the arrow: nothing can be typed there.
+    if (watched == lineEdit() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick))
+        return true;
+    if (watched == lineEdit() && e->type() == QEvent::MouseButtonRelease) {
+        setFocus(Qt::MouseFocusReason);
+        showPopup();
+        return true;
+    }
+    return QComboBox::eventFilter(watched, e);
 }
 
 void PickList::setText(const QString &text)

@@ -428,8 +428,15 @@ void tst_F24EpEditor::entityCodeLookupBySection()
     QStringList sorted = order;
     sorted.sort();
     QCOMPARE(order, sorted);
-    const QString picked = p.data.t_com.value(0, p.data.t_com.fieldIndex("id")).toString();
-    p.click(p.page->SMDBGrid3, 0);
+    // The arrow keys walk the list without picking; Enter picks.
+    DatasetGrid *list = p.page->SMDBGrid3;
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(p.form->text("edt_ente9"), QString());
+    QCOMPARE(p.page->pgc_editep->currentWidget(), p.page->p_comep);
+    const QString picked = p.data.t_com.value(1, p.data.t_com.fieldIndex("id")).toString();
+    QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(p.form->text("edt_ente9"), picked);
     QCOMPARE(p.form->text("edt_ente3"), QString());
 }
