@@ -1,18 +1,23 @@
 // The F24 EP archive with 10,000 stored forms of 22 lines each: the total paid per
 // tax code over all of them and the 16 delivered codes ("Riepilogo totale di tutti
-// i Vozorod", goal at most 1 s), and loading one form into the editor's working
-// copy (goal at most 100 ms). Cold (the first after connecting) and warm (median).
+// i Vozorod", goal at most 1 s), and loading one form (goal at most 100 ms): into
+// the working copy, and as the clerk waits for it, clicked in the editor page's list
+// (read, the 190 controls written, the unsaved-changes snapshot taken). Cold (the
+// first after connecting) and warm (median).
 //
 // Usage: f24ep_archive_bench [runs]   (default 9); runs headless.
 
 #include "datamodule.h"
+#include "datasetgrid.h"
 #include "deliveredschema.h"
+#include "dialogs.h"
 #include "f24eparchive.h"
+#include "f24epeditorpage.h"
 #include "f24epform.h"
 #include "f24epsummary.h"
 #include "unitofwork.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -49,6 +54,26 @@ void fillArchive(DataModule &dm, int forms)
     work.commit();
 }
 
+// No box may open while timing: one would mean the click did not simply load the form.
+class NoDialogs : public Dialogs
+{
+public:
+    void message(const QString &text, Icon, const QString &) override { qFatal("%s", qPrintable(text)); }
+    bool question(const QString &text, const QString &, Default) override { qFatal("%s", qPrintable(text)); }
+    std::optional<QString> input(const QString &caption, const QString &, const QString &) override
+    {
+        qFatal("%s", qPrintable(caption));
+    }
+    QString openFileName(const QString &caption, const QString &, const QString &) override
+    {
+        qFatal("%s", qPrintable(caption));
+    }
+    QString saveFileName(const QString &caption, const QString &, const QString &) override
+    {
+        qFatal("%s", qPrintable(caption));
+    }
+};
+
 double median(QVector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -59,7 +84,9 @@ double median(QVector<double> v)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     const int runs = argc > 1 ? qMax(3, atoi(argv[1])) : 9;
 
@@ -108,12 +135,35 @@ int main(int argc, char *argv[])
                 qFatal("form not found");
         });
 
-    const double wt = median(warmTotals), wl = median(warmLoad);
+    NoDialogs dialogs;
+    Dialogs::install(&dialogs);
+    F24EpEditorPage page(dm);
+    page.resize(1300, 740);
+    page.show();
+    archive.openList();
+    page.showArchiveEnd();
+    auto click = [&](int row) {
+        return timed([&] {
+            page.dbg_f24ep->selectRow(row);
+            page.dbg_f24epCellClick();
+            QCoreApplication::processEvents(); // the controls repaint
+        });
+    };
+    const double coldClick = click(4000);
+    QVector<double> warmClick;
+    for (int i = 0; i < runs; ++i)
+        warmClick << click(9000 - i * 777);
+    if (page.form()->id().isEmpty())
+        qFatal("the page loaded nothing");
+
+    const double wt = median(warmTotals), wl = median(warmLoad), wc = median(warmClick);
     out << QString("total per tax code, 16 codes over 10000 forms: cold %1 ms, warm median of %2 runs %3 ms (goal <= 1000)\n")
                .arg(coldTotals, 0, 'f', 1).arg(runs).arg(wt, 0, 'f', 1);
     out << QString("load one form into the working copy: cold %1 ms, warm median of %2 runs %3 ms (goal <= 100)\n")
                .arg(coldLoad, 0, 'f', 1).arg(runs).arg(wl, 0, 'f', 1);
-    const bool ok = coldTotals <= 1000 && wt <= 1000 && coldLoad <= 100 && wl <= 100;
+    out << QString("a list row clicked in the editor page: cold %1 ms, warm median of %2 runs %3 ms (goal <= 100)\n")
+               .arg(coldClick, 0, 'f', 1).arg(runs).arg(wc, 0, 'f', 1);
+    const bool ok = coldTotals <= 1000 && wt <= 1000 && coldLoad <= 100 && wl <= 100 && coldClick <= 100 && wc <= 100;
     out << (ok ? "goals met\n" : "GOAL MISSED\n");
     return ok ? 0 : 1;
 }

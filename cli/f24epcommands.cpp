@@ -97,12 +97,11 @@ int summary(DataModule &data, const F24EpFilter &filter, bool skipDuplicates, co
     if (!writeReport(report, path, err))
         return 1;
     Decimal sum(0, 2);
+    // Every form that holds the code, also one whose lines of it add up to nothing (an empty line on paper).
     for (const f24ep::CodeLine &l : lines) {
-        // A form whose lines of the code add up to nothing is an empty line on paper: no record.
-        if (!l.amount)
-            continue;
-        output::record(out, {output::date(l.date), output::amount(*l.amount)});
-        sum = sum + *l.amount;
+        const Decimal amount = l.amount.value_or(Decimal(0, 2));
+        output::record(out, {output::date(l.date), output::amount(amount)});
+        sum = sum + amount;
     }
     output::record(out, {QStringLiteral("TOTALE TRIBUTO"), output::amount(sum)});
     return 0;

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,11 +80,12 @@ F24EpEditorPage::F24EpEditorPage(DataModule &dm, QWidget *parent)
     : QWidget(parent), m_dm(dm), m_form(new F24EpForm(this))
 {
     setObjectName(QStringLiteral("p_editep"));
-    m_preview = [](ReportLayout &report, const QString &title, const QString &pdfName) {
-        ReportPreview::run(report, title, pdfName);
+    m_preview = [](ReportLayout &report, const QString &title, const QString &pdfName, bool wholePage) {
+        ReportPreview::run(report, title, pdfName, wholePage);
     };
     build();
     connect(m_form, &F24EpForm::fieldChanged, this, &F24EpEditorPage::showFieldText);
+    bbt_pulepClick(); // a new page holds a cleared form
 }
 
 void F24EpEditorPage::bind(QWidget *w, const QString &name)
@@ -264,6 +266,7 @@ QWidget *F24EpEditorPage::buildEditor()
     cmb_altri->lineEdit()->setMaxLength(2);
     cmb_altri->setEditText(QString());
     cmb_altri->setMinimumContentsLength(3);
+    fieldstyle::offeredList(cmb_altri);
     bind(cmb_altri, QStringLiteral("cmb_altri"));
     o->addWidget(cmb_altri);
     o->addWidget(single("edt_altri", 150, others), 2);
@@ -356,6 +359,7 @@ QWidget *F24EpEditorPage::buildArchive()
     cmb_cerca_trib->setObjectName(QStringLiteral("cmb_cerca_trib"));
     cmb_cerca_trib->setEditable(true);
     cmb_cerca_trib->lineEdit()->setMaxLength(10);
+    fieldstyle::offeredList(cmb_cerca_trib);
     auto *code = new QHBoxLayout;
     code->addWidget(cmb_cerca_trib);
     code->addWidget(new QLabel(QStringLiteral("(attivo solo nella stampa)"), filters));
@@ -492,7 +496,20 @@ void F24EpEditorPage::build()
 
 bool F24EpEditorPage::eventFilter(QObject *watched, QEvent *e)
 {
-    if (e->type() == QEvent::FocusIn) {
+    // Only the user entering a field proposes its default: focus coming back after a
+    // message or from another window leaves what is there.
+    const auto entered = [e] {
+        switch (static_cast<QFocusEvent *>(e)->reason()) {
+        case Qt::MouseFocusReason:
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            return true;
+        default:
+            return false;
+        }
+    };
+    if (e->type() == QEvent::FocusIn && entered()) {
         const QDate today = QDate::currentDate();
         if (watched == mke_dal && emptyMask(mke_dal->maskText()))
             mke_dal->setMaskText(QStringLiteral("01/01/%1").arg(today.year()));
@@ -533,9 +550,30 @@ void F24EpEditorPage::showArchiveEnd()
         dbg_f24ep->selectRow(m_dm.t_f24ep.recordCount() - 1);
 }
 
+namespace {
+
+// What the form holds that the user would miss: the references and identification
+// data that entering the fields of an unused line proposes are left out.
+QVariantMap meaningful(QVariantMap row)
+{
+    for (int line = 1; line <= f24ep::kLines; ++line) {
+        const QString n = QString::number(line);
+        const auto zero = [&](const char *prefix) {
+            const QVariant v = row.value(QLatin1String(prefix) + n);
+            return !v.isValid() || (v.userType() == qMetaTypeId<Decimal>() && v.value<Decimal>().isZero());
+        };
+        if (row.value(QStringLiteral("trib") + n).toString().isEmpty() && zero("imp") && zero("cred"))
+            for (const char *p : {"mm", "aa", "ei"})
+                row.remove(QLatin1String(p) + n);
+    }
+    return row;
+}
+
+} // namespace
+
 bool F24EpEditorPage::isChanged() const
 {
-    return m_form->toRow() != m_storedSnapshot;
+    return meaningful(m_form->toRow()) != meaningful(m_storedSnapshot);
 }
 
 F24EpFilter F24EpEditorPage::filter() const
@@ -569,11 +607,13 @@ void F24EpEditorPage::dbg_f24epCellClick()
     const int id = m_dm.t_f24ep.value(QStringLiteral("id")).toInt();
     if (QString::number(id) == m_form->id() && !isChanged())
         return;
-    // A typed form is not replaced unasked.
+    // A typed form is not replaced unasked; kept, it stays the one the list shows.
     if (isChanged()
         && !d.questionDefaultNo(QStringLiteral("Il modello F24 EP sullo schermo non è stato memorizzato: caricando "
-                                               "quello scelto nell'elenco le modifiche andranno perse.\nContinuare?")))
+                                               "quello scelto nell'elenco le modifiche andranno perse.\nContinuare?"))) {
+        selectLoadedRow();
         return;
+    }
     // Read afresh: another workstation may have changed it since the list was read.
     std::optional<QVariantMap> row;
     if (!dbStep([&] { row = F24EpArchive(m_dm).row(id); }))
@@ -591,8 +631,18 @@ void F24EpEditorPage::dbg_f24epCellClick()
     m_storedSnapshot = m_form->toRow();
 }
 
+void F24EpEditorPage::selectLoadedRow()
+{
+    if (!m_form->id().isEmpty() && m_dm.t_f24ep.locate(QStringLiteral("id"), m_form->id()))
+        dbg_f24ep->selectRow(m_dm.t_f24ep.recNo());
+    else
+        dbg_f24ep->clearSelection();
+}
+
 void F24EpEditorPage::bbt_pulepClick()
 {
+    // A pick left open would fill a line of the next form.
+    closeLookup();
     pgc_editep->setCurrentWidget(p_elef24ep);
     m_form->setId(QString());
     inserting_ep = false;
@@ -916,6 +966,12 @@ void F24EpEditorPage::bbt_staf24epClick()
     }
     if (row_loaded && !d.question(QStringLiteral("Stampare F24 EP?")))
         return;
+    // The paper shows the stored form, the telematic file the one on screen: say so when they differ.
+    if (isChanged()
+        && !d.questionDefaultNo(QStringLiteral("Le modifiche sullo schermo non sono memorizzate: la stampa riporta il "
+                                               "modello F24 EP memorizzato (per stamparle premere prima "
+                                               "\"Modifica\").\nStampare comunque?")))
+        return;
     // The paper shows the stored form, as the archive holds it now.
     std::optional<QVariantMap> row;
     QVariantMap ente;
@@ -925,11 +981,14 @@ void F24EpEditorPage::bbt_staf24epClick()
         }))
         return;
     if (!row) {
-        d.warning(F24EpArchive::goneMessage(m_form->id()));
+        d.warning(QStringLiteral("Il modello F24 EP numero %1 non è più nell'archivio (eliminato da un'altra "
+                                 "postazione?): non stampato.")
+                      .arg(m_form->id()));
         return;
     }
     F24EpReport report({*row}, ente, ckb_data_sta3->isChecked());
-    m_preview(report, QStringLiteral("Modello F24"), QStringLiteral("F24EP-") + m_form->id() + QStringLiteral(".pdf"));
+    m_preview(report, QStringLiteral("Modello F24"), QStringLiteral("F24EP-") + m_form->id() + QStringLiteral(".pdf"),
+              false);
     bbt_onlineClick();
     // The list shows the whole archive again.
     dbStep([&] { F24EpArchive(m_dm).openList(); });
@@ -996,7 +1055,7 @@ void F24EpEditorPage::BitBtn4Click()
     if (!ok)
         return;
     F24EpSummaryReport report = F24EpSummaryReport::forTotals(f24ep::bodyHeading(ente), f24ep::totalsTitle(f), totals);
-    m_preview(report, QStringLiteral("Stampa Codici Vozorod"), QStringLiteral("Riepilogo-tributi.pdf"));
+    m_preview(report, QStringLiteral("Stampa Codici Vozorod"), QStringLiteral("Riepilogo-tributi.pdf"), true);
 }
 
 void F24EpEditorPage::BitBtn8Click()
@@ -1022,5 +1081,6 @@ void F24EpEditorPage::BitBtn8Click()
     F24EpSummaryReport report = F24EpSummaryReport::forCode(f24ep::bodyHeading(ente), f24ep::codeTitle(f), f.code, lines);
     QString fileCode = f.code;
     fileCode.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
-    m_preview(report, QStringLiteral("Stampa riepilogo"), QStringLiteral("Riepilogo-") + fileCode + QStringLiteral(".pdf"));
+    m_preview(report, QStringLiteral("Stampa riepilogo"), QStringLiteral("Riepilogo-") + fileCode + QStringLiteral(".pdf"),
+              true);
 }

@@ -81,7 +81,8 @@ public:
     bool producing_ep = false;
 
     // The preview of a report; tests replace it to look at it without a window.
-    using Preview = std::function<void(ReportLayout &report, const QString &title, const QString &pdfName)>;
+    using Preview =
+        std::function<void(ReportLayout &report, const QString &title, const QString &pdfName, bool wholePage)>;
     void setPreview(Preview preview) { m_preview = std::move(preview); }
 
     // What the window's show sequence does to this page: the filter dates, the lookup
@@ -144,6 +145,7 @@ private:
     bool reopenArchive();
     void positionArchive(const QString &id);
     void enterDefault(const QString &control);
+    void selectLoadedRow();
 
     DataModule &m_dm;
     F24EpForm *m_form = nullptr;

@@ -4,6 +4,8 @@
 #include "fixedrecord.h"
 #include "formats.h"
 
+#include <QHash>
+
 #include <QDate>
 
 namespace f24eponline {
@@ -14,6 +16,22 @@ using fixedrecord::Record;
 using Form = std::function<QString(const QString &column)>;
 
 constexpr int IbanLength = 27;
+
+// How a refusal names a field: as the editor captions it ("Riga 3, Codice"), the
+// paying body's columns as its registry does.
+QString label(const QString &column)
+{
+    static const QHash<QString, QString> body = {
+        {QStringLiteral("cf"), QStringLiteral("Codice fiscale dell'ente")},
+        {QStringLiteral("denom"), QStringLiteral("Denominazione dell'ente")},
+        {QStringLiteral("cc_banca"), QStringLiteral("Conto di tesoreria (IBAN) dell'ente")},
+        {QStringLiteral("mail"), QStringLiteral("E-mail dell'ente")},
+    };
+    if (body.contains(column))
+        return body.value(column);
+    const auto f = f24ep::fieldOfColumn(column);
+    return f ? f->label : column;
+}
 
 // What the records take from the paying body and the form's header.
 struct Payment {
@@ -27,7 +45,7 @@ struct Payment {
 void opening(Record &r, char type, const QString &cf, int kindPos, const char *kind)
 {
     r.lit(1, QByteArray(1, type));
-    r.first(2, 11, cf, QStringLiteral("cf"));
+    r.first(2, 11, cf, label(QStringLiteral("cf")));
     r.blanks(13, 5);
     r.lit(18, "00000001");
     r.blanks(26, kindPos - 26);
@@ -38,9 +56,9 @@ QByteArray recordA(const Payment &p, QString &error)
 {
     Record a('A', error);
     a.lit(1, "A              F24EP14");
-    a.text(23, 16, p.cf, "cf");
+    a.text(23, 16, p.cf, label(QStringLiteral("cf")));
     a.blanks(39, 177);
-    a.first(216, 60, p.denom, "denom");
+    a.first(216, 60, p.denom, label(QStringLiteral("denom")));
     a.blanks(276, 246);
     a.lit(522, "001");
     a.lit(525, "001");
@@ -56,24 +74,24 @@ QByteArray recordM(const Payment &p, const Form &form, QString &error)
     Record m('M', error);
     opening(m, 'M', p.cf, 91, "E");
     m.blanks(92, 426);
-    m.first(518, 55, p.denom, "denom");
-    m.text(573, 2, form("codice_altri"), "codice_altri");
-    m.text(575, 16, form("cf_altri"), "cf_altri");
+    m.first(518, 55, p.denom, label(QStringLiteral("denom")));
+    m.text(573, 2, form("codice_altri"), label(QStringLiteral("codice_altri")));
+    m.text(575, 16, form("cf_altri"), label(QStringLiteral("cf_altri")));
     m.blanks(591, 1177);
     m.lit(1768, "14");
-    m.first(1770, 11, p.cf, "cf");
+    m.first(1770, 11, p.cf, label(QStringLiteral("cf")));
     // The treasury account: country, check digits and CIN of the IBAN, then its account number.
     m.lit(1781, "IT");
-    m.text(1783, 2, p.iban.mid(2, 2), "cc_banca");
-    m.text(1785, 1, p.iban.mid(4, 1), "cc_banca");
+    m.text(1783, 2, p.iban.mid(2, 2), label(QStringLiteral("cc_banca")));
+    m.text(1785, 1, p.iban.mid(4, 1), label(QStringLiteral("cc_banca")));
     m.lit(1786, "01000");
     m.lit(1791, "03245");
-    m.text(1796, 12, p.iban.mid(15, 12), "cc_banca");
+    m.text(1796, 12, p.iban.mid(15, 12), label(QStringLiteral("cc_banca")));
     m.blanks(1808, 1);
-    m.text(1809, 60, p.mail, "mail");
+    m.text(1809, 60, p.mail, label(QStringLiteral("mail")));
     m.lit(1869, "EURO");
-    m.text(1873, 15, formats::formatAmount(Decimal(p.balance, 2), true), "tot_imp");
-    m.text(1888, 10, p.date.toString(QStringLiteral("dd-MM-yyyy")), "data");
+    m.text(1873, 15, formats::formatAmount(Decimal(p.balance, 2), true), label(QStringLiteral("tot_imp")));
+    m.text(1888, 10, p.date.toString(QStringLiteral("dd-MM-yyyy")), label(QStringLiteral("data")));
     m.lit(1898, "A");
     return m.finish();
 }
@@ -82,26 +100,26 @@ QByteArray recordM(const Payment &p, const Form &form, QString &error)
 void writeV(Record &v, const Payment &p, const Form &form)
 {
     opening(v, 'V', p.cf, 90, "D");
-    v.text(91, 3, form("cod_uff"), "cod_uff");
-    v.zeros(94, 11, form("cod_atto"), "cod_atto");
-    v.text(105, 18, form("id_trib_loc"), "id_trib_loc");
+    v.text(91, 3, form("cod_uff"), label(QStringLiteral("cod_uff")));
+    v.zeros(94, 11, form("cod_atto"), label(QStringLiteral("cod_atto")));
+    v.text(105, 18, form("id_trib_loc"), label(QStringLiteral("id_trib_loc")));
     for (int n = 1; n <= f24ep::kLines; ++n) {
         const int pos = 123 + 71 * (n - 1);
         const auto col = [n](const char *prefix) { return QLatin1String(prefix) + QString::number(n); };
-        v.text(pos, 1, form(col("sez")).left(1), col("sez"));
-        v.text(pos + 1, 6, form(col("trib")), col("trib"));
-        v.text(pos + 7, 5, form(col("ente")), col("ente"));
-        v.text(pos + 12, 17, form(col("ei")), col("ei"));
-        v.text(pos + 29, 6, form(col("mm")), col("mm"));
-        v.text(pos + 35, 6, form(col("aa")), col("aa"));
-        v.amount(pos + 41, form(col("imp")), col("imp"));
-        v.amount(pos + 56, form(col("cred")), col("cred"));
+        v.text(pos, 1, form(col("sez")).left(1), label(col("sez")));
+        v.text(pos + 1, 6, form(col("trib")), label(col("trib")));
+        v.text(pos + 7, 5, form(col("ente")), label(col("ente")));
+        v.text(pos + 12, 17, form(col("ei")), label(col("ei")));
+        v.text(pos + 29, 6, form(col("mm")), label(col("mm")));
+        v.text(pos + 35, 6, form(col("aa")), label(col("aa")));
+        v.amount(pos + 41, form(col("imp")), label(col("imp")));
+        v.amount(pos + 56, form(col("cred")), label(col("cred")));
     }
     v.blanks(1685, 58);
-    v.amount(1743, form("tot_deb"), "tot_deb");
-    v.amount(1758, form("tot_cred"), "tot_cred");
+    v.amount(1743, form("tot_deb"), label(QStringLiteral("tot_deb")));
+    v.amount(1758, form("tot_cred"), label(QStringLiteral("tot_cred")));
     v.lit(1773, "P");
-    v.amount(1774, form("tot_imp"), "tot_imp");
+    v.amount(1774, form("tot_imp"), label(QStringLiteral("tot_imp")));
     v.blanks(1789, 4);
 }
 
@@ -126,7 +144,7 @@ QString totalsMismatch(const Form &form)
     for (const auto &[column, computed] : checks) {
         const qint64 stated = centsOf(form(QLatin1String(column)));
         if (stated != computed)
-            return fixedrecord::mismatchText(QLatin1String(column), stated, computed);
+            return fixedrecord::mismatchText(label(QLatin1String(column)), stated, computed);
     }
     return QString();
 }
@@ -152,7 +170,7 @@ f24online::Result build(const Form &form, const QVariantMap &ente)
                           .arg(p.iban)
                           .arg(p.iban.size()));
     QString error;
-    if (!fixedrecord::amountCents(form("tot_imp"), QStringLiteral("tot_imp"), &p.balance, &error))
+    if (!fixedrecord::amountCents(form("tot_imp"), label(QStringLiteral("tot_imp")), &p.balance, &error))
         return refuse(error);
     // The file has a sign for a payment only: nothing to pay, or a credit, has no place in it.
     if (p.balance <= 0)
@@ -162,7 +180,7 @@ f24online::Result build(const Form &form, const QVariantMap &ente)
     head += recordM(p, form, error);
     Record v('V', error);
     writeV(v, p, form);
-    const QByteArray bytes = fixedrecord::finishFile(head, v, form("tot_imp"), QStringLiteral("tot_imp"), p.date, error,
+    const QByteArray bytes = fixedrecord::finishFile(head, v, form("tot_imp"), label(QStringLiteral("tot_imp")), p.date, error,
                                                      [&] { return totalsMismatch(form); });
     return f24online::Result{bytes, error};
 }

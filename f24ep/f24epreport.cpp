@@ -257,9 +257,9 @@ void F24EpReport::drawPage(QPainter &p, const QVariantMap &row) const
     // Payment date and the treasury account.
     const QStringList date = dateBoxes(row.value(QStringLiteral("data")), m_printDate);
     // Centred on the account's line, so day, month, year and account read as one row.
-    value(p, px(38, 999, 34, 14), date.at(0), Qt::AlignHCenter);
-    value(p, px(78, 999, 34, 14), date.at(1), Qt::AlignHCenter);
-    value(p, px(118, 999, 64, 14), date.at(2), Qt::AlignHCenter);
+    value(p, px(42, 999, 28, 14), date.at(0), Qt::AlignLeft);
+    value(p, px(85, 999, 26, 14), date.at(1), Qt::AlignLeft);
+    value(p, px(123, 999, 60, 14), date.at(2), Qt::AlignLeft);
     boxes(p, px(240, 997, 494, 18), boxesText(text(m_ente, QStringLiteral("cc_banca")), 27), Qt::AlignHCenter);
 }
 

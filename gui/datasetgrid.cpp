@@ -104,8 +104,9 @@ void DatasetGrid::keyPressEvent(QKeyEvent *e)
     }
     QTableView::keyPressEvent(e);
     if (actsAsClick(e)) {
-        m_keyRow = currentIndex().row();
         clickCurrent();
+        // Where the row stands once the click was handled (a kept form puts it back).
+        m_keyRow = currentIndex().row();
     }
 }
 

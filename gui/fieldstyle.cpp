@@ -1,5 +1,6 @@
 #include "fieldstyle.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -32,6 +33,34 @@ void digitsOnly(QLineEdit *edit)
 }
 
 } // namespace fieldstyle
+
+namespace {
+
+class WheelOnlyWithFocus : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        auto *w = static_cast<QWidget *>(watched);
+        // The wheel goes on to what holds the list: the page scrolls, the list keeps its value.
+        if (e->type() == QEvent::Wheel && !w->hasFocus()) {
+            if (w->parentWidget())
+                QCoreApplication::sendEvent(w->parentWidget(), e);
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+} // namespace
+
+void fieldstyle::offeredList(QComboBox *list)
+{
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->setFocusPolicy(Qt::StrongFocus);
+    list->installEventFilter(new WheelOnlyWithFocus(list));
+}
 
 void fieldstyle::dataGrid(QTableView *grid)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+class QComboBox;
 class QLineEdit;
 class QTableView;
 class QWidget;
@@ -21,5 +22,8 @@ void fitWidth(QLineEdit *edit, int characters);
 void total(QLineEdit *edit);
 // A read-only data grid: whole rows selected, one line per row, the last column stretched.
 void dataGrid(QTableView *grid);
+// An editable list whose items are offered, not extended: what is typed stays a text
+// of the field, never a new item; the wheel turns it only when it has the focus.
+void offeredList(QComboBox *list);
 
 } // namespace fieldstyle

@@ -2,13 +2,25 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 PickList::PickList(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
     lineEdit()->setReadOnly(true);
     setInsertPolicy(QComboBox::NoInsert);
+    setFocusPolicy(Qt::StrongFocus);
     lineEdit()->installEventFilter(this);
+}
+
+void PickList::wheelEvent(QWheelEvent *e)
+{
+    // Scrolling a page of lists must not change the list under the pointer.
+    if (!hasFocus()) {
+        e->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(e);
 }
 
 bool PickList::eventFilter(QObject *watched, QEvent *e)

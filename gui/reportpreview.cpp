@@ -78,8 +78,10 @@ void ReportPreview::savePdf()
         Dialogs::get().error(error);
 }
 
-void ReportPreview::run(ReportLayout &report, const QString &title, const QString &pdfName)
+void ReportPreview::run(ReportLayout &report, const QString &title, const QString &pdfName, bool wholePage)
 {
     ReportPreview preview(report, title, pdfName, QApplication::activeModalWidget());
+    if (wholePage)
+        preview.preview()->setZoomMode(QPrintPreviewWidget::FitInView);
     execMaximized(&preview);
 }

@@ -18,8 +18,8 @@ public:
     ~ReportPreview() override;
     QPrintPreviewWidget *preview() const { return m_preview; }
 
-    // Shows the report modally.
-    static void run(ReportLayout &report, const QString &title, const QString &pdfName);
+    // Shows the report modally, fitted to the width or, for a list, the whole page at once.
+    static void run(ReportLayout &report, const QString &title, const QString &pdfName, bool wholePage = false);
 
 public slots:
     void print();

@@ -94,8 +94,15 @@ frm_gestione::frm_gestione(DataModule &dm, QWidget *parent) : QDialog(parent), m
     // The F24 EP editor's box starts ticked, and so do its mirrors.
     ckb_data_sta->setChecked(p_editep->ckb_data_sta3->isChecked());
     mirror(ckb_ds_sta, p_f24->ckb_ds_sta2);
-    connect(p_f24, &F24EditorPage::closeRequested, this, &QDialog::reject);
-    connect(p_editep, &F24EpEditorPage::closeRequested, this, &QDialog::reject);
+    // "Esci" closes the window, an open lookup list with it; Esc closes the list first.
+    connect(p_f24, &F24EditorPage::closeRequested, this, [this] {
+        p_f24->closeLookup();
+        reject();
+    });
+    connect(p_editep, &F24EpEditorPage::closeRequested, this, [this] {
+        p_editep->closeLookup();
+        reject();
+    });
     connect(bbt_salvacum, &QPushButton::clicked, this, &frm_gestione::bbt_salvacumClick);
     connect(ckb_copie, &QCheckBox::clicked, this, [this] { p_f24->copyCounter = 1; });
 }

@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -42,7 +43,7 @@ struct Program : ProgramWindows {
                         "sede_inps='7000', matr_inps='7000123456', cod_cococo='7000999', sede_inail='12345', "
                         "n_inail='87654321', cc_inail='12', caus_inail='P', sede_inail2='R1', "
                         "cc_banca='IT60X0542811101000000123456'");
-        page->setPreview([this](ReportLayout &report, const QString &, const QString &) {
+        page->setPreview([this](ReportLayout &report, const QString &, const QString &, bool) {
             const QString pdf = out.filePath(QString("preview%1.pdf").arg(previews.size()));
             QVERIFY(ReportLayout::writePdf(report, pdf));
             previews << pdfText(pdf);
@@ -86,11 +87,10 @@ struct Program : ProgramWindows {
                 return r;
         return -1;
     }
-    void focus(const QString &control)
+    void focus(const QString &control, Qt::FocusReason reason = Qt::TabFocusReason)
     {
-        QWidget *w = page->field(control);
-        QEvent in(QEvent::FocusIn);
-        QCoreApplication::sendEvent(w, &in);
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QCoreApplication::sendEvent(page->field(control), &in);
     }
 };
 
@@ -118,6 +118,7 @@ private slots:
     void entityCodeLookupBySection();
     void filters();
     void printAndFile();
+    void clerkStumbles();
     void summaries();
 };
 
@@ -302,6 +303,10 @@ void tst_F24EpEditor::defaultsOnEnteringFields()
     const QString mm = QString("%1").arg(d.month(), 2, 10, QChar('0')), yyyy = QString::number(d.year());
     p.form->setText("edt_sez3", "Q) INPDAP");
     p.form->setText("edt_aa3", "012020");
+    // Focus coming back from a message box or another window leaves the field alone.
+    p.focus("edt_aa3", Qt::ActiveWindowFocusReason);
+    p.focus("edt_aa3", Qt::PopupFocusReason);
+    QCOMPARE(p.form->text("edt_aa3"), QString("012020"));
     p.focus("edt_aa3");
     QCOMPARE(p.form->text("edt_aa3"), mm + yyyy); // over the typed period
     p.form->setText("edt_sez4", "F) ERARIO");
@@ -541,6 +546,69 @@ void tst_F24EpEditor::printAndFile()
     QVERIFY(dateBoxes.match(p.previews.first()).hasMatch());
     QCOMPARE(p.previews.size(), 2);
     QVERIFY(!dateBoxes.match(p.previews.last()).hasMatch());
+}
+
+void tst_F24EpEditor::clerkStumbles()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    for (const char *amount : {"11", "22"}) {
+        p.typeForm("10/02/2026", "100E", amount);
+        p.insert(dialogs);
+    }
+    // Entering the fields of unused lines proposes references, but nothing was typed.
+    for (const char *f : {"edt_mm5", "edt_aa5", "edt_ei5", "edt_mm6"})
+        p.focus(f);
+    QVERIFY(!p.form->text("edt_aa5").isEmpty());
+    QVERIFY(!p.page->isChanged());
+    dialogs.clear();
+    p.click(p.page->dbg_f24ep, 0);
+    QCOMPARE(dialogs.calls.size(), 0);
+    QCOMPARE(p.form->id(), QString("1"));
+
+    // Keeping a changed form keeps the list on it.
+    p.form->setText("edt_imp1", "99");
+    dialogs.answers << false;
+    p.click(p.page->dbg_f24ep, 1);
+    QCOMPARE(p.form->id(), QString("1"));
+    QCOMPARE(p.page->dbg_f24ep->currentIndex().row(), 0);
+    QCOMPARE(p.data.t_f24ep.value("id").toInt(), 1);
+
+    // The telematic file carries the edits on screen; the print says it shows the stored form.
+    const QString file = p.out.filePath("edited.f24");
+    dialogs.clear();
+    dialogs.answers << true << file;
+    p.page->bbt_onlineClick();
+    QCOMPARE(dialogs.texts().last(), QString("File creato correttamente!"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().mid(3800 + 122 + 41, 15), QByteArray("000000000009900"));
+    dialogs.clear();
+    dialogs.answers << true << false;
+    p.page->bbt_staf24epClick();
+    QVERIFY(dialogs.texts().last().startsWith("Le modifiche sullo schermo non sono memorizzate"));
+    QVERIFY(dialogs.calls.last().defaultNo);
+    QCOMPARE(p.previews.size(), 0);
+
+    // The wheel over a section list scrolls the page, never the section.
+    auto *sez = static_cast<PickList *>(p.page->field("edt_sez3"));
+    const QString before = sez->text();
+    QWheelEvent wheel(QPointF(5, 5), sez->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(sez, &wheel);
+    QCOMPARE(sez->text(), before);
+    QCOMPARE(p.form->text("edt_sez3"), before);
+
+    // A pick left open does not survive a clear: no line of the next form gets it.
+    p.page->lookupButton("sbt_t4")->click();
+    p.page->bbt_pulepClick();
+    QCOMPARE(p.page->lookupButton("sbt_t4")->text(), QString("..."));
+    QVERIFY(!p.page->pgc_editep->isTabVisible(p.page->pgc_editep->indexOf(p.page->p_tribep)));
+
+    // "Esci" closes the window, an open pick page with it.
+    p.page->lookupButton("sbt_t4")->click();
+    p.page->BitBtn10->click();
+    QVERIFY(!p.gestione.isVisible());
 }
 
 void tst_F24EpEditor::summaries()

@@ -169,43 +169,43 @@ void tst_F24EpOnline::refusals_data()
         QTest::newRow(name) << Form() << QVariantMap{{column, value}} << fragment;
     };
     const QString longer = QString::fromUtf8("è più lungo di %1 caratteri");
-    formRow("tribute code too long", {{"trib2", "1234567"}}, "Il campo trib2 (1234567) " + longer.arg(6));
-    formRow("last line read", {{"ei22", "123456789012345678"}}, "Il campo ei22 (123456789012345678) " + longer.arg(17));
-    formRow("office too long", {{"cod_uff", "ABCD"}}, "Il campo cod_uff (ABCD) " + longer.arg(3));
-    formRow("deed too long", {{"cod_atto", "123456789012"}}, "Il campo cod_atto (123456789012) " + longer.arg(11));
-    formRow("local id too long", {{"id_trib_loc", "1234567890123456789"}}, "Il campo id_trib_loc (1234567890123456789) " + longer.arg(18));
-    formRow("on behalf of too long", {{"codice_altri", "510"}}, "Il campo codice_altri (510) " + longer.arg(2));
-    formRow("other party too long", {{"cf_altri", "RSSMRA80A01H501UX"}}, "Il campo cf_altri (RSSMRA80A01H501UX) " + longer.arg(16));
-    enteRow("body's tax code too long", "cf", "RSSMRA80A01H501UX", "Il campo cf (RSSMRA80A01H501UX) " + longer.arg(16));
-    enteRow("mail too long", "mail", QString(56, 'x') + "@a.it", "Il campo mail (" + QString(56, 'x') + "@a.it) " + longer.arg(60));
+    formRow("tribute code too long", {{"trib2", "1234567"}}, "Il campo Riga 2, Tributo (1234567) " + longer.arg(6));
+    formRow("last line read", {{"ei22", "123456789012345678"}}, "Il campo Riga 22, Estremi identificat. (123456789012345678) " + longer.arg(17));
+    formRow("office too long", {{"cod_uff", "ABCD"}}, "Il campo COD. UFF. (ABCD) " + longer.arg(3));
+    formRow("deed too long", {{"cod_atto", "123456789012"}}, "Il campo CODICE ATTO (123456789012) " + longer.arg(11));
+    formRow("local id too long", {{"id_trib_loc", "1234567890123456789"}}, "Il campo IDENTIFICATIVO OPERAZIONE TRIBUTI LOCALI (1234567890123456789) " + longer.arg(18));
+    formRow("on behalf of too long", {{"codice_altri", "510"}}, QString::fromUtf8("Il campo Versamento effettuato in qualità di (510) ") + longer.arg(2));
+    formRow("other party too long", {{"cf_altri", "RSSMRA80A01H501UX"}}, "Il campo C.F. del soggetto per cui versare (RSSMRA80A01H501UX) " + longer.arg(16));
+    enteRow("body's tax code too long", "cf", "RSSMRA80A01H501UX", "Il campo Codice fiscale dell'ente (RSSMRA80A01H501UX) " + longer.arg(16));
+    enteRow("mail too long", "mail", QString(56, 'x') + "@a.it", "Il campo E-mail dell'ente (" + QString(56, 'x') + "@a.it) " + longer.arg(60));
     enteRow("IBAN too long", "cc_banca", "IT60X05428111010000001234567",
             "Il conto di tesoreria (IBAN) dell'ente deve essere di 27 caratteri");
     enteRow("IBAN missing", "cc_banca", QVariant(), "Il conto di tesoreria (IBAN) dell'ente deve essere di 27 caratteri");
     enteRow("line break in the IBAN's account", "cc_banca", "IT60X0542811101000000\n23456",
-            "Il campo cc_banca contiene un a capo");
-    formRow("amount not a number", {{"imp4", "12,3a"}}, "Importo non valido nel campo imp4: \"12,3a\"");
-    formRow("decimal point", {{"imp1", "12.5"}}, "Importo non valido nel campo imp1: \"12.5\"");
-    formRow("three decimals", {{"cred4", "10,255"}}, QString::fromUtf8("Importo con più di due decimali nel campo cred4"));
-    formRow("amount too large", {{"imp3", "10.000.000.000.000"}}, "Importo troppo grande nel campo imp3");
-    formRow("negative debit", {{"imp6", "-1,00"}}, "Importo negativo non ammesso nel campo imp6");
-    formRow("negative credit total", {{"tot_cred", "-111,06"}}, "Importo negativo non ammesso nel campo tot_cred");
-    formRow("final balance not a number", {{"tot_imp", "abc"}}, "Importo non valido nel campo tot_imp");
+            "Il campo Conto di tesoreria (IBAN) dell'ente contiene un a capo");
+    formRow("amount not a number", {{"imp4", "12,3a"}}, "Importo non valido nel campo Riga 4, Imp.debito vers.: \"12,3a\"");
+    formRow("decimal point", {{"imp1", "12.5"}}, "Importo non valido nel campo Riga 1, Imp.debito vers.: \"12.5\"");
+    formRow("three decimals", {{"cred4", "10,255"}}, QString::fromUtf8("Importo con più di due decimali nel campo Riga 4, Imp.credito"));
+    formRow("amount too large", {{"imp3", "10.000.000.000.000"}}, "Importo troppo grande nel campo Riga 3, Imp.debito vers.");
+    formRow("negative debit", {{"imp6", "-1,00"}}, "Importo negativo non ammesso nel campo Riga 6, Imp.debito vers.");
+    formRow("negative credit total", {{"tot_cred", "-111,06"}}, "Importo negativo non ammesso nel campo TOTALI (credito)");
+    formRow("final balance not a number", {{"tot_imp", "abc"}}, "Importo non valido nel campo SALDO FINALE");
     formRow("no date", {{"data", ""}}, "Data del versamento F24 EP mancante o inesistente");
     formRow("impossible date", {{"data", "31/02/2024"}}, "Data del versamento F24 EP mancante o inesistente");
     formRow("debit total differs", {{"tot_deb", "1905,07"}},
-            "Il totale tot_deb (1.905,07) non corrisponde alle righe (1.905,06)");
+            "Il totale TOTALI (debito) (1.905,07) non corrisponde alle righe (1.905,06)");
     formRow("credit total differs", {{"tot_cred", "111,05"}},
-            "Il totale tot_cred (111,05) non corrisponde alle righe (111,06)");
+            "Il totale TOTALI (credito) (111,05) non corrisponde alle righe (111,06)");
     formRow("final balance differs", {{"tot_imp", "1794,01"}},
-            "Il totale tot_imp (1.794,01) non corrisponde alle righe (1.794,00)");
+            "Il totale SALDO FINALE (1.794,01) non corrisponde alle righe (1.794,00)");
     formRow("balance zero", {{"cred1", "1.794"}, {"tot_cred", "1905,06"}, {"tot_imp", "0,00"}},
             "Il saldo finale deve essere maggiore di zero");
     formRow("balance negative", {{"cred1", "1.800"}, {"tot_cred", "1911,06"}, {"tot_imp", "-6,00"}},
             "Il saldo finale deve essere maggiore di zero");
-    formRow("line break in a line", {{"ei5", "1234\n5678"}}, "Il campo ei5 contiene un a capo");
-    enteRow("tab in the cut name", "denom", "Comune\tdi Forli", "Il campo denom contiene un a capo");
+    formRow("line break in a line", {{"ei5", "1234\n5678"}}, "Il campo Riga 5, Estremi identificat. contiene un a capo");
+    enteRow("tab in the cut name", "denom", "Comune\tdi Forli", "Il campo Denominazione dell'ente contiene un a capo");
     formRow("character outside the code page", {{"mm1", QString::fromUtf8("Ł")}},
-            QString::fromUtf8("Il campo mm1 contiene un carattere non ammesso nel file (Ł)"));
+            QString::fromUtf8("Il campo Riga 1, Rifer. A contiene un carattere non ammesso nel file (Ł)"));
 }
 
 void tst_F24EpOnline::refusals()
