@@ -8,6 +8,7 @@
 #include "f24eparchive.h"
 #include "f24epeditorpage.h"
 #include "f24epform.h"
+#include "f24epreport.h"
 #include "pdftext.h"
 #include "picklist.h"
 #include "programwindows.h"
@@ -118,6 +119,8 @@ private slots:
     void entityCodeLookupBySection();
     void filters();
     void printAndFile();
+    void codeBoxes_data();
+    void codeBoxes();
     void clerkStumbles();
     void summaries();
 };
@@ -546,6 +549,31 @@ void tst_F24EpEditor::printAndFile()
     QVERIFY(dateBoxes.match(p.previews.first()).hasMatch());
     QCOMPARE(p.previews.size(), 2);
     QVERIFY(!dateBoxes.match(p.previews.last()).hasMatch());
+}
+
+void tst_F24EpEditor::codeBoxes_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QString>("printed");
+    // Each character, " | " between, two blanks at the end: a blank, 1, " | ", 2, ... 1, two blanks.
+    QTest::newRow("tax code of 11") << "97000000001" << 11 << " 9 | 7 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 1  ";
+    QTest::newRow("9 filled, 2 empty") << "123456789" << 11 << " 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 |   |    ";
+    QTest::newRow("empty prints nothing") << "" << 11 << " ";
+    QTest::newRow("IBAN of 27") << "IT60X0542811101000000123456" << 27
+                                << " I | T | 6 | 0 | X | 0 | 5 | 4 | 2 | 8 | 1 | 1 | 1 | 0 | 1 | 0 | 0 | 0 | 0 | 0 | 0 | 1 | "
+                                   "2 | 3 | 4 | 5 | 6  ";
+    QTest::newRow("short IBAN padded") << "IT60" << 27 << " I | T | 6 | 0 |" + QString("   |").repeated(22) + "    ";
+}
+
+void tst_F24EpEditor::codeBoxes()
+{
+    QFETCH(QString, value);
+    QFETCH(int, boxes);
+    QFETCH(QString, printed);
+    QCOMPARE(F24EpReport::boxesText(value, boxes), printed);
+    if (!value.isEmpty())
+        QCOMPARE(int(printed.count('|')), boxes - 1);
 }
 
 void tst_F24EpEditor::clerkStumbles()
