@@ -1,0 +1,117 @@
+#include "f24epproduction.h"
+
+#include "f24epform.h"
+#include "f24eplines.h"
+
+namespace {
+
+constexpr int kNotesLimit = 1200;
+
+QString lineField(const char *prefix, int line)
+{
+    return QStringLiteral("edt_") + QLatin1String(prefix) + QString::number(line);
+}
+
+} // namespace
+
+QString F24EpProduction::periodProblem(const QString &month, const QString &year)
+{
+    const QString missing = QStringLiteral("Prima di produrre il modulo F24 indicare mese e anno di riferimento");
+    if (month.trimmed().isEmpty() || year.trimmed().isEmpty())
+        return missing;
+    bool okMonth = false, okYear = false;
+    const int m = month.trimmed().toInt(&okMonth);
+    const int y = year.trimmed().toInt(&okYear);
+    if (!okMonth || !okYear || !QDate(y, m, 1).isValid() || y < 1900)
+        return missing;
+    return QString();
+}
+
+QString F24EpProduction::noteEntry(const production::Order &o)
+{
+    return QStringLiteral("\r[") + o.number + QStringLiteral(" del ") + o.date.toString(QStringLiteral("dd/MM/yyyy"))
+           + QStringLiteral("] ");
+}
+
+void F24EpProduction::clear(F24EpForm &form, const QString &notes) const
+{
+    form.clearFields(QDate::currentDate());
+    form.setText(QStringLiteral("mke_dataep"), m_s.date);
+    form.setText(QStringLiteral("edt_note_edit"), notes.left(kNotesLimit));
+}
+
+QList<int> F24EpProduction::fill(F24EpForm &form, const QList<production::Order> &orders, QSet<int> &done,
+                                 QString &notes, const production::Tell &tell) const
+{
+    QList<int> placed;
+    for (const production::Order &o : orders) {
+        if (done.contains(o.row))
+            continue;
+        if (o.tag.malformed) {
+            // Told once: it counts as done, so no later pass meets it again.
+            tell({production::Message::Kind::Error, tagErrorMessage(o.number)});
+            done.insert(o.row);
+            placed << o.row;
+        } else if (place(form, o)) {
+            done.insert(o.row);
+            placed << o.row;
+        } else {
+            continue;
+        }
+        if (m_s.notesPerOrder) {
+            notes += noteEntry(o);
+            if (notes.size() >= kNotesLimit)
+                notes.clear();
+            if (!notes.isEmpty())
+                form.setText(QStringLiteral("edt_note_edit"), notes.left(kNotesLimit));
+        }
+    }
+    return placed;
+}
+
+bool F24EpProduction::place(F24EpForm &form, const production::Order &o) const
+{
+    const int line = form.firstFreeLine();
+    if (line == 0)
+        return false;
+    const QString code = o.tag.code;
+    const QString place = code == QLatin1String("VMCF") ? o.tag.vmcfCode : o.tag.detail;
+    auto body = [&](const char *column) { return m_s.ente.value(QLatin1String(column)).toString(); };
+
+    const auto found = m_s.codes.constFind(code.toLower());
+    const QString section = found != m_s.codes.constEnd() ? found->sezione.toUpper() : QStringLiteral("*** ERRORE ***");
+    const QChar letter = f24ep::sectionLetter(section);
+    form.setText(lineField("sez", line), section);
+    form.setText(lineField("trib", line), code);
+
+    // The body code: the place as a municipality, then as a region; the offices of I, N, Q instead.
+    QString ente = form.text(lineField("ente", line));
+    if (!place.trimmed().isEmpty()) {
+        ente = QStringLiteral("**ERRORE**");
+        const QString p = place.trimmed().toLower();
+        if (m_places.municipalityByName.contains(p))
+            ente = m_places.municipalityByName.value(p);
+        if (m_places.regionByName.contains(p)) {
+            const QString id = m_places.regionByName.value(p);
+            ente = id.size() == 1 ? QStringLiteral("0") + id : id;
+        }
+    }
+    const production::Period period =
+        production::fourCharacterPeriod(m_s.reference, m_s.ente.value(QStringLiteral("mese_rif")).toInt());
+    const int month = period.month.right(2).toInt();
+    const f24ep::LineDefaults d = f24ep::lineDefaults(letter, code, m_s.ente, month, period.year, false);
+    if (d.ente)
+        ente = *d.ente;
+    form.setText(lineField("ente", line), ente);
+    if (letter == QLatin1Char('I'))
+        form.setText(lineField("ei", line), code == QLatin1String("VMCF") ? o.tag.vmcfCode : *d.ei);
+    else if (letter == QLatin1Char('N'))
+        form.setText(lineField("ei", line), body("n_inail") + body("cc_inail"));
+    // Any other letter takes letter F's references.
+    form.setText(lineField("mm", line), d.mm.value_or(period.month));
+    form.setText(lineField("aa", line), d.mm ? d.aa.value_or(QString()) : QString::number(period.year));
+
+    const QString amount = form.text(lineField("imp", line));
+    form.setText(lineField("imp", line), production::addAmount(amount, o.amount));
+    return true;
+}

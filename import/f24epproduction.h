@@ -1,0 +1,44 @@
+#pragma once
+
+#include "production.h"
+
+class F24EpForm;
+
+// "PRODUCI  F24  EP": every order of the list on its own line, in the list's order,
+// 22 lines to a form; a line's section, body code, identification data and
+// references follow from the tax code, the tag's place and the reference month.
+class F24EpProduction
+{
+public:
+    struct Settings {
+        QVariantMap ente;      // the paying body's row
+        TaxCodeTable codes;    // by code in lower case
+        QDate reference;       // the first day of the reference month
+        QString date;          // the payment date written on every form
+        bool notesPerOrder;    // the list holds at most 22 orders: each is named in the notes
+    };
+    F24EpProduction(Settings settings, production::Places places)
+        : m_s(std::move(settings)), m_places(std::move(places))
+    {
+    }
+
+    // "Prima di produrre ...": why the reference month and year can't be used, or empty.
+    static QString periodProblem(const QString &month, const QString &year);
+
+    // notes: the import page's notes, which production extends and every form copies.
+    void clear(F24EpForm &form, const QString &notes) const;
+    // Puts the orders not in done on the form's free lines; marks them done and appends
+    // each order's entry to notes (when the list is short enough). A tag that can't be
+    // split is told once and counts as done.
+    QList<int> fill(F24EpForm &form, const QList<production::Order> &orders, QSet<int> &done, QString &notes,
+                    const production::Tell &tell) const;
+    // One order on the first line whose tax code is empty; false when all 22 are taken.
+    bool place(F24EpForm &form, const production::Order &order) const;
+
+    // What an order's entry in the notes reads: CR "[" number " del " dd/mm/yyyy "] ".
+    static QString noteEntry(const production::Order &order);
+
+private:
+    Settings m_s;
+    production::Places m_places;
+};

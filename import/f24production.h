@@ -1,0 +1,35 @@
+#pragma once
+
+#include "production.h"
+
+class F24Form;
+
+// "Produci F24": the orders of a list on ordinary F24 forms. Each order goes to the
+// section its tax code names, on the first free line, or, when the user cumulates,
+// onto the line of the same code and period (and region or municipality); a section
+// with no line left sends the order to the next form.
+class F24Production
+{
+public:
+    // ente: the paying body's row; date: the payment date written on every form.
+    F24Production(QVariantMap ente, production::Places places, bool cumulate, QString date)
+        : m_ente(std::move(ente)), m_places(std::move(places)), m_cumulate(cumulate), m_date(std::move(date))
+    {
+    }
+
+    // A cleared form with the payment date.
+    void clear(F24Form &form) const;
+    // Places every order not in done that finds a line; marks them done; gives them.
+    QList<int> fill(F24Form &form, const QList<production::Order> &orders, QSet<int> &done) const;
+    // One order on the form; false when its section has no line for it.
+    bool place(F24Form &form, const production::Order &order) const;
+
+private:
+    QString ente(const char *column) const { return m_ente.value(QLatin1String(column)).toString(); }
+    int meseRif() const { return m_ente.value(QStringLiteral("mese_rif")).toInt(); }
+
+    QVariantMap m_ente;
+    production::Places m_places;
+    bool m_cumulate;
+    QString m_date;
+};

@@ -1,0 +1,114 @@
+#include "production.h"
+
+#include "datamodule.h"
+#include "formats.h"
+#include "paymentorderlist.h"
+#include "tagcheck.h"
+#include "unitofwork.h"
+
+#include <QDateTime>
+
+namespace production {
+
+namespace {
+
+// The payment date: a date cell, or eight digits yyyymmdd (SIDI keeps dates so).
+QDate dateOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString t = v.toString().trimmed();
+    if (t.size() == 8)
+        return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+    return QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+}
+
+Decimal amountOf(const QVariant &v)
+{
+    if (v.userType() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>();
+    if (!v.isValid())
+        return Decimal(0, 2);
+    if (const auto d = Decimal::parse(v.toString()))
+        return *d;
+    return formats::parseAmount(v.toString()).value_or(Decimal(0, 2));
+}
+
+} // namespace
+
+QList<Order> readOrders(const PaymentOrderList &list, const QString &dovePag, bool notesAllowed,
+                        const TaxCodeTable *codes)
+{
+    QList<Order> orders;
+    orders.reserve(list.rowCount());
+    for (int row = 0; row < list.rowCount(); ++row) {
+        Order o;
+        o.row = row;
+        o.number = list.orderNumber(row);
+        const QVariant date = list.value(row, QStringLiteral("DataPagamento"));
+        o.date = dateOf(date);
+        o.dateText = date.typeId() == QMetaType::QDate ? o.date.toString(QStringLiteral("dd/MM/yyyy")) : date.toString();
+        o.amount = amountOf(list.value(row, QStringLiteral("ImportoPagato")));
+        const QString field = tagField(list, row, dovePag, notesAllowed);
+        o.tag = codes ? parseTaxCodeTag(field, *codes) : splitTaxCodeTag(field);
+        orders << o;
+    }
+    return orders;
+}
+
+Places Places::load(DataModule &dm)
+{
+    Places p;
+    UnitOfWork work(dm.db);
+    for (const QVariantMap &r : work.rows(QStringLiteral("select id, comune, reg, coreg from comuni"))) {
+        const QString name = r.value(QStringLiteral("comune")).toString().trimmed().toLower();
+        if (!name.isEmpty() && !p.municipalityByName.contains(name))
+            p.municipalityByName.insert(name, r.value(QStringLiteral("id")).toString().trimmed());
+        const QString reg = r.value(QStringLiteral("reg")).toString().trimmed().toLower();
+        if (!reg.isEmpty() && !p.coregByReg.contains(reg))
+            p.coregByReg.insert(reg, r.value(QStringLiteral("coreg")).toString().trimmed());
+    }
+    for (const QVariantMap &r : work.rows(QStringLiteral("select id, regione from regioni order by id")))
+        p.regionByName.insert(r.value(QStringLiteral("regione")).toString().trimmed().toLower(),
+                              r.value(QStringLiteral("id")).toString().trimmed());
+    return p;
+}
+
+QString numbers(const QList<Order> &orders, const QList<int> &rows)
+{
+    QStringList n;
+    for (int row : rows)
+        for (const Order &o : orders)
+            if (o.row == row)
+                n << o.number;
+    return n.join(QStringLiteral(", "));
+}
+
+Period fourCharacterPeriod(const QDate &date, int meseRif)
+{
+    const int m = date.month() - meseRif;
+    if (m <= 0)
+        return {QStringLiteral("0012"), date.year() - 1};
+    return {QStringLiteral("%1").arg(m, 4, 10, QLatin1Char('0')), date.year()};
+}
+
+Period twoCharacterMonth(const QDate &date, int meseRif)
+{
+    const int m = date.month() - meseRif;
+    if (m <= 0)
+        return {QStringLiteral("12"), date.year() - 1};
+    return {QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), date.year()};
+}
+
+QString addAmount(const QString &fieldText, const Decimal &amount)
+{
+    Decimal sum = amount;
+    if (!fieldText.trimmed().isEmpty())
+        if (const auto d = formats::parseAmount(fieldText))
+            sum = *d + amount;
+    return sum.toShortString(formats::decimalSeparator());
+}
+
+} // namespace production

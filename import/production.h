@@ -1,0 +1,141 @@
+#pragma once
+
+#include "decimal.h"
+#include "fb/dberror.h"
+#include "storerefused.h"
+#include "taxcodetag.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class DataModule;
+class PaymentOrderList;
+
+// What production needs of every payment order and of the local tables, and the
+// passes that turn the orders into forms: each pass fills one form with the orders
+// still left, stores it in its own unit of work, and marks its orders done; a pass
+// that places nothing ends the run.
+namespace production {
+
+struct Order {
+    int row = 0;
+    QString number;
+    QDate date;   // the payment date; invalid when it can't be read
+    QString dateText;
+    Decimal amount;
+    TaxCodeTagParts tag;
+};
+
+// The orders of a list, their tag read from the field the paying body names (dove_pag),
+// parsed with the tax codes when codes is given, else only split. In SIDI mode the
+// payment date may be eight digits yyyymmdd.
+QList<Order> readOrders(const PaymentOrderList &list, const QString &dovePag, bool notesAllowed,
+                        const TaxCodeTable *codes);
+
+// The municipalities and regions the place of a tag is looked up in (lower-case keys).
+struct Places {
+    QHash<QString, QString> municipalityByName; // comune -> id (cadastral code)
+    QHash<QString, QString> coregByReg;         // reg -> coreg of a municipality
+    QHash<QString, QString> regionByName;       // regione -> id
+    static Places load(DataModule &dm);          // throws DbError
+};
+
+// A message production shows, as the window shows it.
+struct Message {
+    enum class Kind { Information, Warning, Error } kind;
+    QString text;
+};
+using Tell = std::function<void(const Message &)>;
+
+// The result of a run.
+struct Outcome {
+    QList<int> stored;              // the numbers of the stored forms, in order
+    QList<QStringList> notStored;   // the orders of each form a store refused
+    QStringList left;               // orders no pass could place (the run stopped)
+};
+
+// One pass fills the form with orders not yet in done (placing marks them); gives the
+// orders it placed. The store gives the new form's number or throws (DbError,
+// StoreRefused); refuse, when set, names why a form must not be stored at all.
+template<typename Form>
+struct Passes {
+    std::function<void(Form &)> clear;
+    std::function<QList<int>(Form &, QSet<int> &done)> fill;
+    std::function<QString(const Form &)> refuse;
+    std::function<int(const Form &)> store;
+    std::function<QString(const QString &error)> storeFailure; // the editor's words for a failed store
+};
+
+// The orders of a form, as messages name them: "12, 15, 16".
+QString numbers(const QList<Order> &orders, const QList<int> &rows);
+
+// Runs passes until every order of orders is in done; done starts with the orders left out.
+template<typename Form>
+Outcome run(const QList<Order> &orders, QSet<int> done, const Passes<Form> &p, const Tell &tell)
+{
+    Outcome out;
+    const auto allDone = [&] {
+        for (const Order &o : orders)
+            if (!done.contains(o.row))
+                return false;
+        return true;
+    };
+    while (!allDone()) {
+        Form form;
+        p.clear(form);
+        const QList<int> placed = p.fill(form, done);
+        if (placed.isEmpty()) {
+            QList<int> rows;
+            for (const Order &o : orders)
+                if (!done.contains(o.row))
+                    rows << o.row;
+            out.left = numbers(orders, rows).split(QStringLiteral(", "));
+            tell({Message::Kind::Warning,
+                  QStringLiteral("Produzione interrotta: nessun modello può accogliere i mandati rimasti "
+                                 "(N. %1). Verificarne il codice tributo.")
+                      .arg(numbers(orders, rows))});
+            break;
+        }
+        // The orders of a form that is not stored stay done: never produced twice in a run.
+        const QString why = p.refuse ? p.refuse(form) : QString();
+        if (!why.isEmpty()) {
+            tell({Message::Kind::Warning, why});
+            out.notStored << numbers(orders, placed).split(QStringLiteral(", "));
+            continue;
+        }
+        const QString unplaced = QStringLiteral("\nI mandati di questo modello non sono stati prodotti: N. %1.")
+                                     .arg(numbers(orders, placed));
+        try {
+            out.stored << p.store(form);
+        } catch (const StoreRefused &r) {
+            tell({Message::Kind::Warning, r.message + unplaced});
+            out.notStored << numbers(orders, placed).split(QStringLiteral(", "));
+        } catch (const DbError &e) {
+            tell({Message::Kind::Information, p.storeFailure(e.text()) + unplaced});
+            out.notStored << numbers(orders, placed).split(QStringLiteral(", "));
+        }
+    }
+    return out;
+}
+
+// Four-character period of ERARIO, regions and local taxes, and two-character month of
+// INPS and the other bodies, with the reference year: month minus mese_rif, January
+// under the rule of the month before giving December of the year before.
+struct Period {
+    QString month; // "0003" or "03"
+    int year;
+};
+Period fourCharacterPeriod(const QDate &date, int meseRif);
+Period twoCharacterMonth(const QDate &date, int meseRif);
+
+// An amount added to a field's text (empty counts as nothing), in the shortest form.
+QString addAmount(const QString &fieldText, const Decimal &amount);
+
+} // namespace production
+

@@ -1,0 +1,338 @@
+// Production's placement rules, order lists to lines, without a database: the
+// ordinary F24's sections and the F24 EP's lines.
+
+#include "f24epform.h"
+#include "f24epproduction.h"
+#include "f24form.h"
+#include "f24production.h"
+#include "formats.h"
+#include "paymentorderlist.h"
+
+#include <QtTest>
+
+namespace {
+
+// "number;date;amount;tag", the date dd/mm/yyyy, or eight digits for a SIDI text.
+PaymentOrderList orders(const QStringList &rows)
+{
+    PaymentOrderList list({"Mandato", "DataPagamento", "ImportoPagato", "DescrizionePagamento"});
+    for (const QString &r : rows) {
+        const QStringList f = r.split(';');
+        const QVariant date = f[1].size() == 8 ? QVariant(f[1]) : QVariant(QDate::fromString(f[1], "dd/MM/yyyy"));
+        list.addRow({f[0].toInt(), date, QVariant::fromValue(*formats::parseAmount(f[2])), "Pagamento " + f[3]});
+    }
+    return list;
+}
+
+TaxCodeTable codes()
+{
+    TaxCodeTable t;
+    const QList<QStringList> rows = {{"100E", "1", "F) ERARIO"}, {"102E", "1", "F) ERARIO"}, {"104E", "1", "F) ERARIO"},
+                                     {"110E", "1", "F) ERARIO"}, {"620E", "1", "F) ERARIO"}, {"1001", "1", "F) ERARIO"},
+                                     {"1002", "1", "F) ERARIO"}, {"DM10", "2", "I) INPS"},   {"CXX", "2", "I) INPS"},
+                                     {"VMCF", "2", "I) INPS"},   {"381E", "3", "R) Regioni"}, {"384E", "4", "S) ENTI LOCALI"},
+                                     {"INAIL", "5", "N) INAIL"}, {"P909", "6", "Q) INPDAP"}, {"W1", "6", "W) FONDO PENS."}};
+    for (const QStringList &r : rows)
+        t.insert(r[0].toLower(), TaxCodeRow{r[1], r[2]});
+    return t;
+}
+
+production::Places places()
+{
+    production::Places p;
+    p.municipalityByName = {{"roma", "H501"}, {"reggio nell'emilia", "H223"}};
+    p.coregByReg = {{"laz", "08"}, {"emi", "06"}};
+    p.regionByName = {{"lazio", "8"}, {"molise", "12"}};
+    return p;
+}
+
+QVariantMap ente(int meseRif = 0)
+{
+    return {{"mese_rif", meseRif}, {"sede_inps", "7000"},   {"matr_inps", "MATR"},  {"cod_cococo", "COCO"},
+            {"sede_inail", "12345"}, {"n_inail", "87654321"}, {"cc_inail", "12"},   {"rif_inail", "654321"},
+            {"caus_inail", "P"},     {"ente_inail2", "P"},    {"sede_inail2", "RM"}, {"pos_inail2", "123456789"}};
+}
+
+// The forms an F24 run would store, each as "field=text" of its filled fields.
+QList<QMap<QString, QString>> produceF24(const QStringList &rows, bool cumulate, int meseRif = 0)
+{
+    const PaymentOrderList list = orders(rows);
+    const TaxCodeTable table = codes();
+    const QList<production::Order> os = production::readOrders(list, "1", true, &table);
+    F24Production p(ente(meseRif), places(), cumulate, "16/03/2026");
+    QList<QMap<QString, QString>> forms;
+    production::Passes<F24Form> passes;
+    passes.clear = [&](F24Form &f) { p.clear(f); };
+    passes.fill = [&](F24Form &f, QSet<int> &done) { return p.fill(f, os, done); };
+    passes.store = [&](const F24Form &f) {
+        QMap<QString, QString> m;
+        for (const f24::Column &c : f24::columns())
+            if (!f.text(c.field).isEmpty() && f.text(c.field) != "0" && !c.field.startsWith("edt_saldo")
+                && c.kind != f24::Kind::Total && c.field != "mke_data")
+                m.insert(c.field, f.text(c.field));
+        forms << m;
+        return int(forms.size());
+    };
+    passes.storeFailure = [](const QString &e) { return e; };
+    production::run(os, {}, passes, [](const production::Message &m) { QFAIL(qPrintable(m.text)); });
+    return forms;
+}
+
+using Fields = QMap<QString, QString>;
+
+} // namespace
+
+class tst_Production : public QObject
+{
+    Q_OBJECT
+private slots:
+    void f24Sections_data();
+    void f24Sections();
+    void f24SevenCodesTwoForms();
+    void epLines_data();
+    void epLines();
+    void epFormsAndNotes();
+    void passesStopAndRefuse();
+};
+
+void tst_Production::f24Sections_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("cumulate");
+    QTest::addColumn<int>("meseRif");
+    QTest::addColumn<QList<Fields>>("expected"); // the fields each form holds beyond what is listed elsewhere
+    QTest::newRow("cumulating March, March, April")
+        << QStringList{"1;15/03/2026;10;$F24-100E$", "2;20/03/2026;5,5;$F24-100E$", "3;02/04/2026;1;$F24-100E$"} << true
+        << 0
+        << QList<Fields>{{{"edt_111", "100E"}, {"edt_121", "0003"}, {"edt_131", "2026"}, {"edt_141", "15,5"},
+                          {"edt_112", "100E"}, {"edt_122", "0004"}, {"edt_132", "2026"}, {"edt_142", "1"}}};
+    QTest::newRow("not cumulating: three lines")
+        << QStringList{"1;15/03/2026;10;$F24-100E$", "2;20/03/2026;5,5;$F24-100E$", "3;02/04/2026;1;$F24-100E$"} << false
+        << 0
+        << QList<Fields>{{{"edt_111", "100E"}, {"edt_121", "0003"}, {"edt_131", "2026"}, {"edt_141", "10"},
+                          {"edt_112", "100E"}, {"edt_122", "0003"}, {"edt_132", "2026"}, {"edt_142", "5,5"},
+                          {"edt_113", "100E"}, {"edt_123", "0004"}, {"edt_133", "2026"}, {"edt_143", "1"}}};
+    QTest::newRow("January under the month before")
+        << QStringList{"1;20/01/2012;10;$F24-100E$", "2;20/01/2012;20;$F24-DM10$"} << true << 1
+        << QList<Fields>{{{"edt_111", "100E"}, {"edt_121", "0012"}, {"edt_131", "2011"}, {"edt_141", "10"},
+                          {"edt_211", "7000"}, {"edt_221", "DM10"}, {"edt_231", "MATR"}, {"edt_241", "12"},
+                          {"edt_251", "2011"}, {"edt_281", "20"}}};
+    QTest::newRow("two VMCF are never summed")
+        << QStringList{"1;10/03/2026;1;$F24-VMCF-AB1$", "2;11/03/2026;2;$F24-VMCF-CD2$"} << true << 0
+        << QList<Fields>{{{"edt_211", "7000"}, {"edt_221", "VMCF"}, {"edt_231", "AB1"}, {"edt_241", "03"},
+                          {"edt_251", "2026"}, {"edt_281", "1"}, {"edt_212", "7000"}, {"edt_222", "VMCF"},
+                          {"edt_232", "CD2"}, {"edt_242", "03"}, {"edt_252", "2026"}, {"edt_282", "2"}}};
+    QTest::newRow("regions: Bolzano, Trento, another by its municipalities")
+        << QStringList{"1;10/03/2026;1;$F24-381E-BOLZANO$", "2;10/03/2026;2;$F24-381E-TRENTO$",
+                       "3;10/03/2026;3;$F24-381E-LAZIO$", "4;12/03/2026;4;$F24-381E-LAZIO$"}
+        << true << 0
+        << QList<Fields>{{{"edt_311", "03"}, {"edt_321", "381E"}, {"edt_331", "0003"}, {"edt_341", "2026"}, {"edt_351", "1"},
+                          {"edt_312", "18"}, {"edt_322", "381E"}, {"edt_332", "0003"}, {"edt_342", "2026"}, {"edt_352", "2"},
+                          {"edt_313", "08"}, {"edt_323", "381E"}, {"edt_333", "0003"}, {"edt_343", "2026"}, {"edt_353", "7"}}};
+    QTest::newRow("municipality code, an unknown one left empty")
+        << QStringList{"1;10/03/2026;1;$F24-384E-ROMA$", "2;10/03/2026;2;$F24-384E-ATLANTIDE$"} << true << 0
+        << QList<Fields>{{{"edt_411", "H501"}, {"edt_421", "384E"}, {"edt_431", "0003"}, {"edt_441", "2026"}, {"edt_451", "1"},
+                          {"edt_422", "384E"}, {"edt_432", "0003"}, {"edt_442", "2026"}, {"edt_452", "2"}}};
+    const Fields inail1{{"edt_511", "12345"}, {"edt_521", "87654321"}, {"edt_531", "12"}, {"edt_541", "654321"},
+                        {"edt_551", "P"}, {"edt_561", "1"}};
+    Fields twoInail = inail1;
+    for (auto it = inail1.cbegin(); it != inail1.cend(); ++it)
+        twoInail.insert(it.key().left(6) + "2", it.value());
+    twoInail.insert("edt_562", "2");
+    Fields threeInail = twoInail;
+    for (auto it = inail1.cbegin(); it != inail1.cend(); ++it)
+        threeInail.insert(it.key().left(6) + "3", it.value());
+    threeInail.insert("edt_563", "3");
+    Fields fourth = inail1;
+    fourth.insert("edt_561", "4");
+    QTest::newRow("four INAIL orders: two forms")
+        << QStringList{"1;10/03/2026;1;$F24-INAIL$", "2;10/03/2026;2;$F24-INAIL$", "3;10/03/2026;3;$F24-INAIL$",
+                       "4;10/03/2026;4;$F24-INAIL$"}
+        << true << 0 << QList<Fields>{threeInail, fourth};
+    QTest::newRow("other bodies, SIDI dates as text and as a date")
+        << QStringList{"1;20260315;1;$F24-P909$", "2;15/03/2026;2;$F24-P909$"} << true << 0
+        << QList<Fields>{{{"edt_611", "P"}, {"edt_621", "RM"}, {"edt_631", "P909"}, {"edt_641", "123456789"},
+                          {"edt_651", "03"}, {"edt_661", "2026"}, {"edt_671", "03"}, {"edt_681", "2026"}, {"edt_691", "3"}}};
+}
+
+void tst_Production::f24Sections()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(bool, cumulate);
+    QFETCH(int, meseRif);
+    QFETCH(QList<Fields>, expected);
+    const QList<Fields> forms = produceF24(rows, cumulate, meseRif);
+    QCOMPARE(forms.size(), expected.size());
+    for (int i = 0; i < forms.size(); ++i)
+        QCOMPARE(forms.at(i), expected.at(i));
+}
+
+void tst_Production::f24SevenCodesTwoForms()
+{
+    const QStringList seven = {"1;10/03/2026;1;$F24-100E$", "2;10/03/2026;2;$F24-102E$", "3;10/03/2026;3;$F24-104E$",
+                               "4;10/03/2026;4;$F24-110E$", "5;10/03/2026;5;$F24-620E$", "6;10/03/2026;6;$F24-1001$",
+                               "7;10/03/2026;7;$F24-1002$"};
+    const QList<Fields> forms = produceF24(seven, true);
+    QCOMPARE(forms.size(), 2);
+    QCOMPARE(forms[0].value("edt_116"), QString("1001"));
+    QCOMPARE(forms[1].value("edt_111"), QString("1002"));
+    QCOMPARE(forms[1].value("edt_141"), QString("7"));
+    QVERIFY(!forms[1].contains("edt_112"));
+}
+
+void tst_Production::epLines_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("reference"); // mm/yyyy
+    QTest::addColumn<int>("meseRif");
+    QTest::addColumn<QStringList>("line"); // sez, trib, ente, ei, mm, aa, imp
+    QTest::newRow("F") << "$F24-100E$" << "03/2011" << 0 << QStringList{"F) ERARIO", "100E", "", "", "0003", "2011", "1250"};
+    QTest::newRow("I, DM10") << "$F24-DM10$" << "03/2011" << 0 << QStringList{"I) INPS", "DM10", "7000", "MATR", "032011", "", "1250"};
+    QTest::newRow("I, VMCF with its code") << "$F24-VMCF-ABC123$" << "03/2011" << 0
+                                          << QStringList{"I) INPS", "VMCF", "7000", "ABC123", "032011", "", "1250"};
+    QTest::newRow("N") << "$F24-INAIL$" << "03/2011" << 0 << QStringList{"N) INAIL", "INAIL", "12345", "8765432112", "P", "", "1250"};
+    QTest::newRow("Q") << "$F24-P909$" << "03/2011" << 0 << QStringList{"Q) INPDAP", "P909", "RM", "", "032011", "032011", "1250"};
+    QTest::newRow("W") << "$F24-W1$" << "03/2011" << 0 << QStringList{"W) FONDO PENS.", "W1", "", "", "032011", "032011", "1250"};
+    QTest::newRow("region with one digit, section upper-cased") << "$F24-381E-LAZIO$" << "03/2011" << 0
+                                      << QStringList{"R) REGIONI", "381E", "08", "", "0003", "2011", "1250"};
+    QTest::newRow("region with two digits") << "$F24-381E-MOLISE$" << "03/2011" << 0
+                                            << QStringList{"R) REGIONI", "381E", "12", "", "0003", "2011", "1250"};
+    QTest::newRow("municipality") << "$F24-384E-ROMA$" << "03/2011" << 0
+                                  << QStringList{"S) ENTI LOCALI", "384E", "H501", "", "0003", "2011", "1250"};
+    QTest::newRow("unknown place") << "$F24-384E-ATLANTIDE$" << "03/2011" << 0
+                                   << QStringList{"S) ENTI LOCALI", "384E", "**ERRORE**", "", "0003", "2011", "1250"};
+    QTest::newRow("unknown code: letter F's references") << "$F24-ZZZ9$" << "03/2011" << 0
+                                                         << QStringList{"*** ERRORE ***", "ZZZ9", "", "", "0003", "2011", "1250"};
+    QTest::newRow("January under the month before, F") << "$F24-384E-ROMA$" << "01/2012" << 1
+                                                       << QStringList{"S) ENTI LOCALI", "384E", "H501", "", "0012", "2011", "1250"};
+    QTest::newRow("January under the month before, I") << "$F24-CXX$" << "01/2012" << 1
+                                                       << QStringList{"I) INPS", "CXX", "7000", "COCO", "122011", "", "1250"};
+}
+
+void tst_Production::epLines()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, reference);
+    QFETCH(int, meseRif);
+    QFETCH(QStringList, line);
+    const PaymentOrderList list = orders({"7;15/03/2011;1.250,00;" + tag});
+    const QList<production::Order> os = production::readOrders(list, "1", true, nullptr);
+    F24EpProduction p({ente(meseRif), codes(), QDate::fromString("01/" + reference, "dd/MM/yyyy"), "16/03/2011", true},
+                      places());
+    F24EpForm form;
+    QString notes;
+    p.clear(form, notes);
+    QSet<int> done;
+    QCOMPARE(p.fill(form, os, done, notes, [](const production::Message &m) { QFAIL(qPrintable(m.text)); }),
+             QList<int>{0});
+    QStringList shown;
+    for (const char *f : {"sez", "trib", "ente", "ei", "mm", "aa", "imp"})
+        shown << form.text(QString("edt_%1%2").arg(f).arg(1));
+    QCOMPARE(shown, line);
+    QCOMPARE(form.text("edt_trib2"), QString());
+    QCOMPARE(form.text("edt_tot_imp"), QString("1250,00"));
+}
+
+void tst_Production::epFormsAndNotes()
+{
+    auto run = [](const QStringList &rows, QString &notes, QList<QVariantMap> *stored, const QSet<int> &excluded = {}) {
+        const PaymentOrderList list = orders(rows);
+        const QList<production::Order> os = production::readOrders(list, "1", true, nullptr);
+        F24EpProduction p({ente(), codes(), QDate(2026, 3, 1), "16/03/2026", list.rowCount() <= 22}, places());
+        QStringList told;
+        production::Passes<F24EpForm> passes;
+        passes.clear = [&](F24EpForm &f) { p.clear(f, notes); };
+        passes.fill = [&](F24EpForm &f, QSet<int> &done) {
+            return p.fill(f, os, done, notes, [&](const production::Message &m) { told << m.text; });
+        };
+        passes.store = [&](const F24EpForm &f) {
+            *stored << f.toRow();
+            return int(stored->size());
+        };
+        passes.storeFailure = [](const QString &e) { return e; };
+        production::run(os, excluded, passes, [&](const production::Message &m) { told << m.text; });
+        return told;
+    };
+    QStringList rows;
+    for (int i = 1; i <= 23; ++i)
+        rows << QString("%1;%2/03/2026;%1;$F24-100E$").arg(i).arg(i, 2, 10, QChar('0'));
+    QString notes = "promemoria";
+    QList<QVariantMap> stored;
+    QCOMPARE(run(rows, notes, &stored), QStringList());
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored[0].value("trib22").toString(), QString("100E"));
+    QCOMPARE(stored[0].value("imp22").value<Decimal>(), Decimal(2200, 2));
+    QCOMPARE(stored[1].value("imp1").value<Decimal>(), Decimal(2300, 2));
+    QCOMPARE(stored[1].value("trib2").toString(), QString());
+    QCOMPARE(stored[0].value("note").toString(), QString("promemoria")); // more than 22: no entries
+    QCOMPARE(notes, QString("promemoria"));
+
+    // Five orders, two of the same code: five lines, each named in the notes in the list's order.
+    stored.clear();
+    notes.clear();
+    run({"12;01/03/2026;1;$F24-100E$", "13;02/03/2026;2;$F24-100E$", "14;03/03/2026;3;$F24-DM10$",
+         "15;04/03/2026;4;$F24-381E-LAZIO$", "16;05/03/2026;5;$F24-384E-ROMA$"},
+        notes, &stored);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].value("trib2").toString(), QString("100E"));
+    QCOMPARE(stored[0].value("trib6").toString(), QString());
+    const QString entries = "\r[12 del 01/03/2026] \r[13 del 02/03/2026] \r[14 del 03/03/2026] "
+                            "\r[15 del 04/03/2026] \r[16 del 05/03/2026] ";
+    QCOMPARE(stored[0].value("note").toString(), entries);
+    QCOMPARE(notes, entries); // the import page's notes keep them
+
+    // An empty code leaves its line free: the next order takes the line and adds its amount.
+    stored.clear();
+    notes.clear();
+    run({"1;01/03/2026;1;$F24-$", "2;02/03/2026;2;$F24-100E$"}, notes, &stored);
+    QCOMPARE(stored[0].value("trib1").toString(), QString("100E"));
+    QCOMPARE(stored[0].value("imp1").value<Decimal>(), Decimal(300, 2));
+    QCOMPARE(stored[0].value("trib2").toString(), QString());
+
+    // A tag that can't be split is told once and counts as done.
+    stored.clear();
+    notes.clear();
+    const QStringList told = run({"1;01/03/2026;1;F24-100E senza dollari", "2;02/03/2026;2;$F24-100E$"}, notes, &stored);
+    QCOMPARE(told.size(), 1);
+    QVERIFY(told.first().contains("1"));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].value("imp1").value<Decimal>(), Decimal(200, 2));
+
+    // The notes empty themselves when they reach 1200 characters.
+    notes = QString(1190, 'x');
+    stored.clear();
+    run({"1;01/03/2026;1;$F24-100E$"}, notes, &stored);
+    QCOMPARE(notes, QString());
+    QCOMPARE(stored[0].value("note").toString(), QString(1190, 'x'));
+}
+
+void tst_Production::passesStopAndRefuse()
+{
+    // An order whose section has no lines ends the run instead of passing for ever.
+    const PaymentOrderList list = orders({"1;10/03/2026;1;$F24-100E$", "2;10/03/2026;2;$F24-ZZZ9$"});
+    TaxCodeTable table = codes();
+    const QList<production::Order> os = production::readOrders(list, "1", true, &table);
+    F24Production p(ente(), places(), true, "16/03/2026");
+    QStringList told;
+    int stores = 0;
+    production::Passes<F24Form> passes;
+    passes.clear = [&](F24Form &f) { p.clear(f); };
+    passes.fill = [&](F24Form &f, QSet<int> &done) { return p.fill(f, os, done); };
+    passes.store = [&](const F24Form &) {
+        if (++stores == 1)
+            throw DbError("disco pieno");
+        return stores;
+    };
+    passes.storeFailure = [](const QString &e) { return "Inserimento non effettuabile!\n" + e; };
+    const production::Outcome out = production::run(os, {}, passes, [&](const production::Message &m) { told << m.text; });
+    QCOMPARE(out.stored, QList<int>());
+    QCOMPARE(out.notStored, QList<QStringList>{QStringList{"1"}});
+    QCOMPARE(out.left, QStringList{"2"});
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told[0], QString("Inserimento non effettuabile!\ndisco pieno\n"
+                              "I mandati di questo modello non sono stati prodotti: N. 1."));
+    QVERIFY(told[1].contains("N. 2"));
+}
+
+QTEST_GUILESS_MAIN(tst_Production)
+#include "tst_production.moc"
