@@ -18,6 +18,13 @@ void F24Archive::openList()
     m_dm.t_f24.open();
 }
 
+void F24Archive::openAfter(int id)
+{
+    m_dm.t_f24.close();
+    m_dm.t_f24.setSelectText(QStringLiteral("select * from f24 WHERE ID>? ORDER BY ID"));
+    m_dm.t_f24.open({id});
+}
+
 std::optional<QVariantMap> F24Archive::row(int id)
 {
     UnitOfWork work(m_dm.db);

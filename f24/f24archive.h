@@ -22,6 +22,8 @@ public:
     // The editor's list: every form in number order, into the archive dataset t_f24.
     static QString listSelect() { return QStringLiteral("select * from f24 ORDER BY ID"); }
     void openList();
+    // The forms numbered above id (those of a production run), into t_f24.
+    void openAfter(int id);
 
     // One stored row (lower-case column -> value); nothing when the form does not exist.
     std::optional<QVariantMap> row(int id);

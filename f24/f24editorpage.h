@@ -3,6 +3,7 @@
 #include "f24sections.h"
 
 #include <QMap>
+#include <QPagedPaintDevice>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -19,7 +20,6 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPagedPaintDevice;
 class QPushButton;
 class QScrollArea;
 class QTabWidget;
@@ -80,6 +80,9 @@ public:
     // The preview of a report; tests replace it to look at it without a window.
     using Preview = std::function<void(class ReportLayout &report)>;
     void setPreview(Preview preview) { m_preview = std::move(preview); }
+    // What production prints on: the preview, and the device of a three-copy print.
+    void preview(ReportLayout &report) { m_preview(report); }
+    std::unique_ptr<QPagedPaintDevice> printDevice(QString *error) { return m_printTarget(error); }
 
     // The paying body as the window read it at show: the source of the fields' defaults.
     void setPayingBody(const QVariantMap &ente) { m_payingBody = ente; }

@@ -89,6 +89,13 @@ void F24EpArchive::openFiltered(const F24EpFilter &filter)
     m_dm.t_f24ep.open(s.params);
 }
 
+void F24EpArchive::openAfter(int id)
+{
+    m_dm.t_f24ep.close();
+    m_dm.t_f24ep.setSelectText(QStringLiteral("select * from f24_ep WHERE ID>? ORDER BY ID"));
+    m_dm.t_f24ep.open({id});
+}
+
 std::optional<QVariantMap> F24EpArchive::row(int id)
 {
     UnitOfWork work(m_dm.db);

@@ -48,6 +48,8 @@ public:
     void openList();
     // The forms the filter selects, into t_f24ep; the filter must have passed filterProblem().
     void openFiltered(const F24EpFilter &filter);
+    // The forms numbered above id (those of a production run), into t_f24ep.
+    void openAfter(int id);
 
     std::optional<QVariantMap> row(int id);
     // The stored form into the working copy, as the editor loads it.

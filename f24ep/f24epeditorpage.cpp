@@ -997,6 +997,12 @@ void F24EpEditorPage::bbt_staf24epClick()
         bbt_pulepClick();
 }
 
+void F24EpEditorPage::previewForms(const QList<QVariantMap> &rows, const QVariantMap &ente)
+{
+    F24EpReport report(rows, ente, ckb_data_sta3->isChecked());
+    m_preview(report, QStringLiteral("Modello F24"), QStringLiteral("F24EP.pdf"), false);
+}
+
 void F24EpEditorPage::bbt_onlineClick()
 {
     Dialogs &d = Dialogs::get();

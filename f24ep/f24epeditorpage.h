@@ -84,6 +84,8 @@ public:
     using Preview =
         std::function<void(ReportLayout &report, const QString &title, const QString &pdfName, bool wholePage)>;
     void setPreview(Preview preview) { m_preview = std::move(preview); }
+    // The forms of a production run, one page each, as the print of one form shows them.
+    void previewForms(const QList<QVariantMap> &rows, const QVariantMap &ente);
 
     // What the window's show sequence does to this page: the filter dates, the lookup
     // pages hidden, the full municipality list for the next pick.

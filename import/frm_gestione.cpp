@@ -213,6 +213,9 @@ void frm_gestione::buildImportPage()
     BitBtn1 = named(new QPushButton(QStringLiteral("Stampa riepilogo"), panel1), "BitBtn1");
     p1->addWidget(BitBtn1, 1, 1);
     connect(BitBtn1, &QPushButton::clicked, this, &frm_gestione::BitBtn1Click);
+    connect(bbt_f24sissi, &QPushButton::clicked, this, &frm_gestione::bbt_f24sissiClick);
+    connect(bbt_f24ep, &QPushButton::clicked, this, &frm_gestione::bbt_f24epClick);
+    edt_note->setMaxLength(1200);
     lbl_selez = named(new QLabel(QStringLiteral("ESCLUSIONE ATTIVA"), panel1), "lbl_selez");
     lbl_selez->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     {
@@ -910,6 +913,7 @@ bool frm_gestione::reloadList()
 
 void frm_gestione::showList(PaymentOrderList list, const QList<int> &widths, bool notesForEp)
 {
+    m_notesForEp = notesForEp;
     m_orders->setList(std::move(list));
     // The widths the list asks for, never narrower than what the column holds: a date is read whole.
     dbg_op->resizeColumnsToContents();

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "paymentordersource.h"
+#include "production.h"
 #include "tagcheck.h"
 
 #include <functional>
@@ -160,6 +161,8 @@ public slots:
     void v_disClick();
     void sbt_menuClick();
     void BitBtn1Click(); // "Stampa riepilogo"
+    void bbt_f24sissiClick(); // "Produci F24"
+    void bbt_f24epClick();    // "PRODUCI  F24  EP"
 
     // Esc, "Esci" and the window's close.
     void reject() override;
@@ -210,4 +213,14 @@ private:
     Preview m_preview;
     LoadRecord m_last; // the list on screen
     QStringList m_kept; // an exclusion's kept orders (memo_noesc)
+    bool m_notesForEp = false; // the list on screen may carry F24 EP tags in its notes
+
+    // Production's common steps: the orders and tables, and what the end of a run shows.
+    bool productionOrders(bool ep, QList<production::Order> *orders, QVariantMap *ente, TaxCodeTable *codes,
+                          production::Places *places);
+    QSet<int> excludedRows() const;
+    void endProductionMarks();
+    void tell(const production::Message &m);
+    void endF24Production(int stored, const QVariantMap &ente);
+    void endF24EpProduction(int stored);
 };

@@ -1,0 +1,295 @@
+// The management window's two production buttons: the checks before a run, the run
+// itself (library logic, one unit of work per form) and what the end of a run shows.
+
+#include "frm_gestione.h"
+
+#include "busy.h"
+#include "datamodule.h"
+#include "datasetgrid.h"
+#include "datemaskedit.h"
+#include "dbstep.h"
+#include "dialogs.h"
+#include "entearchive.h"
+#include "f24archive.h"
+#include "f24editorpage.h"
+#include "f24epeditorpage.h"
+#include "f24eparchive.h"
+#include "f24epform.h"
+#include "f24epproduction.h"
+#include "f24form.h"
+#include "f24print.h"
+#include "f24production.h"
+#include "f24report.h"
+#include "formats.h"
+#include "paymentordermodel.h"
+#include "picklist.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPagedPaintDevice>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace {
+
+bool emptyMask(const QString &t)
+{
+    return t.trimmed().isEmpty() || t.trimmed() == QLatin1String("/  /");
+}
+
+} // namespace
+
+void frm_gestione::tell(const production::Message &m)
+{
+    Dialogs &d = Dialogs::get();
+    switch (m.kind) {
+    case production::Message::Kind::Information:
+        d.information(m.text);
+        break;
+    case production::Message::Kind::Warning:
+        d.warning(m.text);
+        break;
+    case production::Message::Kind::Error:
+        d.error(m.text);
+        break;
+    }
+}
+
+QSet<int> frm_gestione::excludedRows() const
+{
+    // Rows ticked for exclusion and not confirmed yet are left out of the run.
+    return m_orders->isSelecting() ? m_orders->ticked() : QSet<int>();
+}
+
+void frm_gestione::endProductionMarks()
+{
+    m_orders->tickAll(false);
+    dbg_op->clearSelection();
+}
+
+bool frm_gestione::productionOrders(bool ep, QList<production::Order> *orders, QVariantMap *ente, TaxCodeTable *codes,
+                                    production::Places *places)
+{
+    if (!dbStep([&] {
+            *ente = EnteArchive(m_dm).row();
+            *codes = TagCheckTables::load(m_dm).codes;
+            *places = production::Places::load(m_dm);
+        }))
+        return false;
+    const PaymentOrderList &list = m_orders->list();
+    const QString dovePag = ente->value(QStringLiteral("dove_pag")).toString();
+    *orders = production::readOrders(list, dovePag, ep ? m_notesForEp : true, ep ? nullptr : codes);
+    const QSet<int> excluded = excludedRows();
+    QStringList unreadable;
+    bool anyLeft = false;
+    for (const production::Order &o : std::as_const(*orders)) {
+        if (excluded.contains(o.row))
+            continue;
+        anyLeft = true;
+        // The F24 EP reads the date only to name the order in the notes of a short list.
+        if (!o.date.isValid() && (!ep || list.rowCount() <= 22))
+            unreadable << QStringLiteral("%1 (\"%2\")").arg(o.number, o.dateText);
+    }
+    Dialogs &d = Dialogs::get();
+    if (!unreadable.isEmpty()) {
+        d.warning(QStringLiteral("La data di pagamento di questi mandati non si può leggere: %1.\nNessun modello prodotto.")
+                      .arg(unreadable.join(QStringLiteral(", "))));
+        return false;
+    }
+    if (!anyLeft) {
+        d.warning(QStringLiteral("Tutti i mandati dell'elenco sono esclusi: nessun modello prodotto."));
+        endProductionMarks();
+        return false;
+    }
+    return true;
+}
+
+void frm_gestione::bbt_f24sissiClick()
+{
+    Dialogs &d = Dialogs::get();
+    if (m_orders->list().isEmpty()) {
+        d.warning(QStringLiteral("Visualizzare prima i record!"));
+        return;
+    }
+    if (m_tagCheck.blocksProduction()) {
+        d.warning(QStringLiteral("Prima di produrre il modulo F24 modificare i record con i codici tributi mancanti o "
+                                 "errati!\nMandato N. ")
+                  + m_tagCheck.missingCodes);
+        return;
+    }
+    if (pnl_mese->isVisible() && (cmb_mese->text().isEmpty() || cmb_anno->text().isEmpty())) {
+        d.warning(QStringLiteral("Prima di produrre il modulo F24 indicare mese e anno di riferimento"));
+        return;
+    }
+    if (emptyMask(mke_data_f24->maskText())) {
+        d.warning(QStringLiteral("La data di versamento F24 è obbligatoria!"));
+        return;
+    }
+    QList<production::Order> orders;
+    QVariantMap ente;
+    TaxCodeTable codes;
+    production::Places places;
+    if (!productionOrders(false, &orders, &ente, &codes, &places))
+        return;
+
+    const F24Production producer(ente, places, rdb_cumsi->isChecked(), mke_data_f24->maskText());
+    production::Passes<F24Form> passes;
+    passes.clear = [&](F24Form &f) { producer.clear(f); };
+    passes.fill = [&](F24Form &f, QSet<int> &done) { return producer.fill(f, orders, done); };
+    passes.store = [this](const F24Form &f) {
+        m_dm.sblocca(QStringLiteral("1"));
+        return F24Archive(m_dm).insert(f);
+    };
+    passes.storeFailure = [](const QString &e) { return QStringLiteral("Inserimento non effettuabile!\n") + e; };
+    production::Outcome outcome;
+    {
+        BusyScope busy;
+        p_f24->producing = true;
+        outcome = production::run(orders, excludedRows(), passes, [this](const production::Message &m) { tell(m); });
+        p_f24->producing = false;
+    }
+    endProductionMarks();
+    endF24Production(int(outcome.stored.size()), ente);
+}
+
+void frm_gestione::endF24Production(int stored, const QVariantMap &ente)
+{
+    Dialogs &d = Dialogs::get();
+    if (stored == 0)
+        return;
+    if (!ckb_copie->isChecked() && !d.question(QStringLiteral("Visualizzare anteprima F24?")))
+        return;
+    QList<QVariantMap> rows;
+    QList<int> ids;
+    if (!dbStep([&] {
+            F24Archive archive(m_dm);
+            archive.openAfter(lbl_ultf24->text().toInt());
+            for (int r = 0; r < m_dm.t_f24.recordCount(); ++r) {
+                const int id = m_dm.t_f24.value(r, m_dm.t_f24.fieldIndex(QStringLiteral("id"))).toInt();
+                F24Form form;
+                if (archive.load(id, form)) {
+                    rows << form.toRow();
+                    ids << id;
+                }
+            }
+        }))
+        return;
+    if (ids.isEmpty())
+        return;
+    lbl_ultf24->setText(QString::number(ids.last()));
+    F24Report report(rows, ente, {ckb_ds_sta->isChecked(), ckb_data_sta->isChecked()});
+    if (ckb_copie->isChecked()) {
+        QString error;
+        std::unique_ptr<QPagedPaintDevice> device = p_f24->printDevice(&error);
+        if (!device || !f24print::printThreeCopies(report, *device, {}, &error))
+            d.error(error);
+    } else {
+        report.setCopy(F24Report::Copy::Preview);
+        p_f24->preview(report);
+    }
+    if (ids.size() == 1 && ente.value(QStringLiteral("online")).toString() == QLatin1String("S")) {
+        const QString date = rows.first().value(QStringLiteral("data")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        if (d.question(QStringLiteral("Produrre il file telematico per F24 del %1 (ID: %2)?").arg(date).arg(ids.first()))) {
+            m_dm.t_f24.last();
+            p_f24->dbg_f24CellClick();
+            p_f24->bbt_online_iciClick();
+        }
+    }
+    dbStep([&] { F24Archive(m_dm).openList(); });
+}
+
+void frm_gestione::bbt_f24epClick()
+{
+    Dialogs &d = Dialogs::get();
+    if (m_orders->list().isEmpty()) {
+        d.warning(QStringLiteral("Visualizzare prima i record!"));
+        return;
+    }
+    if (const QString problem = F24EpProduction::periodProblem(cmb_mese->text(), cmb_anno->text()); !problem.isEmpty()) {
+        d.warning(problem);
+        return;
+    }
+    if (!ckb_mese_anno->isChecked()) {
+        d.information(QStringLiteral("Prima di produrre il modulo F24 confermare il mese e l'anno di riferimento!"));
+        return;
+    }
+    if (emptyMask(mke_data_f24->maskText())) {
+        d.warning(QStringLiteral("La data di versamento F24 è obbligatoria!"));
+        return;
+    }
+    QList<production::Order> orders;
+    QVariantMap ente;
+    TaxCodeTable codes;
+    production::Places places;
+    if (!productionOrders(true, &orders, &ente, &codes, &places))
+        return;
+
+    const QDate reference(cmb_anno->text().toInt(), cmb_mese->text().toInt(), 1);
+    const F24EpProduction producer({ente, codes, reference, mke_data_f24->maskText(), m_orders->list().rowCount() <= 22},
+                                   places);
+    QString notes = edt_note->text();
+    const auto say = [this](const production::Message &m) { tell(m); };
+    production::Passes<F24EpForm> passes;
+    passes.clear = [&](F24EpForm &f) { producer.clear(f, notes); };
+    passes.fill = [&](F24EpForm &f, QSet<int> &done) { return producer.fill(f, orders, done, notes, say); };
+    // The editor's own refusal: a form whose balance is zero is not stored.
+    passes.refuse = [](const F24EpForm &f) {
+        const std::optional<Decimal> balance = formats::parseAmount(f.text(QStringLiteral("edt_tot_imp")));
+        return !balance || balance->isZero() ? QStringLiteral("Verificare importi!") : QString();
+    };
+    passes.store = [this](const F24EpForm &f) {
+        m_dm.sblocca(QStringLiteral("1"));
+        return F24EpArchive(m_dm).insert(f);
+    };
+    passes.storeFailure = [](const QString &e) { return QStringLiteral("Inserimento non effettuabile!\n") + e; };
+    production::Outcome outcome;
+    {
+        BusyScope busy;
+        p_editep->producing_ep = true;
+        outcome = production::run(orders, excludedRows(), passes, say);
+        p_editep->producing_ep = false;
+    }
+    edt_note->setText(notes);
+    endProductionMarks();
+    endF24EpProduction(int(outcome.stored.size()));
+}
+
+void frm_gestione::endF24EpProduction(int stored)
+{
+    Dialogs &d = Dialogs::get();
+    QList<QVariantMap> rows;
+    if (!dbStep([&] {
+            F24EpArchive archive(m_dm);
+            archive.openAfter(lbl_ultf24ep->text().toInt());
+            for (int r = 0; r < m_dm.t_f24ep.recordCount(); ++r)
+                rows << m_dm.t_f24ep.rowMap(r);
+        }))
+        return;
+    p_editep->dbg_f24ep->refresh();
+    if (!rows.isEmpty())
+        lbl_ultf24ep->setText(rows.last().value(QStringLiteral("id")).toString());
+    if (stored == 0 || !d.question(QStringLiteral("Visualizzare anteprima F24 EP?")))
+        return;
+    QVariantMap ente;
+    if (!dbStep([&] { ente = EnteArchive(m_dm).row(); }))
+        return;
+    p_editep->previewForms(rows, ente);
+    const bool online = ente.value(QStringLiteral("online")).toString() == QLatin1String("S");
+    if (rows.size() == 1 && online) {
+        const QString date = rows.first().value(QStringLiteral("data")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        const QString id = rows.first().value(QStringLiteral("id")).toString();
+        if (d.question(QStringLiteral("Produrre il file telematico per l'F24 del %1 (ID: %2)?").arg(date, id))) {
+            m_dm.t_f24ep.last();
+            p_editep->dbg_f24epCellClick();
+            p_editep->bbt_onlineClick();
+        }
+    } else if (rows.size() > 1 && online) {
+        d.information(QStringLiteral("Gli F24 elaborati sono %1...\nLa creazione del file telematico deve essere "
+                                     "effettuata dalla sezione \"Archivio\"!")
+                          .arg(rows.size()));
+    }
+    dbStep([&] { F24EpArchive(m_dm).openList(); });
+    p_editep->dbg_f24ep->refresh();
+}
