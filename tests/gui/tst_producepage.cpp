@@ -1,0 +1,170 @@
+// Production from the import page, end to end: a SIDI export loaded, the button
+// pressed, the dialogs answered, then the stored forms, their PDF and the telematic file.
+
+#include "datamodule.h"
+#include "datemaskedit.h"
+#include "decimal.h"
+#include "f24editorpage.h"
+#include "f24epeditorpage.h"
+#include "paymentordermodel.h"
+#include "pdftext.h"
+#include "picklist.h"
+#include "programwindows.h"
+#include "reportlayout.h"
+#include "scripteddialogs.h"
+#include "sidiexport.h"
+#include "testinstall.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Program : ProgramWindows {
+    TestInstall install;
+    QTemporaryDir files;
+    QStringList previews;
+    Program(const QString &model, const QList<SidiOrder> &orders, ScriptedDialogs &dialogs)
+    {
+        install.create();
+        connectTo(install.drive(), install.databaseFile());
+        data.runCommand("UPDATE ente SET cf='97000000001', denom='SCUOLA', online='S', sede_inps='7000', "
+                        "matr_inps='7000123456', cc_banca='IT60X0542811101000000123456', mese_rif=0, "
+                        "cf_dirigente='RSSMRA70C55H501X', cogn_dir='Rossi', nome_dir='Maria', sesso_dir='F', "
+                        "dnasc_dir='1970-03-15', cnasc_dir='ROMA', prnasc_dir='RM'");
+        auto keep = [this](ReportLayout &r) {
+            const QString pdf = files.filePath(QString("preview%1.pdf").arg(previews.size()));
+            QVERIFY(ReportLayout::writePdf(r, pdf));
+            previews << pdfText(pdf);
+        };
+        gestione.p_f24->setPreview(keep);
+        gestione.p_editep->setPreview([keep](ReportLayout &r, const QString &, const QString &, bool) { keep(r); });
+        gestione.lbl_chi->setText("SIDI");
+        gestione.lbl_cosa->setText(model);
+        gestione.show();
+        const QString path = files.filePath("Esportazione SIDI.xlsx");
+        lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+        writeSidiSheet(wb, "Lista mandati", orders, "ERARIO");
+        workbook_close(wb);
+        dialogs.answers << path;
+        gestione.bbt_imp_sidi->click();
+        gestione.SpeedButton2->click();
+        dialogs.clear();
+    }
+    QList<QVariantMap> rows(const QString &table)
+    {
+        DataModule d;
+        d.db.setDatabaseName(install.databaseFile());
+        d.db.connect();
+        d.t_reg.setSelectText("select * from " + table + " order by id");
+        d.t_reg.open();
+        QList<QVariantMap> out;
+        for (int r = 0; r < d.t_reg.recordCount(); ++r)
+            out << d.t_reg.rowMap(r);
+        return out;
+    }
+};
+
+} // namespace
+
+class tst_ProducePage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void ordinaryF24();
+    void f24Ep();
+};
+
+void tst_ProducePage::ordinaryF24()
+{
+    ScriptedDialogs dialogs;
+    Program p("ICI",
+              {{14, 100, "Ritenute $F24-100E$"}, {15, 20.5, "Ritenute $F24-100E$"}, {16, 300, "Contributi $F24-DM10$"},
+               {17, 40, "Ritenute aprile $F24-100E$", 20260402}},
+              dialogs);
+    QCOMPARE(p.gestione.orders()->list().rowCount(), 4);
+    p.gestione.mke_data_f24->setMaskText("16/04/2026");
+    p.gestione.rdb_cumsi->setChecked(true);
+    const QString file = p.files.filePath("uno.f24");
+    dialogs.answers << true << true << true << file;
+    p.gestione.bbt_f24sissi->click();
+    QCOMPARE(dialogs.texts(), (QStringList{"Visualizzare anteprima F24?",
+                                           "Produrre il file telematico per F24 del 16/04/2026 (ID: 1)?",
+                                           "Creare il file per la trasmissione online del modello F24?",
+                                           p.install.drive() + "VERSIA/F24Online/F24online1.f24",
+                                           "File creato correttamente!"}));
+    const QList<QVariantMap> forms = p.rows("f24");
+    QCOMPARE(forms.size(), 1);
+    QCOMPARE(forms[0].value("er_trib1").toString(), QString("100E"));
+    QCOMPARE(forms[0].value("er_imp1").value<Decimal>(), Decimal(12050, 2)); // March's two, summed
+    QCOMPARE(forms[0].value("er_mese2").toString(), QString("0004"));
+    QCOMPARE(forms[0].value("tot_gen").value<Decimal>(), Decimal(46050, 2));
+    QCOMPARE(p.gestione.lbl_ultf24->text(), QString("1"));
+    QCOMPARE(p.previews.size(), 1);
+    QVERIFY(p.previews.first().contains("460,50"));
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(QFileInfo(file).size(), 7600);
+    QCOMPARE(p.gestione.orders()->ticked(), QSet<int>()); // marks removed
+
+    // A second run, no preview: stored, nothing shown, the marker left for the next preview.
+    dialogs.clear();
+    dialogs.answers << false;
+    p.gestione.bbt_f24sissi->click();
+    QCOMPARE(dialogs.texts(), QStringList{"Visualizzare anteprima F24?"});
+    QCOMPARE(p.rows("f24").size(), 2);
+    QCOMPARE(p.gestione.lbl_ultf24->text(), QString("1"));
+}
+
+void tst_ProducePage::f24Ep()
+{
+    ScriptedDialogs dialogs;
+    Program p("EP",
+              {{21, 100, "$F24-100E$"}, {22, 50, "$F24-DM10$"}, {23, 10, "$F24-381E-LAZIO$"}},
+              dialogs);
+    p.gestione.cmb_mese->setText("03");
+    p.gestione.cmb_anno->setText("2026");
+    p.gestione.mke_data_f24->setMaskText("16/04/2026");
+    p.gestione.edt_note->setText("Marzo");
+    p.gestione.bbt_f24ep->click();
+    QCOMPARE(dialogs.texts(),
+             QStringList{"Prima di produrre il modulo F24 confermare il mese e l'anno di riferimento!"});
+    p.gestione.ckb_mese_anno->setChecked(true);
+    const QString file = p.files.filePath("ep.f24");
+    dialogs.clear();
+    dialogs.answers << true << true << true << file;
+    p.gestione.bbt_f24ep->click();
+    QCOMPARE(dialogs.texts(), (QStringList{"Visualizzare anteprima F24 EP?",
+                                           "Produrre il file telematico per l'F24 del 16/04/2026 (ID: 1)?",
+                                           "Creare il file per la trasmissione online dell'F24 EP?",
+                                           p.install.drive() + "VERSIA/F24Online/F24EP-1.f24",
+                                           "File creato correttamente!"}));
+    const QList<QVariantMap> forms = p.rows("f24_ep");
+    QCOMPARE(forms.size(), 1);
+    QCOMPARE(forms[0].value("sez2").toString(), QString("I) INPS"));
+    QCOMPARE(forms[0].value("ente2").toString(), QString("7000"));
+    QCOMPARE(forms[0].value("mm2").toString(), QString("032026"));
+    QCOMPARE(forms[0].value("ente3").toString(), QString("08"));
+    QCOMPARE(forms[0].value("tot_imp").value<Decimal>(), Decimal(16000, 2));
+    const QString entries = "Marzo\r[21 del 16/03/2026] \r[22 del 16/03/2026] \r[23 del 16/03/2026] ";
+    QCOMPARE(forms[0].value("note").toString(), entries);
+    QCOMPARE(p.gestione.edt_note->text(), entries);
+    QCOMPARE(p.gestione.lbl_ultf24ep->text(), QString("1"));
+    QCOMPARE(p.previews.size(), 1);
+    QVERIFY(p.previews.first().contains("I) INPS"));
+    QCOMPARE(QFileInfo(file).size(), 7600);
+
+    // A bad period is refused before anything is stored.
+    p.gestione.cmb_anno->setText("");
+    dialogs.clear();
+    p.gestione.bbt_f24ep->click();
+    QCOMPARE(dialogs.texts(), QStringList{"Prima di produrre il modulo F24 indicare mese e anno di riferimento"});
+    QCOMPARE(p.rows("f24_ep").size(), 1);
+}
+
+QTEST_MAIN(tst_ProducePage)
+#include "tst_producepage.moc"
