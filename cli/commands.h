@@ -1,6 +1,10 @@
 #pragma once
 
 #include "options.h"
+#include "paymentorderlist.h"
+#include "tagcheck.h"
+
+#include <QVariantMap>
 
 #include <QString>
 #include <QTextStream>
@@ -46,5 +50,24 @@ int f24ep(const QString &drive, const Options &options, QTextStream &out, QTextS
 // the payment-order list of a source, as the import page loads and checks it.
 OptionRules importOptions();
 int import(const QString &drive, const Options &options, QTextStream &out, QTextStream &err);
+
+// A source's list as "import" loads it, with what its tag check needs.
+struct SourceList {
+    PaymentOrderList list;
+    QVariantMap ente;
+    QString model; // "f24" or "ep"
+    QString source;
+    TagCheckContext context;
+};
+// Reads the source options (the list's year from yearOption), connects data and loads
+// the list. Gives -1 when it loaded, else the exit code, the reason told on err.
+int loadSourceList(const QString &drive, const Options &options, const QString &yearOption, const char *usageText,
+                   DataModule &data, SourceList &loaded, QTextStream &err);
+
+// "produce --model f24|ep <the options of import, the list's year as --list-year> [--date D]
+// [--month MM --year YYYY] [--cumulate yes|no] [--exclude N,...] [--pdf FILE [--data] [--nome-ds]] [--file DIR]":
+// the forms of a source's list, stored as the window stores them; a line per form on standard output.
+OptionRules produceOptions();
+int produce(const QString &drive, const Options &options, QTextStream &out, QTextStream &err);
 
 } // namespace cli

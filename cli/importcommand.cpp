@@ -41,8 +41,7 @@ QString field(const QVariant &v)
 
 } // namespace
 
-int printChecked(const PaymentOrderList &list, DataModule &data, const QString &dovePag, const QString &model,
-                 const QString &source, TagCheckContext &context, QTextStream &out, QTextStream &err);
+int printChecked(const PaymentOrderList &list, TagCheckContext &context, QTextStream &out, QTextStream &err);
 
 OptionRules importOptions()
 {
@@ -51,10 +50,11 @@ OptionRules importOptions()
     return rules;
 }
 
-int import(const QString &drive, const Options &options, QTextStream &out, QTextStream &err)
+int loadSourceList(const QString &drive, const Options &options, const QString &yearOption, const char *usageText,
+                   DataModule &data, SourceList &loaded, QTextStream &err)
 {
-    auto usage = [&err](const QString &why) {
-        err << why << "\n" << kImportUsage;
+    auto usage = [&err, usageText](const QString &why) {
+        err << why << "\n" << usageText;
         return 2;
     };
     const QString source = options.value(QStringLiteral("--source"));
@@ -73,8 +73,8 @@ int import(const QString &drive, const Options &options, QTextStream &out, QText
     if (!file.isEmpty() && odbc)
         return usage(QStringLiteral("La fonte %1 si legge dal database, senza --file.").arg(source));
     int year = 0, from = 0, to = 0;
-    if (options.has(QStringLiteral("--year")) && !wholeNumber(options.value(QStringLiteral("--year")), &year))
-        return usage(QStringLiteral("Anno non valido: %1").arg(options.value(QStringLiteral("--year"))));
+    if (options.has(yearOption) && !wholeNumber(options.value(yearOption), &year))
+        return usage(QStringLiteral("Anno non valido: %1").arg(options.value(yearOption)));
     const bool hasFrom = options.has(QStringLiteral("--from")), hasTo = options.has(QStringLiteral("--to"));
     if ((hasFrom && !wholeNumber(options.value(QStringLiteral("--from")), &from))
         || (hasTo && !wholeNumber(options.value(QStringLiteral("--to")), &to)))
@@ -100,11 +100,10 @@ int import(const QString &drive, const Options &options, QTextStream &out, QText
         return 1;
     }
 
-    DataModule data;
     if (!connectInstalled(drive, data, err))
         return 1;
     QVariantMap ente;
-    TagCheckContext context;
+    TagCheckContext &context = loaded.context;
     try {
         ente = EnteArchive(data).row();
         context.tables = TagCheckTables::load(data);
@@ -138,7 +137,7 @@ int import(const QString &drive, const Options &options, QTextStream &out, QText
     PaymentOrderList list;
     try {
         src->open();
-        choice.year = options.has(QStringLiteral("--year")) ? year : src->defaultYear();
+        choice.year = options.has(yearOption) ? year : src->defaultYear();
         // The Argo file opens on the highest list of the year, as its import does.
         if (source == QLatin1String("argo-file") && !options.has(QStringLiteral("--distinta")))
             choice.distinta = src->remittanceLists(choice.year).value(0);
@@ -150,16 +149,28 @@ int import(const QString &drive, const Options &options, QTextStream &out, QText
         return 1;
     }
     context.axiosMandato = src->notesForEp();
-    return printChecked(list, data, dovePag, model, source, context, out, err);
-}
-
-int printChecked(const PaymentOrderList &list, DataModule &data, const QString &dovePag, const QString &model,
-                 const QString &source, TagCheckContext &context, QTextStream &out, QTextStream &err)
-{
-    Q_UNUSED(source);
     context.ep = model == QLatin1String("ep");
     context.dovePag = dovePag;
     context.alreadySent = [&data](const QString &mark) { return noteHoldsMark(data, mark); };
+    loaded.list = list;
+    loaded.ente = ente;
+    loaded.model = model;
+    loaded.source = source;
+    return -1;
+}
+
+int import(const QString &drive, const Options &options, QTextStream &out, QTextStream &err)
+{
+    DataModule data;
+    SourceList loaded;
+    const int refused = loadSourceList(drive, options, QStringLiteral("--year"), kImportUsage, data, loaded, err);
+    if (refused >= 0)
+        return refused;
+    return printChecked(loaded.list, loaded.context, out, err);
+}
+
+int printChecked(const PaymentOrderList &list, TagCheckContext &context, QTextStream &out, QTextStream &err)
+{
     TagCheckResult check;
     try {
         check = checkPaymentOrderTags(list, context);

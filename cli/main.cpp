@@ -20,6 +20,9 @@ const char *kUsage =
     "                (--all-codes [--skip-duplicates] | --code CODICE) --out FILE.pdf\n"
     "     versia-cli [--root CARTELLA] import --source FONTE [--file FILE] [--year ANNO] [--distinta N]\n"
     "                [--from N --to N] [--sheet FOGLIO] [--model f24|ep]\n"
+    "     versia-cli [--root CARTELLA] produce --model f24|ep --source FONTE [--file FILE] [--list-year ANNO]\n"
+    "                [--distinta N] [--from N --to N] [--sheet FOGLIO] [--date gg/mm/aaaa] [--month MM --year AAAA]\n"
+    "                [--cumulate yes|no] [--exclude N[,M...]] [--pdf FILE [--data] [--nome-ds]] [--online CARTELLA]\n"
     "     versia-cli --help\n";
 
 const char *kHelp =
@@ -49,6 +52,14 @@ const char *kHelp =
     "            corrente), --from e\n"
     "            --to (Axios, impegni SIDI), --distinta (file Argo: senza, la piu' alta dell'anno),\n"
     "            --sheet (foglio Axios/Argo, o degli impegni SIDI), --model f24 (default) o ep\n"
+    "  produce --model f24|ep --source FONTE ...\n"
+    "            produce e memorizza i modelli dai mandati di una fonte, come il pulsante della\n"
+    "            finestra: le opzioni della fonte sono quelle di import (l'anno dell'elenco e'\n"
+    "            --list-year); --date la data di versamento (oggi se manca); --month e --year il\n"
+    "            periodo di riferimento dell'F24 EP; --cumulate per l'F24 (altrimenti la preferenza\n"
+    "            dell'ente); --exclude i mandati da lasciare fuori; --pdf la stampa (per l'F24 le tre\n"
+    "            copie); --online la cartella del file telematico, quando il modello e' uno solo.\n"
+    "            Sull'uscita una riga per modello: numero<TAB>saldo finale\n"
     "  --help    mostra questo aiuto\n"
     "\n"
     "La cartella di installazione e' CARTELLA/VERSIA; senza --root vale la variabile\n"
@@ -98,6 +109,8 @@ int main(int argc, char *argv[])
         rules = cli::f24epOptions();
     else if (command == QLatin1String("import"))
         rules = cli::importOptions();
+    else if (command == QLatin1String("produce"))
+        rules = cli::produceOptions();
     else if (!command.isNull() && command != QLatin1String("init") && command != QLatin1String("upgrade"))
         return usageError(err, QStringLiteral("Comando sconosciuto: %1").arg(command));
     rules.valued << QStringLiteral("--root");
@@ -125,6 +138,8 @@ int main(int argc, char *argv[])
         return cli::f24ep(drive, options, out, err);
     if (command == QLatin1String("import"))
         return cli::import(drive, options, out, err);
+    if (command == QLatin1String("produce"))
+        return cli::produce(drive, options, out, err);
     if (command == QLatin1String("init"))
         return cli::init(drive, err);
     return cli::upgrade(drive, err);

@@ -204,6 +204,9 @@ private slots:
     void f24epRefusals_data();
     void f24epRefusals();
     void importSidi();
+    void produceF24AndEp();
+    void produceRefusals_data();
+    void produceRefusals();
     void importRefusals_data();
     void importRefusals();
 };
@@ -723,6 +726,97 @@ void tst_Cli::importSidi()
                             "Codice tributo mancante o errato nei mandati/impegni:\n - 9\n\n"
                             "Codice relativo al tributo VMCF non indicato nei mandati/impegni:\nNESSUNO\n"));
     QVERIFY(!r.err.contains("VERIFICHE"));
+}
+
+namespace {
+
+// A SIDI export of tagged orders, for production.
+QString writeTaggedSidi(const QString &folder)
+{
+    const QString path = folder + "/mandati.xlsx";
+    lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+    writeSidiSheet(wb, "Lista mandati",
+                   {{21, 100, "Ritenute $F24-100E$"}, {22, 20.5, "Ritenute $F24-100E$"}, {23, 300, "$F24-DM10$"},
+                    {24, 5, "$F24-100E$", 20260402}},
+                   "ERARIO");
+    workbook_close(wb);
+    return path;
+}
+
+} // namespace
+
+void tst_Cli::produceF24AndEp()
+{
+    TestInstall inst;
+    inst.create();
+    writeFile(installpaths::connectionFile(inst.drive()), inst.databaseFile().toUtf8());
+    {
+        DataModule d;
+        d.db.setDatabaseName(inst.databaseFile());
+        d.db.connect();
+        d.runCommand("UPDATE ente SET cf='97000000001', denom='SCUOLA', cumulo='S', sede_inps='7000', "
+                     "matr_inps='7000123', cc_banca='IT60X0542811101000000123456'");
+    }
+    QTemporaryDir files;
+    const QString sidi = writeTaggedSidi(files.path());
+    const QStringList source = {"--root", inst.drive(), "--source", "sidi", "--file", sidi};
+    const QString pdf = files.filePath("f24.pdf");
+    Run r = cli(QStringList{"produce", "--model", "f24", "--date", "16/04/2026", "--exclude", "22,99", "--pdf", pdf}
+                + source);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QString("1\t405,00\n")); // 21 and 24 on two ERARIO lines, 23 on INPS; 22 left out
+    QVERIFY2(r.err.contains("il mandato 99 non è nell'elenco"), qPrintable(r.err));
+    QCOMPARE(pdfPages(pdf), 3);
+
+    // The same list as F24 EP, one form, its telematic file in the folder.
+    r = cli(QStringList{"produce", "--model", "ep", "--month", "03", "--year", "2026", "--date", "16/04/2026",
+                        "--online", files.path()}
+            + source);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QString("1\t425,50\n"));
+    QCOMPARE(readFile(files.filePath("F24EP-1.f24")).size(), 7600);
+    DataModule d;
+    d.db.setDatabaseName(inst.databaseFile());
+    d.db.connect();
+    QCOMPARE(countIn(d, "select count(*) from f24_ep where note like '%[23 del 16/03/2026] %'"), 1);
+    QCOMPARE(countIn(d, "select count(*) from f24_ep where mm3='032026' and ente3='7000'"), 1);
+}
+
+void tst_Cli::produceRefusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no model") << QStringList{} << 2 << "--model";
+    QTest::newRow("EP without its period") << QStringList{"--model", "ep"} << 2 << "--month e --year";
+    QTest::newRow("EP period that is no date") << QStringList{"--model", "ep", "--month", "13", "--year", "2026"} << 1
+                                               << "Prima di produrre il modulo F24 indicare mese e anno di riferimento";
+    QTest::newRow("bad payment date") << QStringList{"--model", "f24", "--date", "31/02/2026"} << 2
+                                      << "Data di versamento non valida";
+    QTest::newRow("cumulate what") << QStringList{"--model", "f24", "--cumulate", "si"} << 2 << "yes oppure no";
+    QTest::newRow("every order excluded") << QStringList{"--model", "f24", "--exclude", "21,22,23,24"} << 1
+                                          << "Tutti i mandati dell'elenco sono esclusi";
+}
+
+void tst_Cli::produceRefusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    TestInstall inst;
+    inst.create();
+    writeFile(installpaths::connectionFile(inst.drive()), inst.databaseFile().toUtf8());
+    QTemporaryDir files;
+    const Run r = cli(QStringList{"produce", "--root", inst.drive(), "--source", "sidi", "--file",
+                                  writeTaggedSidi(files.path())}
+                      + args);
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+    DataModule d;
+    d.db.setDatabaseName(inst.databaseFile());
+    d.db.connect();
+    QCOMPARE(countIn(d, "select count(*) from f24") + countIn(d, "select count(*) from f24_ep"), 0);
 }
 
 void tst_Cli::importRefusals_data()

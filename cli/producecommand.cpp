@@ -1,0 +1,263 @@
+#include "commands.h"
+
+#include "datamodule.h"
+#include "entearchive.h"
+#include "f24archive.h"
+#include "f24epform.h"
+#include "f24eparchive.h"
+#include "f24eponline.h"
+#include "f24epproduction.h"
+#include "f24epreport.h"
+#include "f24form.h"
+#include "f24online.h"
+#include "f24print.h"
+#include "f24production.h"
+#include "f24report.h"
+#include "formats.h"
+#include "output.h"
+#include "production.h"
+
+#include <QDir>
+
+namespace cli {
+
+namespace {
+
+const char *const kUsage =
+    "Uso: versia-cli produce --model f24|ep --source FONTE [--file FILE] [--list-year ANNO] [--distinta N]\n"
+    "                [--from N --to N] [--sheet FOGLIO] [--date gg/mm/aaaa] [--month MM --year AAAA]\n"
+    "                [--cumulate yes|no] [--exclude N[,M...]] [--pdf FILE [--data] [--nome-ds]] [--online CARTELLA]\n";
+
+int usage(QTextStream &err, const QString &why)
+{
+    err << why << "\n" << kUsage;
+    return 2;
+}
+
+bool emptyMask(const QString &t)
+{
+    return t.trimmed().isEmpty() || t.trimmed() == QLatin1String("/  /");
+}
+
+} // namespace
+
+OptionRules produceOptions()
+{
+    OptionRules rules;
+    rules.valued = QStringList{"--source", "--file", "--list-year", "--distinta", "--from",   "--to",   "--sheet",
+                               "--model",  "--date", "--month",     "--year",     "--cumulate", "--exclude", "--pdf",
+                               "--online"};
+    rules.flags = QStringList{"--data", "--nome-ds"};
+    return rules;
+}
+
+int produce(const QString &drive, const Options &options, QTextStream &out, QTextStream &err)
+{
+    // What production itself takes, checked before anything is read.
+    const QString model = options.value(QStringLiteral("--model"));
+    if (model != QLatin1String("f24") && model != QLatin1String("ep"))
+        return usage(err, QStringLiteral("Indicare --model f24 oppure --model ep."));
+    const bool ep = model == QLatin1String("ep");
+    const QString date = options.has(QStringLiteral("--date")) ? options.value(QStringLiteral("--date"))
+                                                               : QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (emptyMask(date) || !QDate::fromString(date, QStringLiteral("dd/MM/yyyy")).isValid())
+        return usage(err, QStringLiteral("Data di versamento non valida: %1 (gg/mm/aaaa)").arg(date));
+    if (ep && (!options.has(QStringLiteral("--month")) || !options.has(QStringLiteral("--year"))))
+        return usage(err, QStringLiteral("Con --model ep indicare --month e --year del periodo di riferimento."));
+    if (!ep && (options.has(QStringLiteral("--month")) || options.has(QStringLiteral("--year"))))
+        return usage(err, QStringLiteral("--month e --year valgono solo con --model ep."));
+    const QString cumulate = options.value(QStringLiteral("--cumulate"));
+    if (options.has(QStringLiteral("--cumulate")) && cumulate != QLatin1String("yes") && cumulate != QLatin1String("no"))
+        return usage(err, QStringLiteral("--cumulate vuole yes oppure no."));
+    if (ep && options.has(QStringLiteral("--cumulate")))
+        return usage(err, QStringLiteral("--cumulate vale solo con --model f24: l'F24 EP non somma i mandati."));
+    if (!options.has(QStringLiteral("--pdf")) && (options.has(QStringLiteral("--data")) || options.has(QStringLiteral("--nome-ds"))))
+        return usage(err, QStringLiteral("--data e --nome-ds valgono solo con --pdf."));
+    if (ep && options.has(QStringLiteral("--nome-ds")))
+        return usage(err, QStringLiteral("--nome-ds vale solo con --model f24."));
+    QStringList excludedNumbers;
+    if (options.has(QStringLiteral("--exclude")))
+        for (const QString &n : options.value(QStringLiteral("--exclude")).split(QLatin1Char(',')))
+            excludedNumbers << n.trimmed();
+
+    DataModule data;
+    SourceList loaded;
+    const int refused = loadSourceList(drive, options, QStringLiteral("--list-year"), kUsage, data, loaded, err);
+    if (refused >= 0)
+        return refused;
+    const PaymentOrderList &list = loaded.list;
+
+    // The check the window runs after every load, with its messages.
+    loaded.context.ep = ep;
+    TagCheckResult check;
+    production::Places places;
+    try {
+        check = checkPaymentOrderTags(list, loaded.context);
+        places = production::Places::load(data);
+    } catch (const DbError &e) {
+        err << e.text() << "\n";
+        return 1;
+    }
+    for (const TagCheckResult::Message &m : check.messages)
+        err << m.text << "\n";
+    if (list.isEmpty()) {
+        err << "Visualizzare prima i record!\n";
+        return 1;
+    }
+    if (!ep && check.blocksProduction()) {
+        err << "Prima di produrre il modulo F24 modificare i record con i codici tributi mancanti o errati!\nMandato N. "
+            << check.missingCodes << "\n";
+        return 1;
+    }
+    if (ep) {
+        if (const QString problem = F24EpProduction::periodProblem(options.value(QStringLiteral("--month")),
+                                                                   options.value(QStringLiteral("--year")));
+            !problem.isEmpty()) {
+            err << problem << "\n";
+            return 1;
+        }
+    }
+
+    // Orders left out as by a confirmed exclusion.
+    QSet<int> excluded;
+    for (const QString &n : std::as_const(excludedNumbers)) {
+        bool found = false;
+        for (int row = 0; row < list.rowCount(); ++row)
+            if (list.orderNumber(row) == n) {
+                excluded.insert(row);
+                found = true;
+            }
+        if (!found)
+            err << "Attenzione: il mandato " << n << " non è nell'elenco.\n";
+    }
+    const QVariantMap &ente = loaded.ente;
+    const QString dovePag = ente.value(QStringLiteral("dove_pag")).toString();
+    const TaxCodeTable &codes = loaded.context.tables.codes;
+    const QList<production::Order> orders =
+        production::readOrders(list, dovePag, ep ? loaded.context.axiosMandato : true, ep ? nullptr : &codes);
+    QStringList unreadable;
+    bool anyLeft = false;
+    for (const production::Order &o : orders) {
+        if (excluded.contains(o.row))
+            continue;
+        anyLeft = true;
+        if (!o.date.isValid() && (!ep || list.rowCount() <= 22))
+            unreadable << QStringLiteral("%1 (\"%2\")").arg(o.number, o.dateText);
+    }
+    if (!unreadable.isEmpty()) {
+        err << "La data di pagamento di questi mandati non si può leggere: " << unreadable.join(QStringLiteral(", "))
+            << ".\nNessun modello prodotto.\n";
+        return 1;
+    }
+    if (!anyLeft) {
+        err << "Tutti i mandati dell'elenco sono esclusi: nessun modello prodotto.\n";
+        return 1;
+    }
+
+    const production::Tell tell = [&err](const production::Message &m) { err << m.text << "\n"; };
+    const auto failure = [](const QString &e) { return QStringLiteral("Inserimento non effettuabile!\n") + e; };
+    production::Outcome outcome;
+    if (ep) {
+        const QDate reference(options.value(QStringLiteral("--year")).toInt(), options.value(QStringLiteral("--month")).toInt(), 1);
+        const F24EpProduction producer({ente, codes, reference, date, list.rowCount() <= 22}, places);
+        QString notes; // the command line has no notes of its own: each run names its orders only
+        production::Passes<F24EpForm> passes;
+        passes.clear = [&](F24EpForm &f) { producer.clear(f, notes); };
+        passes.fill = [&](F24EpForm &f, QSet<int> &done) { return producer.fill(f, orders, done, notes, tell); };
+        passes.refuse = [](const F24EpForm &f) {
+            const std::optional<Decimal> balance = formats::parseAmount(f.text(QStringLiteral("edt_tot_imp")));
+            return !balance || balance->isZero() ? QStringLiteral("Verificare importi!") : QString();
+        };
+        passes.store = [&](const F24EpForm &f) { return F24EpArchive(data).insert(f); };
+        passes.storeFailure = failure;
+        outcome = production::run(orders, excluded, passes, tell);
+    } else {
+        const bool sum = options.has(QStringLiteral("--cumulate")) ? cumulate == QLatin1String("yes")
+                                                                   : ente.value(QStringLiteral("cumulo")).toString() == QLatin1String("S");
+        const F24Production producer(ente, places, sum, date);
+        production::Passes<F24Form> passes;
+        passes.clear = [&](F24Form &f) { producer.clear(f); };
+        passes.fill = [&](F24Form &f, QSet<int> &done) { return producer.fill(f, orders, done); };
+        passes.store = [&](const F24Form &f) { return F24Archive(data).insert(f); };
+        passes.storeFailure = failure;
+        outcome = production::run(orders, excluded, passes, tell);
+    }
+
+    // The stored forms as the printout and the file read them.
+    QList<QVariantMap> rows;
+    try {
+        for (int id : outcome.stored) {
+            if (ep) {
+                rows << *F24EpArchive(data).row(id);
+            } else {
+                F24Form form;
+                F24Archive(data).load(id, form);
+                rows << form.toRow();
+            }
+            const QVariant balance = rows.last().value(ep ? QStringLiteral("tot_imp") : QStringLiteral("tot_gen"));
+            output::record(out, {QString::number(id), output::amount(balance.value<Decimal>())});
+        }
+    } catch (const DbError &e) {
+        err << e.text() << "\n";
+        return 1;
+    }
+    int code = outcome.notStored.isEmpty() && outcome.left.isEmpty() ? 0 : 1;
+    err << "Modelli memorizzati: " << outcome.stored.size() << "\n";
+
+    if (options.has(QStringLiteral("--pdf")) && !rows.isEmpty()) {
+        const QString path = options.value(QStringLiteral("--pdf"));
+        QString error;
+        bool written;
+        if (ep) {
+            F24EpReport report(rows, ente, options.has(QStringLiteral("--data")));
+            written = ReportLayout::writePdf(report, path, &error);
+        } else {
+            F24Report report(rows, ente, {options.has(QStringLiteral("--nome-ds")), options.has(QStringLiteral("--data"))});
+            written = ReportLayout::writePdf(path, &error, [&](QPagedPaintDevice &pdf, QString *why) {
+                return f24print::printThreeCopies(report, pdf, {}, why);
+            });
+        }
+        if (written) {
+            err << "PDF scritto: " << path << "\n";
+        } else {
+            err << error << "\n";
+            code = 1;
+        }
+    }
+    if (options.has(QStringLiteral("--online"))) {
+        if (rows.size() != 1) {
+            err << "Attenzione: prodotti " << rows.size()
+                << " modelli: il file telematico si crea per un modello alla volta (versia-cli "
+                << (ep ? "f24ep" : "f24") << " file).\n";
+        } else {
+            const QString id = QString::number(outcome.stored.first());
+            f24online::Result file;
+            QString name;
+            if (ep) {
+                F24EpForm form;
+                form.load(rows.first());
+                file = f24eponline::build([&](const QString &c) { return form.columnText(c); }, ente);
+                name = f24eponline::proposedName(id);
+            } else {
+                F24Form form;
+                form.load(rows.first());
+                file = f24online::build([&](const QString &c) { return form.columnText(c); }, ente);
+                name = QStringLiteral("F24online") + id + QStringLiteral(".f24");
+            }
+            const QString path = QDir(options.value(QStringLiteral("--online"))).filePath(name);
+            QString error;
+            if (!file.ok()) {
+                err << file.error << "\n";
+                code = 1;
+            } else if (!f24online::writeFile(path, file.bytes, &error)) {
+                err << QStringLiteral("Impossibile scrivere %1: %2").arg(path, error) << "\n";
+                code = 1;
+            } else {
+                err << "File telematico scritto: " << path << "\n";
+            }
+        }
+    }
+    return code;
+}
+
+} // namespace cli
