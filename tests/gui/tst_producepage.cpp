@@ -6,6 +6,7 @@
 #include "decimal.h"
 #include "f24editorpage.h"
 #include "f24epeditorpage.h"
+#include "f24print.h"
 #include "paymentordermodel.h"
 #include "pdftext.h"
 #include "picklist.h"
@@ -118,6 +119,18 @@ void tst_ProducePage::ordinaryF24()
     QCOMPARE(dialogs.texts(), QStringList{"Visualizzare anteprima F24?"});
     QCOMPARE(p.rows("f24").size(), 2);
     QCOMPARE(p.gestione.lbl_ultf24->text(), QString("1"));
+
+    // Three copies straight to the printer: no question; the set holds both runs' forms.
+    const QString printed = p.files.filePath("printer.pdf");
+    p.gestione.p_f24->setPrintTarget([printed](QString *error) { return f24print::pdfFile(printed, error); });
+    p.gestione.ckb_copie->setChecked(true);
+    p.data.runCommand("UPDATE ente SET online='N'");
+    dialogs.clear();
+    p.gestione.bbt_f24sissi->click();
+    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(p.rows("f24").size(), 3);
+    QCOMPARE(p.gestione.lbl_ultf24->text(), QString("3"));
+    QCOMPARE(pdfPages(printed), 6); // forms 2 and 3, three copies each
 }
 
 void tst_ProducePage::f24Ep()
