@@ -241,6 +241,14 @@ void F24EpReport::drawPage(QPainter &p, const QVariantMap &row) const
     value(p, px(103, 377, 195, 18), text(row, QStringLiteral("cod_atto")), Qt::AlignLeft);
     value(p, px(415, 377, 337, 18), text(row, QStringLiteral("id_trib_loc")), Qt::AlignLeft);
     for (int line = 1; line <= f24ep::kLines; ++line) {
+        // An unused line stays blank on paper, not a column of zeros.
+        const auto amountZero = [&](const char *prefix) {
+            const std::optional<Decimal> d = formats::parseAmount(amountText(row.value(QLatin1String(prefix) + QString::number(line))));
+            return !d || d->isZero();
+        };
+        if (text(row, QStringLiteral("trib") + QString::number(line)).trimmed().isEmpty() && amountZero("imp")
+            && amountZero("cred"))
+            continue;
         const int y = kFirstLine + kLineStep * (line - 1);
         for (const LineColumn &c : kLineColumns) {
             const QString column = QLatin1String(c.prefix) + QString::number(line);
