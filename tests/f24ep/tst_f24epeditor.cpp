@@ -531,7 +531,8 @@ void tst_F24EpEditor::printAndFile()
                                  "1.234,50", "1.244,50", "T1A", "2026"})
         QVERIFY2(pdf.contains(QLatin1String(expected)), expected);
     QVERIFY(pdf.contains("9 | 7 | 0 | 0"));
-    QCOMPARE(int(pdf.count("0,00")), 3); // the two lines' credits and their total: unused lines stay blank
+    // The two lines' credits, their total and the "10,00" of line 2: unused lines stay blank.
+    QCOMPARE(int(pdf.count("0,00")), 4);
     QVERIFY(pdf.contains("I | T | 6 | 0 | X | 0 | 5 | 4 | 2 | 8 | 1 | 1 | 1 | 0 | 1 | 0 | 0 | 0 | 0 | 0 | 0 | 1 | 2 | 3 | 4 | 5 | 6"));
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
