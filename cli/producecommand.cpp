@@ -155,6 +155,11 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
     }
 
     const production::Tell tell = [&err](const production::Message &m) { err << m.text << "\n"; };
+    // Each form is told as soon as it is stored: a run stopped half-way still says what it left.
+    const auto stored = [&out](int id, const QString &balance) {
+        output::record(out, {QString::number(id), output::amount(formats::parseAmount(balance).value_or(Decimal(0, 2)))});
+        out.flush();
+    };
     const auto failure = [](const QString &e) { return QStringLiteral("Inserimento non effettuabile!\n") + e; };
     production::Outcome outcome;
     if (ep) {
@@ -168,7 +173,11 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
             const std::optional<Decimal> balance = formats::parseAmount(f.text(QStringLiteral("edt_tot_imp")));
             return !balance || balance->isZero() ? QStringLiteral("Verificare importi!") : QString();
         };
-        passes.store = [&](const F24EpForm &f) { return F24EpArchive(data).insert(f); };
+        passes.store = [&](const F24EpForm &f) {
+            const int id = F24EpArchive(data).insert(f);
+            stored(id, f.text(QStringLiteral("edt_tot_imp")));
+            return id;
+        };
         passes.storeFailure = failure;
         outcome = production::run(orders, excluded, passes, tell);
     } else {
@@ -178,7 +187,11 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
         production::Passes<F24Form> passes;
         passes.clear = [&](F24Form &f) { producer.clear(f); };
         passes.fill = [&](F24Form &f, QSet<int> &done) { return producer.fill(f, orders, done); };
-        passes.store = [&](const F24Form &f) { return F24Archive(data).insert(f); };
+        passes.store = [&](const F24Form &f) {
+            const int id = F24Archive(data).insert(f);
+            stored(id, f.text(QStringLiteral("edt_saldo")));
+            return id;
+        };
         passes.storeFailure = failure;
         outcome = production::run(orders, excluded, passes, tell);
     }
@@ -194,8 +207,6 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
                 F24Archive(data).load(id, form);
                 rows << form.toRow();
             }
-            const QVariant balance = rows.last().value(ep ? QStringLiteral("tot_imp") : QStringLiteral("tot_gen"));
-            output::record(out, {QString::number(id), output::amount(balance.value<Decimal>())});
         }
     } catch (const DbError &e) {
         err << e.text() << "\n";
