@@ -74,7 +74,7 @@ Timing run(int count, bool ep, QTemporaryDir &dir)
         const F24Production p(ente, places, false, "16/03/2026");
         production::Passes<F24Form> passes;
         passes.clear = [&](F24Form &f) { p.clear(f); };
-        passes.fill = [&](F24Form &f, QSet<int> &done) { return p.fill(f, os, done); };
+        passes.fill = [&](F24Form &f, QSet<int> &done) { return p.fill(f, os, done, tell); };
         passes.store = [&](const F24Form &f) { return F24Archive(dm).insert(f); };
         passes.storeFailure = [](const QString &e) { return e; };
         out = production::run(os, {}, passes, tell);

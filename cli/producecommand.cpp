@@ -85,7 +85,22 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
     const int refused = loadSourceList(drive, options, QStringLiteral("--list-year"), kUsage, data, loaded, err);
     if (refused >= 0)
         return refused;
-    const PaymentOrderList &list = loaded.list;
+    // Orders left out as a confirmed exclusion leaves them: the list reloaded without them.
+    PaymentOrderList list(loaded.list.columns());
+    for (const QString &n : std::as_const(excludedNumbers)) {
+        bool found = false;
+        for (int row = 0; row < loaded.list.rowCount() && !found; ++row)
+            found = loaded.list.orderNumber(row) == n;
+        if (!found)
+            err << "Attenzione: il mandato " << n << " non è nell'elenco.\n";
+    }
+    for (int row = 0; row < loaded.list.rowCount(); ++row)
+        if (!excludedNumbers.contains(loaded.list.orderNumber(row)))
+            list.addRow(loaded.list.row(row));
+    if (!loaded.list.isEmpty() && list.isEmpty()) {
+        err << "Tutti i mandati dell'elenco sono esclusi: nessun modello prodotto.\n";
+        return 1;
+    }
 
     // The check the window runs after every load, with its messages.
     loaded.context.ep = ep;
@@ -118,23 +133,12 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
         }
     }
 
-    // Orders left out as by a confirmed exclusion.
-    QSet<int> excluded;
-    for (const QString &n : std::as_const(excludedNumbers)) {
-        bool found = false;
-        for (int row = 0; row < list.rowCount(); ++row)
-            if (list.orderNumber(row) == n) {
-                excluded.insert(row);
-                found = true;
-            }
-        if (!found)
-            err << "Attenzione: il mandato " << n << " non è nell'elenco.\n";
-    }
+    const QSet<int> excluded;
     const QVariantMap &ente = loaded.ente;
     const QString dovePag = ente.value(QStringLiteral("dove_pag")).toString();
     const TaxCodeTable &codes = loaded.context.tables.codes;
     const QList<production::Order> orders =
-        production::readOrders(list, dovePag, ep ? loaded.context.axiosMandato : true, ep ? nullptr : &codes);
+        production::readOrders(list, dovePag, true, ep ? nullptr : &codes);
     QStringList unreadable;
     bool anyLeft = false;
     for (const production::Order &o : orders) {
@@ -169,10 +173,7 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
         production::Passes<F24EpForm> passes;
         passes.clear = [&](F24EpForm &f) { producer.clear(f, notes); };
         passes.fill = [&](F24EpForm &f, QSet<int> &done) { return producer.fill(f, orders, done, notes, tell); };
-        passes.refuse = [](const F24EpForm &f) {
-            const std::optional<Decimal> balance = formats::parseAmount(f.text(QStringLiteral("edt_tot_imp")));
-            return !balance || balance->isZero() ? QStringLiteral("Verificare importi!") : QString();
-        };
+        passes.refuse = &F24EpProduction::refusal;
         passes.store = [&](const F24EpForm &f) {
             const int id = F24EpArchive(data).insert(f);
             stored(id, f.text(QStringLiteral("edt_tot_imp")));
@@ -186,7 +187,8 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
         const F24Production producer(ente, places, sum, date);
         production::Passes<F24Form> passes;
         passes.clear = [&](F24Form &f) { producer.clear(f); };
-        passes.fill = [&](F24Form &f, QSet<int> &done) { return producer.fill(f, orders, done); };
+        passes.fill = [&](F24Form &f, QSet<int> &done) { return producer.fill(f, orders, done, tell); };
+        passes.empty = [&](const F24Form &f) { return producer.isEmpty(f); };
         passes.store = [&](const F24Form &f) {
             const int id = F24Archive(data).insert(f);
             stored(id, f.text(QStringLiteral("edt_saldo")));
@@ -200,19 +202,25 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
     QList<QVariantMap> rows;
     try {
         for (int id : outcome.stored) {
+            // Another workstation may have deleted a form meanwhile: it is left out, and said.
             if (ep) {
-                rows << *F24EpArchive(data).row(id);
+                if (const std::optional<QVariantMap> row = F24EpArchive(data).row(id))
+                    rows << *row;
+                else
+                    err << "F24 EP numero " << id << " non trovato.\n";
             } else {
                 F24Form form;
-                F24Archive(data).load(id, form);
-                rows << form.toRow();
+                if (F24Archive(data).load(id, form))
+                    rows << form.toRow();
+                else
+                    err << "F24 numero " << id << " non trovato.\n";
             }
         }
     } catch (const DbError &e) {
         err << e.text() << "\n";
         return 1;
     }
-    int code = outcome.notStored.isEmpty() && outcome.left.isEmpty() ? 0 : 1;
+    int code = outcome.notStored.isEmpty() && outcome.left.isEmpty() && rows.size() == outcome.stored.size() ? 0 : 1;
     err << "Modelli memorizzati: " << outcome.stored.size() << "\n";
 
     if (options.has(QStringLiteral("--pdf")) && !rows.isEmpty()) {
@@ -241,7 +249,7 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
                 << " modelli: il file telematico si crea per un modello alla volta (versia-cli "
                 << (ep ? "f24ep" : "f24") << " file).\n";
         } else {
-            const QString id = QString::number(outcome.stored.first());
+            const QString id = rows.first().value(QStringLiteral("id")).toString();
             f24online::Result file;
             QString name;
             if (ep) {

@@ -2,6 +2,7 @@
 
 #include "f24epform.h"
 #include "f24eplines.h"
+#include "formats.h"
 
 namespace {
 
@@ -27,6 +28,12 @@ QString F24EpProduction::periodProblem(const QString &month, const QString &year
     return QString();
 }
 
+QString F24EpProduction::refusal(const F24EpForm &form)
+{
+    const std::optional<Decimal> balance = formats::parseAmount(form.text(QStringLiteral("edt_tot_imp")));
+    return !balance || balance->isZero() ? QStringLiteral("Verificare importi!") : QString();
+}
+
 QString F24EpProduction::noteEntry(const production::Order &o)
 {
     return QStringLiteral("\r[") + o.number + QStringLiteral(" del ") + o.date.toString(QStringLiteral("dd/MM/yyyy"))
@@ -48,16 +55,17 @@ QList<int> F24EpProduction::fill(F24EpForm &form, const QList<production::Order>
         if (done.contains(o.row))
             continue;
         if (o.tag.malformed) {
-            // Told once: it counts as done, so no later pass meets it again.
+            // Told once: it counts as done, so no later pass meets it again. It is on no
+            // line, so the notes don't name it: mended and loaded again, it is not "already sent".
             tell({production::Message::Kind::Error, tagErrorMessage(o.number)});
             done.insert(o.row);
             placed << o.row;
-        } else if (place(form, o)) {
-            done.insert(o.row);
-            placed << o.row;
-        } else {
             continue;
         }
+        if (!place(form, o))
+            continue;
+        done.insert(o.row);
+        placed << o.row;
         if (m_s.notesPerOrder) {
             notes += noteEntry(o);
             if (notes.size() >= kNotesLimit)

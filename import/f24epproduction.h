@@ -35,6 +35,9 @@ public:
     // One order on the first line whose tax code is empty; false when all 22 are taken.
     bool place(F24EpForm &form, const production::Order &order) const;
 
+    // The editor's own refusal of a form to store: a final balance of zero ("Verificare importi!").
+    static QString refusal(const F24EpForm &form);
+
     // What an order's entry in the notes reads: CR "[" number " del " dd/mm/yyyy "] ".
     static QString noteEntry(const production::Order &order);
 

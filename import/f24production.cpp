@@ -37,18 +37,34 @@ void F24Production::clear(F24Form &form) const
     form.setText(QStringLiteral("mke_data"), m_date);
 }
 
-QList<int> F24Production::fill(F24Form &form, const QList<production::Order> &orders, QSet<int> &done) const
+QList<int> F24Production::fill(F24Form &form, const QList<production::Order> &orders, QSet<int> &done,
+                               const production::Tell &tell) const
 {
     QList<int> placed;
     for (const production::Order &o : orders) {
         if (done.contains(o.row))
             continue;
+        if (o.tag.malformed) {
+            tell({production::Message::Kind::Error, tagErrorMessage(o.number)});
+            done.insert(o.row);
+            placed << o.row;
+            continue;
+        }
         if (place(form, o)) {
             done.insert(o.row);
             placed << o.row;
         }
     }
     return placed;
+}
+
+bool F24Production::isEmpty(const F24Form &form) const
+{
+    for (const SectionRule &r : kRules)
+        for (int line = 1; line <= r.lines; ++line)
+            if (!form.text(field(r.digit, r.occupancy, line)).isEmpty())
+                return false;
+    return true;
 }
 
 bool F24Production::place(F24Form &form, const production::Order &o) const

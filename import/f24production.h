@@ -20,7 +20,11 @@ public:
     // A cleared form with the payment date.
     void clear(F24Form &form) const;
     // Places every order not in done that finds a line; marks them done; gives them.
-    QList<int> fill(F24Form &form, const QList<production::Order> &orders, QSet<int> &done) const;
+    // A tag that can't be split is told once and counts as done.
+    QList<int> fill(F24Form &form, const QList<production::Order> &orders, QSet<int> &done,
+                    const production::Tell &tell) const;
+    // No line of any section holds an order (its orders were all told as unreadable).
+    bool isEmpty(const F24Form &form) const;
     // One order on the form; false when its section has no line for it.
     bool place(F24Form &form, const production::Order &order) const;
 

@@ -221,6 +221,6 @@ private:
     QSet<int> excludedRows() const;
     void endProductionMarks();
     void tell(const production::Message &m);
-    void endF24Production(int stored, const QVariantMap &ente);
+    void endF24Production(const QVariantMap &ente);
     void endF24EpProduction(int stored);
 };

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPagedPaintDevice>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 
 namespace {
@@ -80,7 +81,7 @@ bool frm_gestione::productionOrders(bool ep, QList<production::Order> *orders, Q
         return false;
     const PaymentOrderList &list = m_orders->list();
     const QString dovePag = ente->value(QStringLiteral("dove_pag")).toString();
-    *orders = production::readOrders(list, dovePag, ep ? m_notesForEp : true, ep ? nullptr : codes);
+    *orders = production::readOrders(list, dovePag, true, ep ? nullptr : codes);
     const QSet<int> excluded = excludedRows();
     QStringList unreadable;
     bool anyLeft = false;
@@ -127,6 +128,12 @@ void frm_gestione::bbt_f24sissiClick()
         d.warning(QStringLiteral("La data di versamento F24 è obbligatoria!"));
         return;
     }
+    // A date the forms can't store would have every one of them refused.
+    if (!QDate::fromString(mke_data_f24->maskText(), QStringLiteral("dd/MM/yyyy")).isValid()) {
+        d.warning(QStringLiteral("La data di versamento F24 \"%1\" non è una data valida: correggerla.")
+                      .arg(mke_data_f24->maskText()));
+        return;
+    }
     QList<production::Order> orders;
     QVariantMap ente;
     TaxCodeTable codes;
@@ -135,9 +142,11 @@ void frm_gestione::bbt_f24sissiClick()
         return;
 
     const F24Production producer(ente, places, rdb_cumsi->isChecked(), mke_data_f24->maskText());
+    const auto say = [this](const production::Message &m) { tell(m); };
     production::Passes<F24Form> passes;
     passes.clear = [&](F24Form &f) { producer.clear(f); };
-    passes.fill = [&](F24Form &f, QSet<int> &done) { return producer.fill(f, orders, done); };
+    passes.fill = [&](F24Form &f, QSet<int> &done) { return producer.fill(f, orders, done, say); };
+    passes.empty = [&](const F24Form &f) { return producer.isEmpty(f); };
     passes.store = [this](const F24Form &f) {
         m_dm.sblocca(QStringLiteral("1"));
         return F24Archive(m_dm).insert(f);
@@ -147,38 +156,38 @@ void frm_gestione::bbt_f24sissiClick()
     {
         BusyScope busy;
         p_f24->producing = true;
-        outcome = production::run(orders, excludedRows(), passes, [this](const production::Message &m) { tell(m); });
+        outcome = production::run(orders, excludedRows(), passes, say);
         p_f24->producing = false;
     }
     endProductionMarks();
-    endF24Production(int(outcome.stored.size()), ente);
+    endF24Production(ente);
 }
 
-void frm_gestione::endF24Production(int stored, const QVariantMap &ente)
+void frm_gestione::endF24Production(const QVariantMap &ente)
 {
     Dialogs &d = Dialogs::get();
-    if (stored == 0)
-        return;
-    if (!ckb_copie->isChecked() && !d.question(QStringLiteral("Visualizzare anteprima F24?")))
-        return;
+    // However the end goes, the archive list is whole again afterwards, reloaded once.
+    const auto reload = qScopeGuard([this] {
+        dbStep([this] { F24Archive(m_dm).openList(); });
+        p_f24->dbg_f24->refresh();
+    });
+    // The forms not shown yet: this run's, and those of earlier runs answered No.
     QList<QVariantMap> rows;
-    QList<int> ids;
     if (!dbStep([&] {
-            F24Archive archive(m_dm);
-            archive.openAfter(lbl_ultf24->text().toInt());
+            F24Archive(m_dm).openAfter(lbl_ultf24->text().toInt());
             for (int r = 0; r < m_dm.t_f24.recordCount(); ++r) {
-                const int id = m_dm.t_f24.value(r, m_dm.t_f24.fieldIndex(QStringLiteral("id"))).toInt();
                 F24Form form;
-                if (archive.load(id, form)) {
-                    rows << form.toRow();
-                    ids << id;
-                }
+                form.load(m_dm.t_f24.rowMap(r));
+                rows << form.toRow();
             }
         }))
         return;
-    if (ids.isEmpty())
+    if (rows.isEmpty())
         return;
-    lbl_ultf24->setText(QString::number(ids.last()));
+    if (!ckb_copie->isChecked() && !d.question(QStringLiteral("Visualizzare anteprima F24?")))
+        return;
+    const QString lastId = rows.last().value(QStringLiteral("id")).toString();
+    lbl_ultf24->setText(lastId);
     F24Report report(rows, ente, {ckb_ds_sta->isChecked(), ckb_data_sta->isChecked()});
     if (ckb_copie->isChecked()) {
         QString error;
@@ -189,15 +198,14 @@ void frm_gestione::endF24Production(int stored, const QVariantMap &ente)
         report.setCopy(F24Report::Copy::Preview);
         p_f24->preview(report);
     }
-    if (ids.size() == 1 && ente.value(QStringLiteral("online")).toString() == QLatin1String("S")) {
+    if (rows.size() == 1 && ente.value(QStringLiteral("online")).toString() == QLatin1String("S")) {
         const QString date = rows.first().value(QStringLiteral("data")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        if (d.question(QStringLiteral("Produrre il file telematico per F24 del %1 (ID: %2)?").arg(date).arg(ids.first()))) {
+        if (d.question(QStringLiteral("Produrre il file telematico per F24 del %1 (ID: %2)?").arg(date, lastId))) {
             m_dm.t_f24.last();
             p_f24->dbg_f24CellClick();
             p_f24->bbt_online_iciClick();
         }
     }
-    dbStep([&] { F24Archive(m_dm).openList(); });
 }
 
 void frm_gestione::bbt_f24epClick()
@@ -219,6 +227,12 @@ void frm_gestione::bbt_f24epClick()
         d.warning(QStringLiteral("La data di versamento F24 è obbligatoria!"));
         return;
     }
+    // A date the forms can't store would have every one of them refused.
+    if (!QDate::fromString(mke_data_f24->maskText(), QStringLiteral("dd/MM/yyyy")).isValid()) {
+        d.warning(QStringLiteral("La data di versamento F24 \"%1\" non è una data valida: correggerla.")
+                      .arg(mke_data_f24->maskText()));
+        return;
+    }
     QList<production::Order> orders;
     QVariantMap ente;
     TaxCodeTable codes;
@@ -234,11 +248,7 @@ void frm_gestione::bbt_f24epClick()
     production::Passes<F24EpForm> passes;
     passes.clear = [&](F24EpForm &f) { producer.clear(f, notes); };
     passes.fill = [&](F24EpForm &f, QSet<int> &done) { return producer.fill(f, orders, done, notes, say); };
-    // The editor's own refusal: a form whose balance is zero is not stored.
-    passes.refuse = [](const F24EpForm &f) {
-        const std::optional<Decimal> balance = formats::parseAmount(f.text(QStringLiteral("edt_tot_imp")));
-        return !balance || balance->isZero() ? QStringLiteral("Verificare importi!") : QString();
-    };
+    passes.refuse = &F24EpProduction::refusal;
     passes.store = [this](const F24EpForm &f) {
         m_dm.sblocca(QStringLiteral("1"));
         return F24EpArchive(m_dm).insert(f);

@@ -68,6 +68,7 @@ struct Passes {
     std::function<void(Form &)> clear;
     std::function<QList<int>(Form &, QSet<int> &done)> fill;
     std::function<QString(const Form &)> refuse;
+    std::function<bool(const Form &)> empty; // nothing to store, nothing to say
     std::function<int(const Form &)> store;
     std::function<QString(const QString &error)> storeFailure; // the editor's words for a failed store
 };
@@ -102,6 +103,8 @@ Outcome run(const QList<Order> &orders, QSet<int> done, const Passes<Form> &p, c
                       .arg(numbers(orders, rows))});
             break;
         }
+        if (p.empty && p.empty(form))
+            continue;
         // The orders of a form that is not stored stay done: never produced twice in a run.
         const QString why = p.refuse ? p.refuse(form) : QString();
         if (!why.isEmpty()) {

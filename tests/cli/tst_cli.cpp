@@ -737,7 +737,7 @@ QString writeTaggedSidi(const QString &folder)
     lxw_workbook *wb = workbook_new(path.toUtf8().constData());
     writeSidiSheet(wb, "Lista mandati",
                    {{21, 100, "Ritenute $F24-100E$"}, {22, 20.5, "Ritenute $F24-100E$"}, {23, 300, "$F24-DM10$"},
-                    {24, 5, "$F24-100E$", 20260402}},
+                    {24, 5, "$F24-100E$", 20260402}, {25, 9, "Codice errato $F24-ZZZZ$"}},
                    "ERARIO");
     workbook_close(wb);
     return path;
@@ -761,7 +761,8 @@ void tst_Cli::produceF24AndEp()
     const QString sidi = writeTaggedSidi(files.path());
     const QStringList source = {"--root", inst.drive(), "--source", "sidi", "--file", sidi};
     const QString pdf = files.filePath("f24.pdf");
-    Run r = cli(QStringList{"produce", "--model", "f24", "--date", "16/04/2026", "--exclude", "22,99", "--pdf", pdf}
+    // Order 25's unknown code would refuse the run; left out, it is as if never listed.
+    Run r = cli(QStringList{"produce", "--model", "f24", "--date", "16/04/2026", "--exclude", "22,25,99", "--pdf", pdf}
                 + source);
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(r.out, QString("1\t405,00\n")); // 21 and 24 on two ERARIO lines, 23 on INPS; 22 left out
@@ -770,7 +771,7 @@ void tst_Cli::produceF24AndEp()
 
     // The same list as F24 EP, one form, its telematic file in the folder.
     r = cli(QStringList{"produce", "--model", "ep", "--month", "03", "--year", "2026", "--date", "16/04/2026",
-                        "--online", files.path()}
+                        "--exclude", "25", "--online", files.path()}
             + source);
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(r.out, QString("1\t425,50\n"));
@@ -794,8 +795,11 @@ void tst_Cli::produceRefusals_data()
     QTest::newRow("bad payment date") << QStringList{"--model", "f24", "--date", "31/02/2026"} << 2
                                       << "Data di versamento non valida";
     QTest::newRow("cumulate what") << QStringList{"--model", "f24", "--cumulate", "si"} << 2 << "yes oppure no";
-    QTest::newRow("every order excluded") << QStringList{"--model", "f24", "--exclude", "21,22,23,24"} << 1
+    QTest::newRow("every order excluded") << QStringList{"--model", "f24", "--exclude", "21,22,23,24,25"} << 1
                                           << "Tutti i mandati dell'elenco sono esclusi";
+    QTest::newRow("unknown tax code") << QStringList{"--model", "f24"} << 1
+                                      << "Prima di produrre il modulo F24 modificare i record con i codici tributi "
+                                         "mancanti o errati!\nMandato N.  - 25";
 }
 
 void tst_Cli::produceRefusals()

@@ -112,12 +112,17 @@ void tst_ProducePage::ordinaryF24()
     QCOMPARE(QFileInfo(file).size(), 7600);
     QCOMPARE(p.gestione.orders()->ticked(), QSet<int>()); // marks removed
 
-    // A second run, no preview: stored, nothing shown, the marker left for the next preview.
+    // A second run, order 15 ticked for exclusion and not confirmed: left out, then unticked.
+    // No preview: stored, nothing shown, the marker left for the next preview.
+    p.gestione.orders()->setSelecting(true);
+    p.gestione.orders()->setTicked(1, true);
     dialogs.clear();
     dialogs.answers << false;
     p.gestione.bbt_f24sissi->click();
     QCOMPARE(dialogs.texts(), QStringList{"Visualizzare anteprima F24?"});
     QCOMPARE(p.rows("f24").size(), 2);
+    QCOMPARE(p.rows("f24")[1].value("tot_gen").value<Decimal>(), Decimal(44000, 2));
+    QCOMPARE(p.gestione.orders()->ticked(), QSet<int>());
     QCOMPARE(p.gestione.lbl_ultf24->text(), QString("1"));
 
     // Three copies straight to the printer: no question; the set holds both runs' forms.
@@ -170,6 +175,13 @@ void tst_ProducePage::f24Ep()
     QCOMPARE(p.previews.size(), 1);
     QVERIFY(p.previews.first().contains("I) INPS"));
     QCOMPARE(QFileInfo(file).size(), 7600);
+
+    // A payment date that does not exist is refused before anything is stored.
+    p.gestione.mke_data_f24->setMaskText("31/02/2026");
+    dialogs.clear();
+    p.gestione.bbt_f24ep->click();
+    QCOMPARE(dialogs.texts(), QStringList{"La data di versamento F24 \"31/02/2026\" non è una data valida: correggerla."});
+    p.gestione.mke_data_f24->setMaskText("16/04/2026");
 
     // A bad period is refused before anything is stored.
     p.gestione.cmb_anno->setText("");

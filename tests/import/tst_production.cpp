@@ -60,10 +60,11 @@ QList<QMap<QString, QString>> produceF24(const QStringList &rows, bool cumulate,
     const TaxCodeTable table = codes();
     const QList<production::Order> os = production::readOrders(list, "1", true, &table);
     F24Production p(ente(meseRif), places(), cumulate, "16/03/2026");
+    const production::Tell tell = [](const production::Message &m) { QFAIL(qPrintable(m.text)); };
     QList<QMap<QString, QString>> forms;
     production::Passes<F24Form> passes;
     passes.clear = [&](F24Form &f) { p.clear(f); };
-    passes.fill = [&](F24Form &f, QSet<int> &done) { return p.fill(f, os, done); };
+    passes.fill = [&](F24Form &f, QSet<int> &done) { return p.fill(f, os, done, tell); };
     passes.store = [&](const F24Form &f) {
         QMap<QString, QString> m;
         for (const f24::Column &c : f24::columns())
@@ -74,7 +75,7 @@ QList<QMap<QString, QString>> produceF24(const QStringList &rows, bool cumulate,
         return int(forms.size());
     };
     passes.storeFailure = [](const QString &e) { return e; };
-    production::run(os, {}, passes, [](const production::Message &m) { QFAIL(qPrintable(m.text)); });
+    production::run(os, {}, passes, tell);
     return forms;
 }
 
@@ -93,6 +94,7 @@ private slots:
     void epLines();
     void epFormsAndNotes();
     void passesStopAndRefuse();
+    void tagFieldAndBrokenTags();
 };
 
 void tst_Production::f24Sections_data()
@@ -250,6 +252,7 @@ void tst_Production::epFormsAndNotes()
             return int(stored->size());
         };
         passes.storeFailure = [](const QString &e) { return e; };
+        passes.refuse = &F24EpProduction::refusal;
         production::run(os, excluded, passes, [&](const production::Message &m) { told << m.text; });
         return told;
     };
@@ -289,14 +292,24 @@ void tst_Production::epFormsAndNotes()
     QCOMPARE(stored[0].value("imp1").value<Decimal>(), Decimal(300, 2));
     QCOMPARE(stored[0].value("trib2").toString(), QString());
 
-    // A tag that can't be split is told once and counts as done.
+    // A tag that can't be split is told once and counts as done; it is on no line, so
+    // the notes don't name it (mended and loaded again, it must not read as already sent).
     stored.clear();
     notes.clear();
     const QStringList told = run({"1;01/03/2026;1;F24-100E senza dollari", "2;02/03/2026;2;$F24-100E$"}, notes, &stored);
-    QCOMPARE(told.size(), 1);
-    QVERIFY(told.first().contains("1"));
+    QCOMPARE(told, QStringList{tagErrorMessage("1")});
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored[0].value("imp1").value<Decimal>(), Decimal(200, 2));
+    QCOMPARE(stored[0].value("note").toString(), QString("\r[2 del 02/03/2026] "));
+
+    // A form whose balance is zero is refused and the run goes on with the next one.
+    QStringList many;
+    for (int i = 1; i <= 23; ++i)
+        many << QString("%1;01/03/2026;%2;$F24-100E$").arg(i).arg(i == 23 ? 0 : 1);
+    stored.clear();
+    QCOMPARE(run(many, notes, &stored), QStringList{"Verificare importi!"});
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].value("tot_imp").value<Decimal>(), Decimal(2200, 2));
 
     // The notes empty themselves when they reach 1200 characters.
     notes = QString(1190, 'x');
@@ -314,24 +327,68 @@ void tst_Production::passesStopAndRefuse()
     const QList<production::Order> os = production::readOrders(list, "1", true, &table);
     F24Production p(ente(), places(), true, "16/03/2026");
     QStringList told;
+    const production::Tell tell = [&](const production::Message &m) { told << m.text; };
     int stores = 0;
     production::Passes<F24Form> passes;
     passes.clear = [&](F24Form &f) { p.clear(f); };
-    passes.fill = [&](F24Form &f, QSet<int> &done) { return p.fill(f, os, done); };
+    passes.fill = [&](F24Form &f, QSet<int> &done) { return p.fill(f, os, done, tell); };
     passes.store = [&](const F24Form &) {
         if (++stores == 1)
             throw DbError("disco pieno");
         return stores;
     };
     passes.storeFailure = [](const QString &e) { return "Inserimento non effettuabile!\n" + e; };
-    const production::Outcome out = production::run(os, {}, passes, [&](const production::Message &m) { told << m.text; });
+    const production::Outcome out = production::run(os, {}, passes, tell);
     QCOMPARE(out.stored, QList<int>());
     QCOMPARE(out.notStored, QList<QStringList>{QStringList{"1"}});
     QCOMPARE(out.left, QStringList{"2"});
-    QCOMPARE(told.size(), 2);
-    QCOMPARE(told[0], QString("Inserimento non effettuabile!\ndisco pieno\n"
-                              "I mandati di questo modello non sono stati prodotti: N. 1."));
-    QVERIFY(told[1].contains("N. 2"));
+    QCOMPARE(told, (QStringList{"Inserimento non effettuabile!\ndisco pieno\n"
+                                "I mandati di questo modello non sono stati prodotti: N. 1.",
+                                "Produzione interrotta: nessun modello può accogliere i mandati rimasti (N. 2). "
+                                "Verificarne il codice tributo."}));
+}
+
+void tst_Production::tagFieldAndBrokenTags()
+{
+    // dove_pag "2": the tag is in the notes, whatever the source.
+    PaymentOrderList list({"Mandato", "DataPagamento", "ImportoPagato", "DescrizionePagamento", "NotePagamento"});
+    list.addRow({1, QDate(2026, 3, 1), QVariant::fromValue(Decimal(100, 2)), "Stipendi", "$F24-100E$"});
+    list.addRow({2, QDate(2026, 3, 1), QVariant::fromValue(Decimal(200, 2)), "$F24-DM10$", ""});
+    QList<production::Order> os = production::readOrders(list, "2", true, nullptr);
+    QCOMPARE(os[0].tag.code, QString("100E"));
+    QVERIFY(os[1].tag.malformed);
+    os = production::readOrders(list, "1", true, nullptr);
+    QVERIFY(os[0].tag.malformed);
+    QCOMPARE(os[1].tag.code, QString("DM10"));
+
+    // The ordinary F24 tells a broken tag once and places the others; a form of broken
+    // tags only is not stored.
+    const TaxCodeTable table = codes();
+    const PaymentOrderList broken = orders({"1;10/03/2026;1;$F24-100E-ROMA", "2;10/03/2026;2;$F24-100E$"});
+    os = production::readOrders(broken, "1", true, &table);
+    F24Production p(ente(), places(), true, "16/03/2026");
+    QStringList told;
+    QList<QString> stored;
+    production::Passes<F24Form> passes;
+    passes.clear = [&](F24Form &f) { p.clear(f); };
+    passes.fill = [&](F24Form &f, QSet<int> &done) {
+        return p.fill(f, os, done, [&](const production::Message &m) { told << m.text; });
+    };
+    passes.empty = [&](const F24Form &f) { return p.isEmpty(f); };
+    passes.store = [&](const F24Form &f) {
+        stored << f.text("edt_141");
+        return int(stored.size());
+    };
+    passes.storeFailure = [](const QString &e) { return e; };
+    production::run(os, {}, passes, [&](const production::Message &m) { told << m.text; });
+    QCOMPARE(told, QStringList{tagErrorMessage("1")});
+    QCOMPARE(stored, QList<QString>{"2"});
+    stored.clear();
+    told.clear();
+    os = production::readOrders(orders({"1;10/03/2026;1;F24-100E"}), "1", true, &table);
+    production::run(os, {}, passes, [&](const production::Message &m) { told << m.text; });
+    QCOMPARE(stored.size(), 0);
+    QCOMPARE(told, QStringList{tagErrorMessage("1")});
 }
 
 QTEST_GUILESS_MAIN(tst_Production)
