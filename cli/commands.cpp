@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "output.h"
+
 #include "connectionfile.h"
 #include "datamodule.h"
 #include "deliveredschema.h"
@@ -208,6 +210,41 @@ bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err)
     }
     data.drive = drive;
     return connectWith(data, connection, settings, err);
+}
+
+OptionRules connectionOptions()
+{
+    OptionRules rules;
+    rules.maxWords = 1;
+    return rules;
+}
+
+int connection(const QString &drive, const Options &options, QTextStream &out, QTextStream &err)
+{
+    const QString path = installpaths::connectionFile(drive);
+    try {
+        if (options.words().isEmpty()) {
+            const QString line = connectionfile::readExisting(path);
+            if (line.isEmpty()) {
+                err << "File di connessione assente: " << path << "\n";
+                return 1;
+            }
+            output::record(out, {line});
+            return 0;
+        }
+        const QString typed = options.words().first().trimmed();
+        if (typed.isEmpty()) {
+            err << "Indirizzo del server non indicato.\n";
+            return 2;
+        }
+        const QString line = connectionfile::serverLine(typed, installpaths::databaseFile(drive));
+        connectionfile::rewrite(path, line);
+        err << "File di connessione scritto: " << path << " (" << line << ")\n";
+        return 0;
+    } catch (const connectionfile::FileError &e) {
+        err << e.text << "\n";
+        return 1;
+    }
 }
 
 int upgrade(const QString &drive, QTextStream &err)

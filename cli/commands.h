@@ -28,6 +28,11 @@ namespace cli {
 // the connection file; then upgrades the database.
 int init(const QString &drive, QTextStream &err);
 
+// "connection [HOST:PATH]": the connection file's line, shown (on standard output) or
+// written; a host alone takes this installation's database path.
+OptionRules connectionOptions();
+int connection(const QString &drive, const Options &options, QTextStream &out, QTextStream &err);
+
 // Connects through the connection file and runs the upgrade.
 int upgrade(const QString &drive, QTextStream &err);
 

@@ -12,6 +12,7 @@ namespace {
 const char *kUsage =
     "Uso: versia-cli [--root CARTELLA] init\n"
     "     versia-cli [--root CARTELLA] upgrade\n"
+    "     versia-cli [--root CARTELLA] connection [SERVER:PERCORSO]\n"
     "     versia-cli [--root CARTELLA] f24 file --id N --out FILE\n"
     "     versia-cli [--root CARTELLA] f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE\n"
     "     versia-cli [--root CARTELLA] f24ep file --id N --out FILE\n"
@@ -31,6 +32,10 @@ const char *kHelp =
     "            F24Online), le impostazioni, il database consegnato (non se il file di\n"
     "            connessione indica un server) e il file di connessione, poi aggiorna il database\n"
     "  upgrade   si collega con il file di connessione e aggiorna il database\n"
+    "  connection [SERVER:PERCORSO]\n"
+    "            senza argomento mostra la riga del file di connessione; con un argomento la\n"
+    "            riscrive: SERVER:PERCORSO com'e', oppure il solo SERVER con il percorso del\n"
+    "            database di questa installazione (per usare il database di un server Firebird)\n"
     "  f24 file --id N --out FILE\n"
     "            scrive il file telematico dell'F24 memorizzato numero N\n"
     "  f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE\n"
@@ -111,6 +116,8 @@ int main(int argc, char *argv[])
         rules = cli::importOptions();
     else if (command == QLatin1String("produce"))
         rules = cli::produceOptions();
+    else if (command == QLatin1String("connection"))
+        rules = cli::connectionOptions();
     else if (!command.isNull() && command != QLatin1String("init") && command != QLatin1String("upgrade"))
         return usageError(err, QStringLiteral("Comando sconosciuto: %1").arg(command));
     rules.valued << QStringLiteral("--root");
@@ -140,6 +147,8 @@ int main(int argc, char *argv[])
         return cli::import(drive, options, out, err);
     if (command == QLatin1String("produce"))
         return cli::produce(drive, options, out, err);
+    if (command == QLatin1String("connection"))
+        return cli::connection(drive, options, out, err);
     if (command == QLatin1String("init"))
         return cli::init(drive, err);
     return cli::upgrade(drive, err);

@@ -20,19 +20,32 @@ QString firstLine(const QString &path)
 
 } // namespace
 
+void rewrite(const QString &path, const QString &line)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw FileError(QStringLiteral("%1: %2").arg(path, out.errorString()));
+    // Everyone may read which database to use; only the owner may point it elsewhere.
+    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    out.write((line + QStringLiteral("\r\n")).toUtf8());
+    if (!out.commit())
+        throw FileError(QStringLiteral("%1: %2").arg(path, out.errorString()));
+}
+
+QString serverLine(const QString &typed, const QString &databasePath)
+{
+    const QString t = typed.trimmed();
+    if (t.contains(QLatin1Char(':')))
+        return t;
+    return t + QLatin1Char(':') + databasePath;
+}
+
 QString readOrCreate(const QString &path, const QString &defaultLine, bool *created)
 {
     if (created)
         *created = false;
     if (!QFile::exists(path)) {
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly))
-            throw FileError(QStringLiteral("%1: %2").arg(path, out.errorString()));
-        // Everyone may read which database to use; only the owner may point it elsewhere.
-        out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        out.write((defaultLine + QStringLiteral("\r\n")).toUtf8());
-        if (!out.commit())
-            throw FileError(QStringLiteral("%1: %2").arg(path, out.errorString()));
+        rewrite(path, defaultLine);
         if (created)
             *created = true;
     }

@@ -1,5 +1,9 @@
 #include "frm_menu.h"
 
+#include "busy.h"
+#include "connectionfile.h"
+#include "networkidentity.h"
+
 #include "modalwindow.h"
 
 #include "datamodule.h"
@@ -70,10 +74,10 @@ frm_menu::frm_menu(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
         ->setVisible(false);
     addEntry(help, "HelpformatoPDF1", QStringLiteral("Help (formato PDF)"), &frm_menu::notYetAvailable);
     help->addSeparator();
-    addEntry(help, "IndirizzoIPeNomePC1", QStringLiteral("Indirizzo IP e Nome PC"), &frm_menu::notYetAvailable)
+    addEntry(help, "IndirizzoIPeNomePC1", QStringLiteral("Indirizzo IP e Nome PC"), &frm_menu::IndirizzoIPeNomePC1Click)
         ->setVisible(false);
     addEntry(help, "ModificaconnessionealSERVER1", QStringLiteral("Modifica connessione al SERVER"),
-             &frm_menu::notYetAvailable)
+             &frm_menu::ModificaconnessionealSERVER1Click)
         ->setVisible(false);
     help->addSeparator();
     addEntry(help, "VERSIAVersione511", QStringLiteral("Versione VERSIA"), &frm_menu::VERSIAVersione511Click);
@@ -233,6 +237,44 @@ void frm_menu::eleAssistenza1Click()
 {
     // The remote-assistance client comes with the services.
     notYetAvailable();
+}
+
+void frm_menu::IndirizzoIPeNomePC1Click()
+{
+    networkidentity::Identity id;
+    {
+        BusyScope busy; // a slow resolver
+        id = networkidentity::read();
+    }
+    Dialogs::get().information(networkidentity::message(id));
+}
+
+void frm_menu::ModificaconnessionealSERVER1Click()
+{
+    Dialogs &d = Dialogs::get();
+    if (!d.question(QStringLiteral("Proseguire per il cambio connessione?")))
+        return;
+    const std::optional<QString> typed = d.input(QStringLiteral("Indirizzo IP o Nome PC"),
+                                                 QStringLiteral("Digitare l'indirizzo IP del SERVER e cliccare su OK"));
+    if (!typed)
+        return;
+    if (typed->trimmed().isEmpty()) {
+        d.warning(QStringLiteral("Indirizzo IP non indicato!"));
+        return;
+    }
+    if (!d.question(QStringLiteral("Confermare indirizzo IP: ") + typed->trimmed() + QStringLiteral("?")))
+        return;
+    try {
+        connectionfile::rewrite(installpaths::connectionFile(m_dm.drive),
+                                connectionfile::serverLine(*typed, installpaths::databaseFile(m_dm.drive)));
+    } catch (const connectionfile::FileError &e) {
+        d.error(e.text);
+        return;
+    }
+    d.warning(QStringLiteral("Connessione cambiata... Riavviare il programma!"));
+    // The next start connects to the new server; this one ends without asking.
+    m_dm.disconnect();
+    QDialog::reject();
 }
 
 void frm_menu::notYetAvailable()

@@ -44,6 +44,8 @@ public slots:
     void v_modClick();
     void VERSIAVersione511Click();
     void eleAssistenza1Click();
+    void IndirizzoIPeNomePC1Click();
+    void ModificaconnessionealSERVER1Click();
     void notYetAvailable();
 
 protected:

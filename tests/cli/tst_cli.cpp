@@ -204,6 +204,7 @@ private slots:
     void f24epRefusals_data();
     void f24epRefusals();
     void importSidi();
+    void connectionLine();
     void produceF24AndEp();
     void produceRefusals_data();
     void produceRefusals();
@@ -744,6 +745,26 @@ QString writeTaggedSidi(const QString &folder)
 }
 
 } // namespace
+
+void tst_Cli::connectionLine()
+{
+    QTemporaryDir dir;
+    const QString drive = dir.path() + "/";
+    Run r = cli({"--root", dir.path(), "connection"});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains("File di connessione assente"));
+    QCOMPARE(cli({"init", "--root", dir.path()}).code, 0);
+    r = cli({"--root", dir.path(), "connection"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, installpaths::databaseFile(drive) + "\n");
+    // A server by name: this installation's path on it; a full line as it is.
+    r = cli({"--root", dir.path(), "connection", "ufficio"});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(cli({"--root", dir.path(), "connection"}).out, "ufficio:" + installpaths::databaseFile(drive) + "\n");
+    QCOMPARE(cli({"--root", dir.path(), "connection", "192.168.1.10:/srv/F24.FDB"}).code, 0);
+    QCOMPARE(readFile(installpaths::connectionFile(drive)), QByteArray("192.168.1.10:/srv/F24.FDB\r\n"));
+    QCOMPARE(cli({"--root", dir.path(), "connection", "a", "b"}).code, 2);
+}
 
 void tst_Cli::produceF24AndEp()
 {

@@ -1,5 +1,6 @@
 // "AVVIA" and the main menu, headless, against real installation folders.
 
+#include "connectionfile.h"
 #include "datamodule.h"
 #include "frm_avvia.h"
 #include "frm_gestione.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTcpServer>
+
 #include <QtTest>
 
 namespace {
@@ -60,6 +62,9 @@ class tst_Startup : public QObject
     Q_OBJECT
 private slots:
     void avviaOnFreshInstallation();
+    void serverChange_data();
+    void serverChange();
+    void networkIdentity();
     void menuFromPayingBody_data();
     void menuFromPayingBody();
     void connectionFailures_data();
@@ -440,6 +445,59 @@ void tst_Startup::comuniUsesChosenOrdering()
     QCOMPARE(first, QString("ACCIANO")); // ABR, AQ, first by name
     // Closing the window closed the datasets.
     QVERIFY(!p.data.t_com.isOpen());
+}
+
+void tst_Startup::serverChange_data()
+{
+    QTest::addColumn<QVariantList>("answers");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("line"); // the connection file's line after; "-" unchanged
+    const QStringList asked = {"Proseguire per il cambio connessione?",
+                               "Digitare l'indirizzo IP del SERVER e cliccare su OK"};
+    QTest::newRow("server by address")
+        << QVariantList{true, "192.168.1.10", true} << asked + QStringList{"Confermare indirizzo IP: 192.168.1.10?",
+                                                                            "Connessione cambiata... Riavviare il programma!"}
+        << "192.168.1.10:%1VERSIA/Database/F24.FDB";
+    QTest::newRow("host and path taken as they are")
+        << QVariantList{true, "srv:/dati/F24.FDB", true}
+        << asked + QStringList{"Confermare indirizzo IP: srv:/dati/F24.FDB?", "Connessione cambiata... Riavviare il programma!"}
+        << "srv:/dati/F24.FDB";
+    QTest::newRow("no at the start") << QVariantList{false} << QStringList{asked.first()} << "-";
+    QTest::newRow("cancelled input") << QVariantList{true, QVariant()} << asked << "-";
+    QTest::newRow("empty input") << QVariantList{true, "  "} << asked + QStringList{"Indirizzo IP non indicato!"} << "-";
+    QTest::newRow("address not confirmed") << QVariantList{true, "10.0.0.1", false}
+                                           << asked + QStringList{"Confermare indirizzo IP: 10.0.0.1?"} << "-";
+}
+
+void tst_Startup::serverChange()
+{
+    QFETCH(QVariantList, answers);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, line);
+    TestInstall inst;
+    inst.create();
+    ScriptedDialogs dialogs;
+    Program p;
+    p.connectTo(inst.drive(), inst.databaseFile());
+    const QString file = installpaths::connectionFile(inst.drive());
+    QFile::remove(file);
+    connectionfile::rewrite(file, inst.databaseFile());
+    dialogs.answers = answers;
+    p.menu.ModificaconnessionealSERVER1Click();
+    QCOMPARE(dialogs.texts(), texts);
+    if (dialogs.calls.size() > 1)
+        QCOMPARE(dialogs.calls.at(1).caption, QString("Indirizzo IP o Nome PC"));
+    QCOMPARE(connectionfile::readExisting(file), line == "-" ? inst.databaseFile() : line.arg(inst.drive()));
+    QCOMPARE(p.data.db.isConnected(), line == "-"); // a change ends the program
+}
+
+void tst_Startup::networkIdentity()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.menu.IndirizzoIPeNomePC1Click();
+    QCOMPARE(dialogs.texts().size(), 1);
+    QVERIFY(QRegularExpression("^IP:  (\\d+\\.\\d+\\.\\d+\\.\\d+)?\nNome PC:  \\S*$").match(dialogs.texts().first()).hasMatch());
 }
 
 void tst_Startup::versionBox()
