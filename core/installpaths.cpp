@@ -27,6 +27,7 @@ QString backupDir(const QString &drive) { return installDir(drive) + QStringLite
 QString f24OnlineDir(const QString &drive) { return installDir(drive) + QStringLiteral("F24Online/"); }
 QString databaseFile(const QString &drive) { return databaseDir(drive) + QStringLiteral("F24.FDB"); }
 QString databaseBuildFile(const QString &drive) { return databaseFile(drive) + QStringLiteral(".tmp"); }
+QString vozorodList(const QString &drive) { return sysDir(drive) + QStringLiteral("Vozorod.txt"); }
 QString connectionFile(const QString &drive) { return sysDir(drive) + QStringLiteral("F24.cnt"); }
 QString settingsFile(const QString &drive) { return sysDir(drive) + QStringLiteral("versia.ini"); }
 QString bilFile(const QString &drive) { return sysDir(drive) + QStringLiteral("Bil.txt"); }

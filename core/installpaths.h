@@ -19,5 +19,6 @@ QString databaseBuildFile(const QString &drive); // .../Database/F24.FDB.tmp: a 
 QString connectionFile(const QString &drive); // .../Sys/F24.cnt
 QString settingsFile(const QString &drive);   // .../Sys/versia.ini
 QString bilFile(const QString &drive);        // .../Sys/Bil.txt
+QString vozorodList(const QString &drive);    // .../Sys/Vozorod.txt: the tax codes with their tags
 
 } // namespace installpaths

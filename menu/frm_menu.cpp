@@ -2,7 +2,10 @@
 
 #include "busy.h"
 #include "connectionfile.h"
+#include "entearchive.h"
+#include "esegui.h"
 #include "networkidentity.h"
+#include "vozorodlist.h"
 
 #include "modalwindow.h"
 
@@ -36,6 +39,7 @@ const char *kFetchEntries[] = {"v_dasissi_ep", "v_dasissi_ici", "v_daargo_ep",
 
 frm_menu::frm_menu(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
+    m_trayProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/Vozorod");
     setObjectName(QStringLiteral("frm_menu"));
     setWindowTitle(QStringLiteral("Menu generale"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -67,7 +71,7 @@ frm_menu::frm_menu(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     addEntry(serv, "v_Ripristino", QStringLiteral("Ripristino"), &frm_menu::notYetAvailable);
     serv->addSeparator();
     addEntry(serv, "v_icona", QStringLiteral("Aggiorna ed attiva icona elenco codici tributo"),
-             &frm_menu::notYetAvailable);
+             &frm_menu::v_iconaClick);
 
     QMenu *help = addSubmenu("Aiuto1", QStringLiteral("Aiuto"));
     addEntry(help, "Help1", QStringLiteral("Help (solo per Windows XP o inferiore)"), &frm_menu::notYetAvailable)
@@ -237,6 +241,31 @@ void frm_menu::eleAssistenza1Click()
 {
     // The remote-assistance client comes with the services.
     notYetAvailable();
+}
+
+void frm_menu::v_iconaClick()
+{
+    QList<vozorodlist::Row> rows;
+    QString region;
+    if (!dbStep([&] {
+            reopenModalita();
+            for (int r = 0; r < m_dm.t_mod.recordCount(); ++r) {
+                auto v = [&](const char *c) { return m_dm.t_mod.value(r, m_dm.t_mod.fieldIndex(QLatin1String(c))).toString(); };
+                rows.append({v("codice"), v("tributo"), v("sezione")});
+            }
+            region = EnteArchive(m_dm).row().value(QStringLiteral("regione")).toString();
+        }))
+        return;
+    QString error;
+    if (!vozorodlist::write(installpaths::vozorodList(m_dm.drive), vozorodlist::lines(rows, region), &error)) {
+        Dialogs::get().error(error);
+        return;
+    }
+    // A copy already running refuses the new one with its own message and reloads at its next show.
+    esegui(m_trayProgram, false);
+    Dialogs::get().information(QStringLiteral("Icona attivata in basso a destra vicino all'orologio!"));
+    m_dm.disconnect();
+    QDialog::reject(); // the program ends, without the exit question
 }
 
 void frm_menu::IndirizzoIPeNomePC1Click()

@@ -30,6 +30,9 @@ public:
 
     int runModal();
 
+    // The tray tool "Aggiorna ed attiva icona..." starts; tests name a harmless one.
+    void setTrayProgram(const QString &path) { m_trayProgram = path; }
+
 public slots:
     void v_dasissi_iciClick();
     void v_daargo_iciClick();
@@ -45,6 +48,7 @@ public slots:
     void VERSIAVersione511Click();
     void eleAssistenza1Click();
     void IndirizzoIPeNomePC1Click();
+    void v_iconaClick();
     void ModificaconnessionealSERVER1Click();
     void notYetAvailable();
 
@@ -61,4 +65,5 @@ private:
     DataModule &m_dm;
     frm_tabelle *m_tabelle = nullptr;
     frm_gestione *m_gestione = nullptr;
+    QString m_trayProgram; // Vozorod, beside this program
 };

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -65,6 +66,7 @@ private slots:
     void serverChange_data();
     void serverChange();
     void networkIdentity();
+    void taxCodeListForTheTray();
     void menuFromPayingBody_data();
     void menuFromPayingBody();
     void connectionFailures_data();
@@ -489,6 +491,34 @@ void tst_Startup::serverChange()
         QCOMPARE(dialogs.calls.at(1).caption, QString("Indirizzo IP o Nome PC"));
     QCOMPARE(connectionfile::readExisting(file), line == "-" ? inst.databaseFile() : line.arg(inst.drive()));
     QCOMPARE(p.data.db.isConnected(), line == "-"); // a change ends the program
+}
+
+void tst_Startup::taxCodeListForTheTray()
+{
+    TestInstall inst;
+    inst.create();
+    ScriptedDialogs dialogs;
+    Program p;
+    p.connectTo(inst.drive(), inst.databaseFile());
+    p.data.runCommand("UPDATE ente SET regione='LAZIO'");
+    QTemporaryDir dir;
+    const QString started = dir.filePath("started");
+    const QString tray = dir.filePath("tray.sh");
+    QFile script(tray);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(("#!/bin/sh\ntouch '" + started + "'\n").toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    p.menu.setTrayProgram(tray);
+    p.menu.entry("v_icona")->trigger();
+    QCOMPARE(dialogs.texts(), QStringList{"Icona attivata in basso a destra vicino all'orologio!"});
+    QFile list(installpaths::vozorodList(inst.drive()));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = list.readAll().split('\n');
+    QCOMPARE(lines.first(), QByteArray("IRPEF  [$F24-100E$]\r")); // the tax codes' order: sez, sezione, codice
+    QVERIFY(lines.contains("Addizionale regionale IRPEF  [$F24-381E-LAZIO$]\r"));
+    QVERIFY(!p.data.db.isConnected()); // VERSIA ends, without the exit question
+    QTRY_VERIFY(QFile::exists(started));
 }
 
 void tst_Startup::networkIdentity()

@@ -24,6 +24,7 @@ const QMap<QString, QStringList> &allowed()
         {"menu", {"core", "gui", "tables", "f24", "f24ep", "import"}},
         {"app", {"common", "core", "gui", "tables", "f24", "f24ep", "import", "menu"}},
         {"cli", {"core", "gui", "tables", "f24", "f24ep", "import"}},
+        {"tributi", {"common", "core", "gui", "tables"}},
     };
     return a;
 }

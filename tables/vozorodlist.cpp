@@ -1,0 +1,64 @@
+#include "vozorodlist.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace vozorodlist {
+
+QString tag(const Row &row, const QString &region)
+{
+    const QString r = region.trimmed().isEmpty() ? QStringLiteral("REGIONE") : region.trimmed();
+    QString t = QStringLiteral("$F24-") + row.codice + QLatin1Char('$');
+    if (row.sezione.startsWith(QLatin1Char('R')))
+        t = QStringLiteral("$F24-") + row.codice + QLatin1Char('-') + r + QLatin1Char('$');
+    if (row.sezione.startsWith(QLatin1Char('S')))
+        t = QStringLiteral("$F24-") + row.codice + QStringLiteral("-COMUNE$");
+    if (row.codice == QLatin1String("VMCF"))
+        t = QStringLiteral("$F24-") + row.codice + QStringLiteral("-CODICE$");
+    return t;
+}
+
+QStringList lines(const QList<Row> &rows, const QString &region)
+{
+    QStringList out;
+    for (const Row &r : rows)
+        out << r.tributo + QStringLiteral("  [") + tag(r, region) + QLatin1Char(']');
+    return out;
+}
+
+bool write(const QString &path, const QStringList &lines, QString *error)
+{
+    QStringEncoder enc("Windows-1252");
+    QByteArray bytes;
+    for (const QString &l : lines)
+        bytes += enc.encode(l) + "\r\n";
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        *error = QStringLiteral("%1: %2").arg(path, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool read(const QString &path, QStringList *lines, QString *error)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(path, in.errorString());
+        return false;
+    }
+    QStringDecoder dec("Windows-1252");
+    lines->clear();
+    const QString text = dec.decode(in.readAll());
+    for (QString l : text.split(QLatin1Char('\n'))) {
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+        if (!l.isEmpty())
+            lines->append(l);
+    }
+    return true;
+}
+
+} // namespace vozorodlist

@@ -1,0 +1,70 @@
+#include "autostart.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace autostart {
+
+namespace {
+
+const QString kFile = QStringLiteral("versia-vozorod.desktop");
+
+QString systemDir()
+{
+    const QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    const QString first = dirs.isEmpty() ? QStringLiteral("/etc/xdg") : dirs.section(QLatin1Char(':'), 0, 0);
+    return first + QStringLiteral("/autostart");
+}
+
+QString userDir()
+{
+    const QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return (home.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : home) + QStringLiteral("/autostart");
+}
+
+bool writable(const QString &dir)
+{
+    QDir().mkpath(dir);
+    const QFileInfo fi(dir);
+    return fi.isDir() && fi.isWritable();
+}
+
+bool writeEntry(const QString &program, bool hidden, QString *error)
+{
+    const QString path = entryPath();
+    QDir().mkpath(QFileInfo(path).path());
+    QString exec = program;
+    exec.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=VERSIA Vozorod\n"
+                                        "Comment=Elenco codici tributi\nExec=\"%1\"\nHidden=%2\n"
+                                        "X-GNOME-Autostart-enabled=%3\n")
+                             .arg(exec, hidden ? QStringLiteral("true") : QStringLiteral("false"),
+                                  hidden ? QStringLiteral("false") : QStringLiteral("true"));
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit()) {
+        *error = QStringLiteral("%1: %2").arg(path, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString entryPath()
+{
+    return (writable(systemDir()) ? systemDir() : userDir()) + QLatin1Char('/') + kFile;
+}
+
+bool enable(const QString &program, QString *error)
+{
+    return writeEntry(program, false, error);
+}
+
+bool disable(const QString &program, QString *error)
+{
+    return writeEntry(program, true, error);
+}
+
+} // namespace autostart

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Starting the tray tool at logon. On Linux an XDG autostart entry: the system's
+// (every user) when this user may write it, else the user's own; turning it off
+// marks the entry Hidden, as the original left its Run value pointing nowhere.
+// The folders follow XDG_CONFIG_DIRS and XDG_CONFIG_HOME.
+namespace autostart {
+
+// The entry file this workstation uses now (system-wide when writable).
+QString entryPath();
+// Writes the entry starting program; false with the reason.
+bool enable(const QString &program, QString *error);
+// Marks the entry hidden (the file stays); false with the reason.
+bool disable(const QString &program, QString *error);
+
+} // namespace autostart
