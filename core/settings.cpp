@@ -49,6 +49,23 @@ Settings Settings::load(const QString &path)
                 throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: connect_timeout vuole un numero "
                                            "di secondi da 1 a 3600.").arg(path).arg(lineNo));
             s.connectTimeout = seconds;
+        } else if (current == QLatin1String("assistance") && key == QLatin1String("file")) {
+            // A name in Sys, never a path that leads elsewhere.
+            if (value.contains(QLatin1Char('/')) || value.contains(QLatin1Char('\\')) || value == QLatin1String("..")
+                || value == QLatin1String("."))
+                throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: file vuole un nome senza cartelle.")
+                                .arg(path)
+                                .arg(lineNo));
+            s.assistanceFile = value;
+        } else if (current == QLatin1String("assistance") && key == QLatin1String("url")) {
+            s.assistanceUrl = value;
+        } else if (current == QLatin1String("assistance") && key == QLatin1String("sha256")) {
+            static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+            if (!value.isEmpty() && !hex.match(value).hasMatch())
+                throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: sha256 vuole 64 cifre esadecimali.")
+                                .arg(path)
+                                .arg(lineNo));
+            s.assistanceSha256 = value.toLower();
         } else if (current == QLatin1String("security") && key == QLatin1String("key")) {
             if (value.isEmpty())
                 throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: chiave vuota.").arg(path).arg(lineNo));
@@ -73,7 +90,15 @@ QString Settings::defaultFileText(const QString &key)
         "# workstation sharing one database must carry the same key: copy it from\n"
         "# the workstation that created the database.\n"
         "[security]\n"
-        "key=%1\n").arg(key);
+        "key=%1\n"
+        "\n"
+        "# Remote assistance: the client program's file name (kept in Sys), the https\n"
+        "# address it is downloaded from, and its SHA-256. It runs only when the file\n"
+        "# matches; empty values: no remote assistance on this workstation.\n"
+        "[assistance]\n"
+        "file=\n"
+        "url=\n"
+        "sha256=\n").arg(key);
 }
 
 QString Settings::newKey()

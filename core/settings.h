@@ -11,6 +11,8 @@
 //   connect_timeout=15
 //   [security]
 //   key=VERSIA-chiave-password
+//   [assistance]
+//   file=...  url=https://...  sha256=...  (empty: no remote assistance)
 //
 // A missing file or key gives the default. The password is never written to any output.
 // The security key protects the accounting sources' passwords stored in the shared
@@ -24,6 +26,11 @@ struct Settings
     // holds the start for minutes.
     int connectTimeout = 15;
     QString passwordKey = defaultKey();
+    // Remote assistance: the client's file name (in Sys), the address it is fetched
+    // from, and the SHA-256 it must have; it runs only when the file matches.
+    QString assistanceFile;
+    QString assistanceUrl;
+    QString assistanceSha256;
 
     static QString defaultKey() { return QStringLiteral("VERSIA-chiave-password"); }
 

@@ -5,6 +5,8 @@
 #include "entearchive.h"
 #include "esegui.h"
 #include "networkidentity.h"
+#include "remoteassistance.h"
+#include "settings.h"
 #include "vozorodlist.h"
 
 #include "modalwindow.h"
@@ -239,8 +241,47 @@ void frm_menu::VERSIAVersione511Click()
 
 void frm_menu::eleAssistenza1Click()
 {
-    // The remote-assistance client comes with the services.
-    notYetAvailable();
+    Dialogs &d = Dialogs::get();
+    if (!d.question(QStringLiteral("Il servizio di tele-assistenza può essere avviato solo se preceduto da contatto "
+                                   "telefonico...\nAvviare Tele-Assistenza ?")))
+        return;
+    Settings s;
+    try {
+        s = Settings::load(installpaths::settingsFile(m_dm.drive));
+    } catch (const Settings::Error &e) {
+        d.error(e.text);
+        return;
+    }
+    if (s.assistanceFile.isEmpty() || s.assistanceUrl.isEmpty() || s.assistanceSha256.isEmpty()) {
+        d.information(QStringLiteral("Tele-Assistenza non configurata su questa postazione: indicare file, indirizzo e "
+                                     "impronta sha256 del programma nella sezione [assistance] di %1.")
+                          .arg(installpaths::settingsFile(m_dm.drive)));
+        return;
+    }
+    const QString client = installpaths::sysDir(m_dm.drive) + s.assistanceFile;
+    if (!QFile::exists(client)) {
+        if (!d.question(QStringLiteral("Scaricare Teleassistenza dal sito?")))
+            return;
+        QString error;
+        bool fetched;
+        {
+            BusyScope busy;
+            fetched = remoteassistance::download(QUrl(s.assistanceUrl), client, &error);
+        }
+        if (!fetched) {
+            d.error(QStringLiteral("Scaricamento della tele-assistenza non riuscito:\n") + error);
+            return;
+        }
+    }
+    // Downloaded code runs only when it is the file the settings name by its checksum.
+    if (!remoteassistance::matches(client, s.assistanceSha256)) {
+        QFile::remove(client);
+        d.error(QStringLiteral("Il programma di tele-assistenza non corrisponde all'impronta attesa: è stato eliminato "
+                               "e non viene avviato. Avvisare il servizio assistenza."));
+        return;
+    }
+    QFile::setPermissions(client, QFile::permissions(client) | QFile::ExeOwner | QFile::ExeUser);
+    esegui(client, false);
 }
 
 void frm_menu::v_iconaClick()

@@ -12,6 +12,8 @@ private slots:
     void connectTimeout_data();
     void connectTimeout();
     void newKeys();
+    void assistance_data();
+    void assistance();
 };
 
 void tst_Settings::connectTimeout_data()
@@ -42,6 +44,38 @@ void tst_Settings::connectTimeout()
         QVERIFY2(seconds == 0, qPrintable(e.text));
         QVERIFY(e.text.contains("connect_timeout"));
         QVERIFY(e.text.contains(path));
+    }
+}
+
+void tst_Settings::assistance_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("refusal"); // empty: read
+    const QByteArray sum = QByteArray(64, 'A');
+    QTest::newRow("none") << QByteArray("[security]\nkey=x\n") << "";
+    QTest::newRow("set") << "[assistance]\nfile=assist.sh\nurl=https://x/a\nsha256=" + sum + "\n" << "";
+    QTest::newRow("a path for a name") << QByteArray("[assistance]\nfile=../../bin/sh\n") << "nome senza cartelle";
+    QTest::newRow("a checksum that is none") << QByteArray("[assistance]\nsha256=abc\n") << "64 cifre";
+}
+
+void tst_Settings::assistance()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("versia.ini");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    try {
+        const Settings s = Settings::load(path);
+        QVERIFY(refusal.isEmpty());
+        QCOMPARE(s.assistanceSha256, content.contains("sha256") ? QString(64, 'a') : QString());
+        // The file written for a new workstation leaves it off.
+        QVERIFY(Settings::defaultFileText().contains("[assistance]\nfile=\nurl=\nsha256=\n"));
+    } catch (const Settings::Error &e) {
+        QVERIFY2(!refusal.isEmpty() && e.text.contains(refusal), qPrintable(e.text));
     }
 }
 

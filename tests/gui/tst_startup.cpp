@@ -1,6 +1,7 @@
 // "AVVIA" and the main menu, headless, against real installation folders.
 
 #include "connectionfile.h"
+#include "remoteassistance.h"
 #include "datamodule.h"
 #include "frm_avvia.h"
 #include "frm_gestione.h"
@@ -22,7 +23,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QCryptographicHash>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <QtTest>
@@ -67,6 +70,8 @@ private slots:
     void serverChange();
     void networkIdentity();
     void taxCodeListForTheTray();
+    void remoteAssistance_data();
+    void remoteAssistance();
     void menuFromPayingBody_data();
     void menuFromPayingBody();
     void connectionFailures_data();
@@ -519,6 +524,79 @@ void tst_Startup::taxCodeListForTheTray()
     QVERIFY(lines.contains("Addizionale regionale IRPEF  [$F24-381E-LAZIO$]\r"));
     QVERIFY(!p.data.db.isConnected()); // VERSIA ends, without the exit question
     QTRY_VERIFY(QFile::exists(started));
+}
+
+void tst_Startup::remoteAssistance_data()
+{
+    QTest::addColumn<QString>("where");  // "file", "http": how the client is served; "" not configured
+    QTest::addColumn<bool>("rightSum");
+    QTest::addColumn<QString>("message"); // the last box; empty: the client started
+    QTest::newRow("not configured") << "" << true << "Tele-Assistenza non configurata";
+    QTest::newRow("from a folder, checksum right") << "file" << true << "";
+    QTest::newRow("over http on this machine") << "http" << true << "";
+    QTest::newRow("checksum wrong: deleted, not run") << "file" << false << "non corrisponde all'impronta attesa";
+}
+
+void tst_Startup::remoteAssistance()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, rightSum);
+    QFETCH(QString, message);
+    TestInstall inst;
+    inst.create();
+    QTemporaryDir dir;
+    const QString started = dir.filePath("started");
+    const QByteArray client = "#!/bin/sh\ntouch '" + started.toUtf8() + "'\n";
+    const QString served = dir.filePath("assistenza.sh");
+    QFile f(served);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(client);
+    f.close();
+    // A one-shot HTTP server on the loopback address.
+    QTcpServer http;
+    QVERIFY(http.listen(QHostAddress::LocalHost));
+    connect(&http, &QTcpServer::newConnection, &http, [&] {
+        QTcpSocket *s = http.nextPendingConnection();
+        connect(s, &QTcpSocket::readyRead, s, [s, client] {
+            s->readAll();
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(client.size())
+                     + "\r\nConnection: close\r\n\r\n" + client);
+            s->disconnectFromHost();
+        });
+    });
+    const QString url = where == "http" ? QString("http://127.0.0.1:%1/assistenza.sh").arg(http.serverPort())
+                                        : QUrl::fromLocalFile(served).toString();
+    const QString sum = rightSum ? QString(QCryptographicHash::hash(client, QCryptographicHash::Sha256).toHex())
+                                 : QString(64, 'a');
+    QFile settings(installpaths::settingsFile(inst.drive()));
+    QVERIFY(settings.open(QIODevice::Append));
+    if (!where.isEmpty())
+        settings.write(("\n[assistance]\nfile=assistenza.sh\nurl=" + url + "\nsha256=" + sum + "\n").toUtf8());
+    settings.close();
+    ScriptedDialogs dialogs;
+    Program p;
+    p.connectTo(inst.drive(), inst.databaseFile());
+    dialogs.answers << true << true;
+    p.menu.eleAssistenza1Click();
+    const QString target = installpaths::sysDir(inst.drive()) + "assistenza.sh";
+    if (message.isEmpty()) {
+        QCOMPARE(dialogs.texts().last(), QString("Scaricare Teleassistenza dal sito?"));
+        QTRY_VERIFY(QFile::exists(started));
+        // Present and right: run again without asking to download.
+        dialogs.clear();
+        dialogs.answers << true;
+        QFile::remove(started);
+        p.menu.eleAssistenza1Click();
+        QCOMPARE(dialogs.calls.size(), 1);
+        QTRY_VERIFY(QFile::exists(started));
+    } else {
+        QVERIFY2(dialogs.texts().last().contains(message), qPrintable(dialogs.texts().last()));
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(started));
+        QVERIFY(!QFile::exists(target));
+    }
+    QVERIFY(!remoteassistance::allowedAddress(QUrl("http://example.com/a.exe")));
+    QVERIFY(remoteassistance::allowedAddress(QUrl("https://example.com/a.exe")));
 }
 
 void tst_Startup::networkIdentity()
