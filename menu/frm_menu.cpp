@@ -42,6 +42,7 @@ const char *kFetchEntries[] = {"v_dasissi_ep", "v_dasissi_ici", "v_daargo_ep",
 frm_menu::frm_menu(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     m_trayProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/Vozorod");
+    m_helpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/Help.pdf");
     setObjectName(QStringLiteral("frm_menu"));
     setWindowTitle(QStringLiteral("Menu generale"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -78,7 +79,7 @@ frm_menu::frm_menu(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     QMenu *help = addSubmenu("Aiuto1", QStringLiteral("Aiuto"));
     addEntry(help, "Help1", QStringLiteral("Help (solo per Windows XP o inferiore)"), &frm_menu::notYetAvailable)
         ->setVisible(false);
-    addEntry(help, "HelpformatoPDF1", QStringLiteral("Help (formato PDF)"), &frm_menu::notYetAvailable);
+    addEntry(help, "HelpformatoPDF1", QStringLiteral("Help (formato PDF)"), &frm_menu::HelpformatoPDF1Click);
     help->addSeparator();
     addEntry(help, "IndirizzoIPeNomePC1", QStringLiteral("Indirizzo IP e Nome PC"), &frm_menu::IndirizzoIPeNomePC1Click)
         ->setVisible(false);
@@ -282,6 +283,16 @@ void frm_menu::eleAssistenza1Click()
     }
     QFile::setPermissions(client, QFile::permissions(client) | QFile::ExeOwner | QFile::ExeUser);
     esegui(client, false);
+}
+
+void frm_menu::HelpformatoPDF1Click()
+{
+    // Said rather than nothing happening, as the original did for a missing guide.
+    if (!QFile::exists(m_helpFile)) {
+        Dialogs::get().warning(QStringLiteral("Guida non trovata: %1").arg(m_helpFile));
+        return;
+    }
+    esegui(m_helpFile, false);
 }
 
 void frm_menu::v_iconaClick()

@@ -32,6 +32,8 @@ public:
 
     // The tray tool "Aggiorna ed attiva icona..." starts; tests name a harmless one.
     void setTrayProgram(const QString &path) { m_trayProgram = path; }
+    // The user guide "Help (formato PDF)" opens, installed beside the program.
+    void setHelpFile(const QString &path) { m_helpFile = path; }
 
 public slots:
     void v_dasissi_iciClick();
@@ -49,6 +51,7 @@ public slots:
     void eleAssistenza1Click();
     void IndirizzoIPeNomePC1Click();
     void v_iconaClick();
+    void HelpformatoPDF1Click();
     void ModificaconnessionealSERVER1Click();
     void notYetAvailable();
 
@@ -66,4 +69,5 @@ private:
     frm_tabelle *m_tabelle = nullptr;
     frm_gestione *m_gestione = nullptr;
     QString m_trayProgram; // Vozorod, beside this program
+    QString m_helpFile;    // Help.pdf, beside this program
 };

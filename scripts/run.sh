@@ -5,6 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh VERSIA Vozorod versia-cli
+scripts/build.sh VERSIA Vozorod versia-cli help_pdf
 ./build/cli/versia-cli init
 exec ./build/app/VERSIA "$@"

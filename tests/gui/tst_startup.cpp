@@ -12,6 +12,7 @@
 #include "modalitapage.h"
 #include "installpaths.h"
 #include "scripteddialogs.h"
+#include "pdftext.h"
 #include "programwindows.h"
 #include "testinstall.h"
 
@@ -70,6 +71,7 @@ private slots:
     void serverChange();
     void networkIdentity();
     void taxCodeListForTheTray();
+    void userGuide();
     void remoteAssistance_data();
     void remoteAssistance();
     void menuFromPayingBody_data();
@@ -597,6 +599,22 @@ void tst_Startup::remoteAssistance()
     }
     QVERIFY(!remoteassistance::allowedAddress(QUrl("http://example.com/a.exe")));
     QVERIFY(remoteassistance::allowedAddress(QUrl("https://example.com/a.exe")));
+}
+
+void tst_Startup::userGuide()
+{
+    // Built with the programs, beside them.
+    const QString guide = VERSIA_HELP_PDF;
+    QVERIFY(pdfPages(guide) >= 4);
+    const QString text = pdfText(guide);
+    for (const char *chapter : {"1. Avvio", "4. Importare i mandati", "5. Produrre i modelli", "8. Il file telematico",
+                                "9. Vozorod", "10. Più postazioni e il server"})
+        QVERIFY2(text.contains(QString::fromUtf8(chapter)), chapter);
+    ScriptedDialogs dialogs;
+    Program p;
+    p.menu.setHelpFile("/nessuna/cartella/Help.pdf");
+    p.menu.entry("HelpformatoPDF1")->trigger();
+    QCOMPARE(dialogs.texts(), QStringList{"Guida non trovata: /nessuna/cartella/Help.pdf"});
 }
 
 void tst_Startup::networkIdentity()
