@@ -136,6 +136,15 @@ IAttachment *FbDatabase::attach(bool create)
     });
 }
 
+void FbDatabase::dropDatabase()
+{
+    if (!m_att)
+        return;
+    IAttachment *att = m_att;
+    fbapi::call([&](ThrowStatusWrapper &st) { att->dropDatabase(&st); }); // releases on success
+    m_att = nullptr;
+}
+
 void FbDatabase::disconnect()
 {
     if (!m_att)

@@ -30,6 +30,8 @@ public:
 
     void connect();      // throws DbError
     void disconnect();   // never fails for the caller
+    // Deletes the attached database (its file), leaving this connection closed. Throws DbError.
+    void dropDatabase();
     bool isConnected() const { return m_att != nullptr; }
 
     // Creates an empty database (charset UTF8, dialect 3) and leaves it attached.

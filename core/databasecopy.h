@@ -1,0 +1,37 @@
+#pragma once
+
+#include "fb/fbservice.h"
+
+#include <QDate>
+#include <QString>
+
+class FbDatabase;
+
+// "Copia" and "Ripristino": dated backups of the database the connection file names,
+// and a restore that can't lose the live data. The restore first rebuilds the chosen
+// file into a new database beside the live one (a file that isn't a good backup stops
+// there), then backs up the live database, and only then puts the restored one in its
+// place: by renaming files on this PC, by a restore over it on a server (refused while
+// other workstations are attached).
+namespace databasecopy {
+
+struct Failed {
+    QString message; // for the user; the live database is as it was
+};
+
+// The database's own path (a server's path for "host:path") and where its backups go:
+// the folder Backup beside its folder Database.
+QString databasePath(const QString &connection);
+QString backupDir(const QString &connection);
+// backupDir + "dd-mm-yyyy.copia": one copy a day, a later one replaces it.
+QString backupFile(const QString &connection, const QDate &day);
+
+// Writes the day's copy while the database stays in use; gives its path. Throws Failed.
+QString copy(const QString &connection, const fbservice::Account &account, const QDate &day);
+
+// Restores backup over the live database. db is the program's own connection: it is
+// closed before the live file is replaced and stays closed (the program ends after).
+// Gives the path of the copy of the live database taken just before. Throws Failed.
+QString restore(const QString &backup, FbDatabase &db, const fbservice::Account &account);
+
+} // namespace databasecopy

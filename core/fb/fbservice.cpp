@@ -1,0 +1,137 @@
+#include "fbservice.h"
+
+#include "fbapi.h"
+#include "fbdatabase.h"
+
+#include <QThread>
+
+using namespace Firebird;
+
+namespace fbservice {
+
+namespace {
+
+// The service manager and the database path it works on: "service_mgr" of this
+// process's engine, or of the server named before the colon.
+struct Target {
+    QByteArray manager;
+    QByteArray path;
+};
+
+Target targetOf(const QString &database)
+{
+    if (FbDatabase::isServerForm(database)) {
+        const qsizetype colon = database.indexOf(QLatin1Char(':'));
+        return {(database.left(colon) + QStringLiteral(":service_mgr")).toUtf8(), database.mid(colon + 1).toUtf8()};
+    }
+    return {QByteArrayLiteral("service_mgr"), database.toUtf8()};
+}
+
+// Little-endian length of the service's answer.
+int length(const unsigned char *p)
+{
+    return p[0] | (p[1] << 8);
+}
+
+QStringList run(const Target &target, const Account &account, bool embedded,
+                const std::function<void(ThrowStatusWrapper &, IXpbBuilder *)> &action)
+{
+    QStringList lines;
+    fbapi::call([&](ThrowStatusWrapper &st) {
+        IUtil *util = fbapi::master()->getUtilInterface();
+        IXpbBuilder *attach = util->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
+        IXpbBuilder *start = util->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0);
+        struct Guard {
+            IXpbBuilder *a, *b;
+            ~Guard()
+            {
+                a->dispose();
+                b->dispose();
+            }
+        } guard{attach, start};
+        attach->insertString(&st, isc_spb_user_name, account.user.toUtf8().constData());
+        attach->insertString(&st, isc_spb_password, account.password.toUtf8().constData());
+        // A bare path is this process's engine, never a local server found by chance.
+        if (embedded)
+            attach->insertString(&st, isc_spb_config, "Providers=Engine12");
+        action(st, start);
+
+        IProvider *prov = fbapi::master()->getDispatcher();
+        struct ProvGuard {
+            IProvider *p;
+            ~ProvGuard() { p->release(); }
+        } pg{prov};
+        IService *svc = prov->attachServiceManager(&st, target.manager.constData(), attach->getBufferLength(&st),
+                                                   attach->getBuffer(&st));
+        struct SvcGuard {
+            IService *s;
+            ~SvcGuard()
+            {
+                if (s)
+                    s->release();
+            }
+        } sg{svc};
+        svc->start(&st, start->getBufferLength(&st), start->getBuffer(&st));
+        const unsigned char receive[] = {isc_info_svc_line};
+        unsigned char answer[16384];
+        // The output read to its end: the service has finished its work when the lines stop.
+        for (bool more = true; more;) {
+            svc->query(&st, 0, nullptr, sizeof receive, receive, sizeof answer, answer);
+            const unsigned char *p = answer;
+            more = false;
+            while (p < answer + sizeof answer && *p != isc_info_end) {
+                const unsigned char tag = *p++;
+                if (tag == isc_info_svc_line) {
+                    const int n = length(p);
+                    p += 2;
+                    if (n > 0) {
+                        lines << QString::fromUtf8(reinterpret_cast<const char *>(p), n);
+                        more = true;
+                    }
+                    p += n;
+                } else if (tag == isc_info_truncated || tag == isc_info_data_not_ready) {
+                    more = true;
+                    break;
+                } else {
+                    break;
+                }
+            }
+        }
+        svc->detach(&st);
+        sg.s = nullptr;
+    });
+    // The engine's service thread winds down after it reports the end; leaving at
+    // once could unload the engine under it when the process ends.
+    if (embedded)
+        QThread::msleep(100);
+    return lines;
+}
+
+} // namespace
+
+QStringList backup(const QString &database, const QString &backupFile, const Account &account)
+{
+    const Target target = targetOf(database);
+    const QByteArray file = backupFile.toUtf8();
+    return run(target, account, !FbDatabase::isServerForm(database), [&](ThrowStatusWrapper &st, IXpbBuilder *spb) {
+        spb->insertTag(&st, isc_action_svc_backup);
+        spb->insertString(&st, isc_spb_dbname, target.path.constData());
+        spb->insertString(&st, isc_spb_bkp_file, file.constData());
+        spb->insertTag(&st, isc_spb_verbose);
+    });
+}
+
+QStringList restore(const QString &backupFile, const QString &database, bool replace, const Account &account)
+{
+    const Target target = targetOf(database);
+    const QByteArray file = backupFile.toUtf8();
+    return run(target, account, !FbDatabase::isServerForm(database), [&](ThrowStatusWrapper &st, IXpbBuilder *spb) {
+        spb->insertTag(&st, isc_action_svc_restore);
+        spb->insertString(&st, isc_spb_bkp_file, file.constData());
+        spb->insertString(&st, isc_spb_dbname, target.path.constData());
+        spb->insertInt(&st, isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
+        spb->insertTag(&st, isc_spb_verbose);
+    });
+}
+
+} // namespace fbservice

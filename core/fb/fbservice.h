@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Firebird's backup and restore services, on the engine of this process for a bare
+// path, on the server for "host:path". Backups are ordinary Firebird backups (gbak
+// reads and restores them). Each call reads the service's verbose output to its end
+// and gives it back; a failure throws DbError with the server's text.
+namespace fbservice {
+
+struct Account {
+    QString user, password;
+};
+
+// The database (a connection string) into backupFile (a path where the engine, or the
+// server, writes).
+QStringList backup(const QString &database, const QString &backupFile, const Account &account);
+// backupFile into the database (a connection string): a new database, or, with replace,
+// over an existing one that nobody is attached to.
+QStringList restore(const QString &backupFile, const QString &database, bool replace, const Account &account);
+
+} // namespace fbservice
