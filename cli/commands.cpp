@@ -3,6 +3,8 @@
 #include "output.h"
 
 #include "connectionfile.h"
+#include "databasecopy.h"
+#include "fb/fbdatabase.h"
 #include "datamodule.h"
 #include "deliveredschema.h"
 #include "installpaths.h"
@@ -10,7 +12,9 @@
 #include "settings.h"
 #include "startup.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLockFile>
 
@@ -210,6 +214,87 @@ bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err)
     }
     data.drive = drive;
     return connectWith(data, connection, settings, err);
+}
+
+namespace {
+
+// The database and the account, for the services: connected, so a wrong line or
+// password is said before anything is written.
+bool serviceTarget(const QString &drive, DataModule &data, fbservice::Account *account, QTextStream &err)
+{
+    Settings s;
+    if (!loadSettings(drive, &s, err) || !connectInstalled(drive, data, err))
+        return false;
+    *account = {s.dbUser, s.dbPassword};
+    return true;
+}
+
+} // namespace
+
+OptionRules backupOptions()
+{
+    OptionRules rules;
+    rules.valued = QStringList{QStringLiteral("--out")};
+    return rules;
+}
+
+int backup(const QString &drive, const Options &options, QTextStream &out, QTextStream &err)
+{
+    DataModule data;
+    fbservice::Account account;
+    if (!serviceTarget(drive, data, &account, err))
+        return 1;
+    const QString connection = data.db.databaseName();
+    try {
+        QString path;
+        if (options.has(QStringLiteral("--out"))) {
+            path = options.value(QStringLiteral("--out"));
+            // A server writes a path on its own machine, as given; here, a full path.
+            if (!FbDatabase::isServerForm(connection))
+                path = QFileInfo(path).absoluteFilePath();
+            fbservice::backup(connection, path, account);
+        } else {
+            path = databasecopy::copy(connection, account, QDate::currentDate());
+        }
+        output::record(out, {path});
+        err << "Copia scritta: " << path << "\n";
+        return 0;
+    } catch (const databasecopy::Failed &f) {
+        err << f.message << "\n";
+    } catch (const DbError &e) {
+        err << "Copia non riuscita:\n" << e.text() << "\n";
+    }
+    return 1;
+}
+
+OptionRules restoreOptions()
+{
+    OptionRules rules;
+    rules.valued = QStringList{QStringLiteral("--from")};
+    return rules;
+}
+
+int restore(const QString &drive, const Options &options, QTextStream &err)
+{
+    if (!options.has(QStringLiteral("--from"))) {
+        err << "Manca --from.\nUso: versia-cli restore --from FILE\n";
+        return 2;
+    }
+    DataModule data;
+    fbservice::Account account;
+    if (!serviceTarget(drive, data, &account, err))
+        return 1;
+    QString file = options.value(QStringLiteral("--from"));
+    if (!FbDatabase::isServerForm(data.db.databaseName()))
+        file = QFileInfo(file).absoluteFilePath();
+    try {
+        const QString before = databasecopy::restore(file, data.db, account);
+        err << "Ripristino effettuato. Il database di prima è salvato in " << before << "\n";
+        return 0;
+    } catch (const databasecopy::Failed &f) {
+        err << f.message << "\n";
+        return 1;
+    }
 }
 
 OptionRules connectionOptions()

@@ -28,6 +28,14 @@ namespace cli {
 // the connection file; then upgrades the database.
 int init(const QString &drive, QTextStream &err);
 
+// "backup [--out FILE]": the day's copy of the database (or FILE); its path on standard output.
+// "restore --from FILE": the copy over the database, as "Ripristino" does it.
+// Through a server, the paths are on the server's machine.
+OptionRules backupOptions();
+int backup(const QString &drive, const Options &options, QTextStream &out, QTextStream &err);
+OptionRules restoreOptions();
+int restore(const QString &drive, const Options &options, QTextStream &err);
+
 // "connection [HOST:PATH]": the connection file's line, shown (on standard output) or
 // written; a host alone takes this installation's database path.
 OptionRules connectionOptions();

@@ -13,6 +13,8 @@ const char *kUsage =
     "Uso: versia-cli [--root CARTELLA] init\n"
     "     versia-cli [--root CARTELLA] upgrade\n"
     "     versia-cli [--root CARTELLA] connection [SERVER:PERCORSO]\n"
+    "     versia-cli [--root CARTELLA] backup [--out FILE]\n"
+    "     versia-cli [--root CARTELLA] restore --from FILE\n"
     "     versia-cli [--root CARTELLA] f24 file --id N --out FILE\n"
     "     versia-cli [--root CARTELLA] f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE\n"
     "     versia-cli [--root CARTELLA] f24ep file --id N --out FILE\n"
@@ -32,6 +34,11 @@ const char *kHelp =
     "            F24Online), le impostazioni, il database consegnato (non se il file di\n"
     "            connessione indica un server) e il file di connessione, poi aggiorna il database\n"
     "  upgrade   si collega con il file di connessione e aggiorna il database\n"
+    "  backup [--out FILE]\n"
+    "            copia del database (Backup/gg-mm-aaaa.copia, o FILE); scrive il percorso\n"
+    "  restore --from FILE\n"
+    "            ripristina la copia sul database, dopo averla provata su un database a parte\n"
+    "            e dopo aver copiato il database in uso (Backup/prima-del-ripristino-...)\n"
     "  connection [SERVER:PERCORSO]\n"
     "            senza argomento mostra la riga del file di connessione; con un argomento la\n"
     "            riscrive: SERVER:PERCORSO com'e', oppure il solo SERVER con il percorso del\n"
@@ -118,6 +125,10 @@ int main(int argc, char *argv[])
         rules = cli::produceOptions();
     else if (command == QLatin1String("connection"))
         rules = cli::connectionOptions();
+    else if (command == QLatin1String("backup"))
+        rules = cli::backupOptions();
+    else if (command == QLatin1String("restore"))
+        rules = cli::restoreOptions();
     else if (!command.isNull() && command != QLatin1String("init") && command != QLatin1String("upgrade"))
         return usageError(err, QStringLiteral("Comando sconosciuto: %1").arg(command));
     rules.valued << QStringLiteral("--root");
@@ -149,6 +160,10 @@ int main(int argc, char *argv[])
         return cli::produce(drive, options, out, err);
     if (command == QLatin1String("connection"))
         return cli::connection(drive, options, out, err);
+    if (command == QLatin1String("backup"))
+        return cli::backup(drive, options, out, err);
+    if (command == QLatin1String("restore"))
+        return cli::restore(drive, options, err);
     if (command == QLatin1String("init"))
         return cli::init(drive, err);
     return cli::upgrade(drive, err);

@@ -2,6 +2,7 @@
 
 #include "busy.h"
 #include "connectionfile.h"
+#include "databasecopy.h"
 #include "entearchive.h"
 #include "esegui.h"
 #include "networkidentity.h"
@@ -25,6 +26,7 @@
 #include "installpaths.h"
 
 #include <QAction>
+#include <QDate>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -70,8 +72,8 @@ frm_menu::frm_menu(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     addEntry(tab, "v_mod", QStringLiteral("Codici Vozorod"), &frm_menu::v_modClick);
 
     QMenu *serv = addSubmenu("m_servizi", QStringLiteral("Servizi   "));
-    addEntry(serv, "v_Copia", QStringLiteral("Copia"), &frm_menu::notYetAvailable);
-    addEntry(serv, "v_Ripristino", QStringLiteral("Ripristino"), &frm_menu::notYetAvailable);
+    addEntry(serv, "v_Copia", QStringLiteral("Copia"), &frm_menu::v_CopiaClick);
+    addEntry(serv, "v_Ripristino", QStringLiteral("Ripristino"), &frm_menu::v_RipristinoClick);
     serv->addSeparator();
     addEntry(serv, "v_icona", QStringLiteral("Aggiorna ed attiva icona elenco codici tributo"),
              &frm_menu::v_iconaClick);
@@ -283,6 +285,68 @@ void frm_menu::eleAssistenza1Click()
     }
     QFile::setPermissions(client, QFile::permissions(client) | QFile::ExeOwner | QFile::ExeUser);
     esegui(client, false);
+}
+
+namespace {
+
+// The database account of this workstation's settings, for the services.
+std::optional<fbservice::Account> serviceAccount(const QString &drive)
+{
+    try {
+        const Settings s = Settings::load(installpaths::settingsFile(drive));
+        return fbservice::Account{s.dbUser, s.dbPassword};
+    } catch (const Settings::Error &e) {
+        Dialogs::get().error(e.text);
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void frm_menu::v_CopiaClick()
+{
+    Dialogs &d = Dialogs::get();
+    if (!d.question(QStringLiteral("Avviare la copia del database?")))
+        return;
+    const std::optional<fbservice::Account> account = serviceAccount(m_dm.drive);
+    if (!account)
+        return;
+    try {
+        BusyScope busy;
+        databasecopy::copy(m_dm.db.databaseName(), *account, QDate::currentDate());
+    } catch (const databasecopy::Failed &f) {
+        d.error(f.message);
+        return;
+    }
+    d.information(QStringLiteral("Copia effettuata!"));
+}
+
+void frm_menu::v_RipristinoClick()
+{
+    Dialogs &d = Dialogs::get();
+    if (!d.question(QStringLiteral("Avviare il ripristino del database?")))
+        return;
+    const QString file = d.openFileName(QStringLiteral("Ripristino"), databasecopy::backupDir(m_dm.db.databaseName()),
+                                        QStringLiteral("File di copia (*.copia)"));
+    if (file.isEmpty())
+        return;
+    const std::optional<fbservice::Account> account = serviceAccount(m_dm.drive);
+    if (!account)
+        return;
+    try {
+        BusyScope busy;
+        databasecopy::restore(file, m_dm.db, *account);
+    } catch (const databasecopy::Failed &f) {
+        d.error(f.message);
+        // Closed for the replacement, the database is not reopened here: the program starts again.
+        if (m_dm.db.isConnected())
+            return;
+        QDialog::reject();
+        return;
+    }
+    d.information(QStringLiteral("Ripristino effettuato!"));
+    m_dm.disconnect();
+    QDialog::reject(); // the program ends; started again, it works on the restored data
 }
 
 void frm_menu::HelpformatoPDF1Click()

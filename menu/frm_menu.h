@@ -51,6 +51,8 @@ public slots:
     void eleAssistenza1Click();
     void IndirizzoIPeNomePC1Click();
     void v_iconaClick();
+    void v_CopiaClick();
+    void v_RipristinoClick();
     void HelpformatoPDF1Click();
     void ModificaconnessionealSERVER1Click();
     void notYetAvailable();

@@ -205,6 +205,7 @@ private slots:
     void f24epRefusals();
     void importSidi();
     void connectionLine();
+    void backupAndRestore();
     void produceF24AndEp();
     void produceRefusals_data();
     void produceRefusals();
@@ -745,6 +746,45 @@ QString writeTaggedSidi(const QString &folder)
 }
 
 } // namespace
+
+void tst_Cli::backupAndRestore()
+{
+    QTemporaryDir dir;
+    const QString drive = dir.path() + "/";
+    QCOMPARE(cli({"init", "--root", dir.path()}).code, 0);
+    auto setDenom = [&](const QString &text) {
+        DataModule d;
+        d.db.setDatabaseName(installpaths::databaseFile(drive));
+        d.db.connect();
+        d.runCommand("UPDATE ente SET denom=?", {text});
+    };
+    auto denom = [&] {
+        DataModule d;
+        d.db.setDatabaseName(installpaths::databaseFile(drive));
+        d.db.connect();
+        d.t_reg.setSelectText("select denom from ente");
+        d.t_reg.open();
+        return d.t_reg.value(0, 0).toString();
+    };
+    setDenom("COPIATO");
+    Run r = cli({"--root", dir.path(), "backup"});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QString copy = drive + "VERSIA/Backup/" + QDate::currentDate().toString("dd-MM-yyyy") + ".copia";
+    QCOMPARE(r.out, copy + "\n");
+    setDenom("CAMBIATO");
+    // A file that is no copy: refused, nothing changed.
+    const QString bad = dir.filePath("rotta.copia");
+    writeFile(bad, "niente");
+    r = cli({"--root", dir.path(), "restore", "--from", bad});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("non si può ripristinare"), qPrintable(r.err));
+    QCOMPARE(denom(), QString("CAMBIATO"));
+    r = cli({"--root", dir.path(), "restore", "--from", copy});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(denom(), QString("COPIATO"));
+    QVERIFY(r.err.contains("prima-del-ripristino-"));
+    QCOMPARE(cli({"--root", dir.path(), "restore"}).code, 2);
+}
 
 void tst_Cli::connectionLine()
 {

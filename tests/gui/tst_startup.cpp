@@ -72,6 +72,7 @@ private slots:
     void networkIdentity();
     void taxCodeListForTheTray();
     void userGuide();
+    void copyAndRestoreFromTheMenu();
     void remoteAssistance_data();
     void remoteAssistance();
     void menuFromPayingBody_data();
@@ -599,6 +600,39 @@ void tst_Startup::remoteAssistance()
     }
     QVERIFY(!remoteassistance::allowedAddress(QUrl("http://example.com/a.exe")));
     QVERIFY(remoteassistance::allowedAddress(QUrl("https://example.com/a.exe")));
+}
+
+void tst_Startup::copyAndRestoreFromTheMenu()
+{
+    TestInstall inst;
+    inst.create();
+    ScriptedDialogs dialogs;
+    Program p;
+    p.connectTo(inst.drive(), inst.databaseFile());
+    p.data.runCommand("UPDATE ente SET denom='ORIGINALE'");
+    dialogs.answers << true;
+    p.menu.entry("v_Copia")->trigger();
+    QCOMPARE(dialogs.texts(), (QStringList{"Avviare la copia del database?", "Copia effettuata!"}));
+    const QString copy = inst.drive() + "VERSIA/Backup/" + QDate::currentDate().toString("dd-MM-yyyy") + ".copia";
+    QVERIFY(QFileInfo::exists(copy));
+    p.data.runCommand("UPDATE ente SET denom='MODIFICATO'");
+    // Cancelled in the file dialog: still at work.
+    dialogs.clear();
+    dialogs.answers << true << QString();
+    p.menu.entry("v_Ripristino")->trigger();
+    QCOMPARE(dialogs.calls.at(1).kind, QString("open"));
+    QVERIFY(p.data.db.isConnected());
+    dialogs.clear();
+    dialogs.answers << true << copy;
+    p.menu.entry("v_Ripristino")->trigger();
+    QCOMPARE(dialogs.texts().last(), QString("Ripristino effettuato!"));
+    QVERIFY(!p.data.db.isConnected()); // the program ends
+    DataModule d;
+    d.db.setDatabaseName(inst.databaseFile());
+    d.db.connect();
+    d.t_reg.setSelectText("select denom from ente");
+    d.t_reg.open();
+    QCOMPARE(d.t_reg.value(0, 0).toString(), QString("ORIGINALE"));
 }
 
 void tst_Startup::userGuide()
