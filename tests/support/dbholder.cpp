@@ -1,8 +1,10 @@
-// Holds a database file open with the embedded engine, as another program on the
-// same PC would, until its standard input closes. Prints "ready" once it holds it.
-// Usage: versia_dbholder PATH
+// Another workstation, as a separate process: holds a database open (embedded for a
+// path, through the server for host:path) until its standard input closes, and with
+// TABLE ID also holds the record lock a screen of the program takes on that row.
+// Prints "ready" once it holds them.
+// Usage: versia_dbholder PATH [TABLE ID]
 
-#include "fb/fbdatabase.h"
+#include "datamodule.h"
 
 #include <QCoreApplication>
 
@@ -11,13 +13,17 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2)
+    if (argc != 2 && argc != 4)
         return 2;
-    FbDatabase db;
-    db.setDatabaseName(QString::fromLocal8Bit(argv[1]));
-    db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    DataModule dm;
+    dm.db.setDatabaseName(QString::fromLocal8Bit(argv[1]));
+    dm.db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
     try {
-        db.connect();
+        dm.db.connect();
+        if (argc == 4 && !dm.blocca(QStringLiteral("1"), QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]))) {
+            fprintf(stderr, "lock refused\n");
+            return 1;
+        }
     } catch (const DbError &e) {
         fprintf(stderr, "%s\n", qPrintable(e.text()));
         return 1;
