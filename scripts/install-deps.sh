@@ -24,6 +24,8 @@ PACKAGES=(
   unixodbc libqt6sql6-odbc libsqliteodbc
   # Arial-compatible metrics for the printed forms, and the text tools that read them back
   fonts-liberation poppler-utils
+  # the tray tool's test: a throwaway X display with a notification area
+  xvfb xauth trayer
 )
 SERVER=0
 if [ "${1:-}" = "--server" ]; then
