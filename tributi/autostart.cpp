@@ -1,6 +1,7 @@
 #include "autostart.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -52,6 +53,23 @@ bool writeEntry(const QString &program, bool hidden, QString *error)
 
 } // namespace
 
+#ifdef Q_OS_WIN
+// Windows: the value "VERSIA" of the machine's Run key; turned off by pointing it at a
+// name with one more "e", a file that does not exist, as the original did.
+bool writeRun(const QString &value, QString *error)
+{
+    QSettings run(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"),
+                  QSettings::NativeFormat);
+    run.setValue(QStringLiteral("VERSIA"), QDir::toNativeSeparators(value));
+    run.sync();
+    if (run.status() != QSettings::NoError) {
+        *error = QStringLiteral("Chiave di registro non trovata!");
+        return false;
+    }
+    return true;
+}
+#endif
+
 QString entryPath()
 {
     return (writable(systemDir()) ? systemDir() : userDir()) + QLatin1Char('/') + kFile;
@@ -59,12 +77,20 @@ QString entryPath()
 
 bool enable(const QString &program, QString *error)
 {
+#ifdef Q_OS_WIN
+    return writeRun(program, error);
+#else
     return writeEntry(program, false, error);
+#endif
 }
 
 bool disable(const QString &program, QString *error)
 {
+#ifdef Q_OS_WIN
+    return writeRun(program + QLatin1Char('e'), error);
+#else
     return writeEntry(program, true, error);
+#endif
 }
 
 } // namespace autostart

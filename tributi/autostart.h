@@ -4,8 +4,9 @@
 
 // Starting the tray tool at logon. On Linux an XDG autostart entry: the system's
 // (every user) when this user may write it, else the user's own; turning it off
-// marks the entry Hidden, as the original left its Run value pointing nowhere.
-// The folders follow XDG_CONFIG_DIRS and XDG_CONFIG_HOME.
+// marks the entry Hidden. The folders follow XDG_CONFIG_DIRS and XDG_CONFIG_HOME.
+// On Windows the value "VERSIA" of the machine's Run key, turned off by pointing it
+// at a file that does not exist.
 namespace autostart {
 
 // The entry file this workstation uses now (system-wide when writable).
