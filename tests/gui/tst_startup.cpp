@@ -642,7 +642,7 @@ void tst_Startup::userGuide()
     QVERIFY(pdfPages(guide) >= 4);
     const QString text = pdfText(guide);
     for (const char *chapter : {"1. Avvio", "4. Importare i mandati", "5. Produrre i modelli", "8. Il file telematico",
-                                "9. Vozorod", "10. Più postazioni e il server"})
+                                "9. Vozorod", "10. Copia e ripristino", "11. Più postazioni e il server"})
         QVERIFY2(text.contains(QString::fromUtf8(chapter)), chapter);
     ScriptedDialogs dialogs;
     Program p;
