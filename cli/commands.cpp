@@ -288,7 +288,7 @@ int restore(const QString &drive, const Options &options, QTextStream &err)
     if (!FbDatabase::isServerForm(data.db.databaseName()))
         file = QFileInfo(file).absoluteFilePath();
     try {
-        const QString before = databasecopy::restore(file, data.db, account);
+        const QString before = databasecopy::restore(file, data.db, account, [&data] { data.disconnect(); });
         err << "Ripristino effettuato. Il database di prima è salvato in " << before << "\n";
         return 0;
     } catch (const databasecopy::Failed &f) {
@@ -323,6 +323,10 @@ int connection(const QString &drive, const Options &options, QTextStream &out, Q
             return 2;
         }
         const QString line = connectionfile::serverLine(typed, installpaths::databaseFile(drive));
+        if (line.isEmpty()) {
+            err << "Indirizzo del server non valido: " << typed << " (SERVER, SERVER:PERCORSO o un percorso di questo PC)\n";
+            return 2;
+        }
         connectionfile::rewrite(path, line);
         err << "File di connessione scritto: " << path << " (" << line << ")\n";
         return 0;

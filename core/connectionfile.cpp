@@ -1,6 +1,8 @@
 #include "connectionfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace connectionfile {
@@ -35,9 +37,19 @@ void rewrite(const QString &path, const QString &line)
 QString serverLine(const QString &typed, const QString &databasePath)
 {
     const QString t = typed.trimmed();
-    if (t.contains(QLatin1Char(':')))
+    // A file of this PC: "/path" or a Windows drive path; the embedded set-up again.
+    if (t.startsWith(QLatin1Char('/')) || QDir::isAbsolutePath(t))
         return t;
-    return t + QLatin1Char(':') + databasePath;
+    const qsizetype close = t.startsWith(QLatin1Char('[')) ? t.indexOf(QLatin1Char(']')) : -1;
+    const qsizetype colon = t.indexOf(QLatin1Char(':'), close < 0 ? 0 : close);
+    const QString host = colon < 0 ? t : t.left(colon);
+    // A host is a name or an address: no path, no blank ("[fe80::1]" for IPv6).
+    static const QRegularExpression hostForm(QStringLiteral("^([A-Za-z0-9._-]+|\\[[0-9A-Fa-f:.]+\\])(/[0-9]+)?$"));
+    if (host.isEmpty() || !hostForm.match(host).hasMatch())
+        return QString();
+    if (colon < 0)
+        return t + QLatin1Char(':') + databasePath;
+    return colon + 1 < t.size() ? t : QString();
 }
 
 QString readOrCreate(const QString &path, const QString &defaultLine, bool *created)

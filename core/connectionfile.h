@@ -23,7 +23,8 @@ void rewrite(const QString &path, const QString &line);
 
 // The line that points this workstation at the server the user typed: host + ":" +
 // the database path of this installation, as the server is assumed to have the same
-// layout; a text already holding "host:path" is taken as it is.
+// layout; a text already holding "host:path" is taken as it is, and a path alone
+// (back to this PC's own database) too. Empty when the text is neither.
 QString serverLine(const QString &typed, const QString &databasePath);
 
 // The first line of an existing file; an empty string when the file is missing.

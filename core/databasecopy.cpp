@@ -70,10 +70,17 @@ QString copy(const QString &connection, const fbservice::Account &account, const
     return file;
 }
 
-QString restore(const QString &backup, FbDatabase &db, const fbservice::Account &account)
+QString restore(const QString &backup, FbDatabase &db, const fbservice::Account &account,
+                const std::function<void()> &close)
 {
     const QString live = db.databaseName();
     const bool server = FbDatabase::isServerForm(live);
+    // Siblings and backups are placed by the database's own folder: an alias or a
+    // relative path would put them wherever the server happens to run.
+    if (!QDir::isAbsolutePath(databasePath(live)) && !databasePath(live).startsWith(QLatin1Char('/')))
+        throw Failed{QStringLiteral("Il file di connessione non indica il percorso completo del database (%1): "
+                                    "ripristino non possibile.")
+                         .arg(live)};
     const QString check = beside(live, QStringLiteral("F24.ripristino.FDB"));
 
     // 1. The chosen file rebuilt into a database of its own: proof it is a good backup.
@@ -86,6 +93,29 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
         dropDatabase(check, account);
         throw Failed{QStringLiteral("Il file scelto non si può ripristinare: il database in uso non è stato toccato.\n")
                      + e.text()};
+    }
+    // A good backup of something else is no archive of this program.
+    try {
+        FbDatabase restored;
+        restored.setDatabaseName(check);
+        restored.setCredentials(account.user, account.password);
+        restored.connect();
+        UnitOfWork work(restored);
+        const int tables = work.rows(QStringLiteral("select count(*) as n from rdb$relations where rdb$relation_name "
+                                                    "in ('ENTE', 'MODALITA', 'COMUNI', 'F24', 'F24_EP')"))
+                               .first()
+                               .value(QStringLiteral("n"))
+                               .toInt();
+        work.commit();
+        if (tables != 5)
+            throw Failed{QStringLiteral("Il file scelto è una copia di un altro database, non dell'archivio di VERSIA: "
+                                        "il database in uso non è stato toccato.")};
+    } catch (const DbError &e) {
+        dropDatabase(check, account);
+        throw Failed{e.text()};
+    } catch (const Failed &) {
+        dropDatabase(check, account);
+        throw;
     }
 
     // 2. Nobody else at work on the live database.
@@ -123,7 +153,7 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
     }
 
     // 4. The restored database in place of the live one.
-    db.disconnect();
+    close();
     if (server) {
         try {
             fbservice::restore(backup, live, true, account);
@@ -135,13 +165,18 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
         return before;
     }
     const QString livePath = databasePath(live);
-    const QString aside = livePath + QStringLiteral(".sostituito");
-    QFile::remove(aside);
+    // A name of its own: a leftover of an earlier attempt is never overwritten.
+    const QString aside = livePath + QStringLiteral(".sostituito-")
+                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
     if (!QFile::rename(livePath, aside))
-        throw Failed{QStringLiteral("Il database in uso non si può sostituire (è aperto da un altro programma?).")};
+        throw Failed{QStringLiteral("Il database in uso non si può sostituire (è aperto da un altro programma?): "
+                                    "resta quello di prima.")};
     if (!QFile::rename(databasePath(check), livePath)) {
-        QFile::rename(aside, livePath);
-        throw Failed{QStringLiteral("Il database ripristinato non si può mettere al suo posto: resta quello di prima.")};
+        if (QFile::rename(aside, livePath))
+            throw Failed{QStringLiteral("Il database ripristinato non si può mettere al suo posto: resta quello di prima.")};
+        throw Failed{QStringLiteral("Il database ripristinato non si può mettere al suo posto, e quello di prima è rimasto "
+                                    "in %1 (copia anche in %2): avvisare il servizio assistenza.")
+                         .arg(aside, before)};
     }
     QFile::remove(aside);
     return before;

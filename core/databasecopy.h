@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 class FbDatabase;
 
 // "Copia" and "Ripristino": dated backups of the database the connection file names,
@@ -29,9 +31,11 @@ QString backupFile(const QString &connection, const QDate &day);
 // Writes the day's copy while the database stays in use; gives its path. Throws Failed.
 QString copy(const QString &connection, const fbservice::Account &account, const QDate &day);
 
-// Restores backup over the live database. db is the program's own connection: it is
-// closed before the live file is replaced and stays closed (the program ends after).
-// Gives the path of the copy of the live database taken just before. Throws Failed.
-QString restore(const QString &backup, FbDatabase &db, const fbservice::Account &account);
+// Restores backup over the live database. db is the program's own connection; close
+// ends it (with every transaction of the program) before the live file is replaced, and
+// it stays closed (the program ends after). Gives the path of the copy of the live
+// database taken just before. Throws Failed.
+QString restore(const QString &backup, FbDatabase &db, const fbservice::Account &account,
+                const std::function<void()> &close);
 
 } // namespace databasecopy

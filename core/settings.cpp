@@ -51,8 +51,10 @@ Settings Settings::load(const QString &path)
             s.connectTimeout = seconds;
         } else if (current == QLatin1String("assistance") && key == QLatin1String("file")) {
             // A name in Sys, never a path that leads elsewhere.
-            if (value.contains(QLatin1Char('/')) || value.contains(QLatin1Char('\\')) || value == QLatin1String("..")
-                || value == QLatin1String("."))
+            static const QStringList own = {QStringLiteral("versia.ini"), QStringLiteral("f24.cnt"),
+                                            QStringLiteral("vozorod.txt"), QStringLiteral("bil.txt")};
+            if (value.contains(QLatin1Char('/')) || value.contains(QLatin1Char('\\')) || value.contains(QLatin1Char(':'))
+                || value == QLatin1String("..") || value == QLatin1String(".") || own.contains(value.toLower()))
                 throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: file vuole un nome senza cartelle.")
                                 .arg(path)
                                 .arg(lineNo));

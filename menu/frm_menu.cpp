@@ -26,6 +26,8 @@
 #include "installpaths.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QProcess>
 #include <QDate>
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,7 +45,11 @@ const char *kFetchEntries[] = {"v_dasissi_ep", "v_dasissi_ici", "v_daargo_ep",
 
 frm_menu::frm_menu(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
+#ifdef Q_OS_WIN
+    m_trayProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/Vozorod.exe");
+#else
     m_trayProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/Vozorod");
+#endif
     m_helpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/Help.pdf");
     setObjectName(QStringLiteral("frm_menu"));
     setWindowTitle(QStringLiteral("Menu generale"));
@@ -248,9 +254,12 @@ void frm_menu::eleAssistenza1Click()
     if (!d.question(QStringLiteral("Il servizio di tele-assistenza può essere avviato solo se preceduto da contatto "
                                    "telefonico...\nAvviare Tele-Assistenza ?")))
         return;
+    // Reached from the start window too, before any connection: the installation is this program's own.
+    const QString drive = m_dm.drive.isEmpty() ? installpaths::computeDrive(QCoreApplication::applicationDirPath())
+                                               : m_dm.drive;
     Settings s;
     try {
-        s = Settings::load(installpaths::settingsFile(m_dm.drive));
+        s = Settings::load(installpaths::settingsFile(drive));
     } catch (const Settings::Error &e) {
         d.error(e.text);
         return;
@@ -258,30 +267,38 @@ void frm_menu::eleAssistenza1Click()
     if (s.assistanceFile.isEmpty() || s.assistanceUrl.isEmpty() || s.assistanceSha256.isEmpty()) {
         d.information(QStringLiteral("Tele-Assistenza non configurata su questa postazione: indicare file, indirizzo e "
                                      "impronta sha256 del programma nella sezione [assistance] di %1.")
-                          .arg(installpaths::settingsFile(m_dm.drive)));
+                          .arg(installpaths::settingsFile(drive)));
         return;
     }
-    const QString client = installpaths::sysDir(m_dm.drive) + s.assistanceFile;
-    if (!QFile::exists(client)) {
+    const QString client = installpaths::sysDir(drive) + s.assistanceFile;
+    // Only a file that is the one the settings name by its checksum ever runs; a
+    // download is checked before it takes the client's name.
+    if (!remoteassistance::matches(client, s.assistanceSha256)) {
         if (!d.question(QStringLiteral("Scaricare Teleassistenza dal sito?")))
             return;
+        const QString fetched = client + QStringLiteral(".scaricato");
         QString error;
-        bool fetched;
+        bool ok;
         {
             BusyScope busy;
-            fetched = remoteassistance::download(QUrl(s.assistanceUrl), client, &error);
+            ok = remoteassistance::download(QUrl(s.assistanceUrl), fetched, &error);
         }
-        if (!fetched) {
+        if (!ok) {
             d.error(QStringLiteral("Scaricamento della tele-assistenza non riuscito:\n") + error);
             return;
         }
-    }
-    // Downloaded code runs only when it is the file the settings name by its checksum.
-    if (!remoteassistance::matches(client, s.assistanceSha256)) {
+        if (!remoteassistance::matches(fetched, s.assistanceSha256)) {
+            QFile::remove(fetched);
+            d.error(QStringLiteral("Il programma di tele-assistenza scaricato non corrisponde all'impronta attesa: è "
+                                   "stato eliminato e non viene avviato. Avvisare il servizio assistenza."));
+            return;
+        }
         QFile::remove(client);
-        d.error(QStringLiteral("Il programma di tele-assistenza non corrisponde all'impronta attesa: è stato eliminato "
-                               "e non viene avviato. Avvisare il servizio assistenza."));
-        return;
+        if (!QFile::rename(fetched, client)) {
+            QFile::remove(fetched);
+            d.error(QStringLiteral("Il programma di tele-assistenza non si può salvare in %1.").arg(client));
+            return;
+        }
     }
     QFile::setPermissions(client, QFile::permissions(client) | QFile::ExeOwner | QFile::ExeUser);
     esegui(client, false);
@@ -326,8 +343,19 @@ void frm_menu::v_RipristinoClick()
     Dialogs &d = Dialogs::get();
     if (!d.question(QStringLiteral("Avviare il ripristino del database?")))
         return;
-    const QString file = d.openFileName(QStringLiteral("Ripristino"), databasecopy::backupDir(m_dm.db.databaseName()),
-                                        QStringLiteral("File di copia (*.copia)"));
+    // Through a server the copy is read by the server, on its own machine: its path, typed.
+    const QString connection = m_dm.db.databaseName();
+    QString file;
+    if (FbDatabase::isServerForm(connection)) {
+        const std::optional<QString> typed = d.input(
+            QStringLiteral("Ripristino"),
+            QStringLiteral("Percorso della copia sul SERVER (il server legge la copia dai propri dischi):"),
+            databasecopy::backupDir(connection) + QLatin1Char('/'));
+        file = typed ? typed->trimmed() : QString();
+    } else {
+        file = d.openFileName(QStringLiteral("Ripristino"), databasecopy::backupDir(connection),
+                              QStringLiteral("File di copia (*.copia)"));
+    }
     if (file.isEmpty())
         return;
     const std::optional<fbservice::Account> account = serviceAccount(m_dm.drive);
@@ -335,7 +363,7 @@ void frm_menu::v_RipristinoClick()
         return;
     try {
         BusyScope busy;
-        databasecopy::restore(file, m_dm.db, *account);
+        databasecopy::restore(file, m_dm.db, *account, [this] { m_dm.disconnect(); });
     } catch (const databasecopy::Failed &f) {
         d.error(f.message);
         // Closed for the replacement, the database is not reopened here: the program starts again.
@@ -378,7 +406,9 @@ void frm_menu::v_iconaClick()
         return;
     }
     // A copy already running refuses the new one with its own message and reloads at its next show.
-    esegui(m_trayProgram, false);
+    // A tray program that is missing is passed over in silence, as before; nothing else is opened instead.
+    if (QFileInfo(m_trayProgram).isExecutable())
+        QProcess::startDetached(m_trayProgram, {});
     Dialogs::get().information(QStringLiteral("Icona attivata in basso a destra vicino all'orologio!"));
     m_dm.disconnect();
     QDialog::reject(); // the program ends, without the exit question
@@ -409,9 +439,13 @@ void frm_menu::ModificaconnessionealSERVER1Click()
     }
     if (!d.question(QStringLiteral("Confermare indirizzo IP: ") + typed->trimmed() + QStringLiteral("?")))
         return;
+    const QString line = connectionfile::serverLine(*typed, installpaths::databaseFile(m_dm.drive));
+    if (line.isEmpty()) {
+        d.warning(QStringLiteral("Indirizzo del server non valido: %1").arg(typed->trimmed()));
+        return;
+    }
     try {
-        connectionfile::rewrite(installpaths::connectionFile(m_dm.drive),
-                                connectionfile::serverLine(*typed, installpaths::databaseFile(m_dm.drive)));
+        connectionfile::rewrite(installpaths::connectionFile(m_dm.drive), line);
     } catch (const connectionfile::FileError &e) {
         d.error(e.text);
         return;

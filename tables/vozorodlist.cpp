@@ -28,12 +28,34 @@ QStringList lines(const QList<Row> &rows, const QString &region)
     return out;
 }
 
+namespace {
+
+const char *encoding()
+{
+#ifdef Q_OS_WIN
+    return "Windows-1252";
+#else
+    return "UTF-8";
+#endif
+}
+
+} // namespace
+
 bool write(const QString &path, const QStringList &lines, QString *error)
 {
-    QStringEncoder enc("Windows-1252");
+    QStringEncoder enc(encoding());
+    if (!enc.isValid()) {
+        *error = QStringLiteral("Codifica %1 non disponibile: elenco non scritto.").arg(QLatin1String(encoding()));
+        return false;
+    }
     QByteArray bytes;
-    for (const QString &l : lines)
+    for (const QString &l : lines) {
         bytes += enc.encode(l) + "\r\n";
+        if (enc.hasError()) {
+            *error = QStringLiteral("La riga \"%1\" contiene un carattere che l'elenco non può contenere.").arg(l);
+            return false;
+        }
+    }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         *error = QStringLiteral("%1: %2").arg(path, out.errorString());
@@ -49,7 +71,7 @@ bool read(const QString &path, QStringList *lines, QString *error)
         *error = QStringLiteral("%1: %2").arg(path, in.errorString());
         return false;
     }
-    QStringDecoder dec("Windows-1252");
+    QStringDecoder dec(encoding());
     lines->clear();
     const QString text = dec.decode(in.readAll());
     for (QString l : text.split(QLatin1Char('\n'))) {

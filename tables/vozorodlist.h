@@ -5,8 +5,8 @@
 #include <QStringList>
 
 // The tax-code list the tray tool offers: one line per tax code, its description,
-// two blanks and the tag to paste in brackets. Windows-1252, lines ended by CR LF,
-// rewritten whole.
+// two blanks and the tag to paste in brackets. Lines ended by CR LF, rewritten whole,
+// in the one encoding both programs use: the Windows code page on Windows, UTF-8 elsewhere.
 namespace vozorodlist {
 
 struct Row {

@@ -36,8 +36,19 @@ bool writeEntry(const QString &program, bool hidden, QString *error)
 {
     const QString path = entryPath();
     QDir().mkpath(QFileInfo(path).path());
-    QString exec = program;
-    exec.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    // Quoted as the desktop-entry rules ask: \\ " ` $ escaped inside the quotes, % doubled.
+    QString exec;
+    // The string rule applies first, so each escaping backslash is written twice.
+    for (const QChar c : program) {
+        if (c == QLatin1Char('\\'))
+            exec += QStringLiteral("\\\\\\\\");
+        else if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$'))
+            exec += QStringLiteral("\\\\") + c;
+        else if (c == QLatin1Char('%'))
+            exec += QStringLiteral("%%");
+        else
+            exec += c;
+    }
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=VERSIA Vozorod\n"
                                         "Comment=Elenco codici tributi\nExec=\"%1\"\nHidden=%2\n"
                                         "X-GNOME-Autostart-enabled=%3\n")
@@ -45,7 +56,7 @@ bool writeEntry(const QString &program, bool hidden, QString *error)
                                   hidden ? QStringLiteral("false") : QStringLiteral("true"));
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit()) {
-        *error = QStringLiteral("%1: %2").arg(path, out.errorString());
+        *error = QStringLiteral("Avvio automatico non impostato: %1: %2").arg(path, out.errorString());
         return false;
     }
     return true;

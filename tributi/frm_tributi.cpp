@@ -179,7 +179,7 @@ void frm_tributi::AttivaiconaallavviodiWindows1Click()
         return;
     QString error;
     if (!autostart::enable(m_program, &error))
-        Dialogs::get().error(QStringLiteral("Avvio automatico non impostato:\n") + error);
+        Dialogs::get().error(error);
 }
 
 void frm_tributi::Disattivaiconaalla1Click()
@@ -188,7 +188,7 @@ void frm_tributi::Disattivaiconaalla1Click()
         return;
     QString error;
     if (!autostart::disable(m_program, &error))
-        Dialogs::get().error(QStringLiteral("Avvio automatico non modificato:\n") + error);
+        Dialogs::get().error(error);
 }
 
 void frm_tributi::Chiudiapplicazione1Click()

@@ -23,8 +23,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     if (refused) {
-        dialogs.plain(QStringLiteral("Software già attivo fra le icone in basso a destra vicino all'orologio.\n"
-                                     "Cliccare con il tasto sinistro del mouse su tale icona per riaprire il programma."));
+        dialogs.plain(QStringLiteral("Software già attivo fra le icone in basso a destra vicino all'orologio"));
         return 0;
     }
     InstallWidgetRaiseHandler();

@@ -37,6 +37,16 @@ QStringList run(const Target &target, const Account &account, bool embedded,
                 const std::function<void(ThrowStatusWrapper &, IXpbBuilder *)> &action)
 {
     QStringList lines;
+    // The engine's service thread winds down after it reports the end, also after a
+    // failure; leaving at once could unload the engine under it when the process ends.
+    struct Settle {
+        bool embedded;
+        ~Settle()
+        {
+            if (embedded)
+                QThread::msleep(100);
+        }
+    } settle{embedded};
     fbapi::call([&](ThrowStatusWrapper &st) {
         IUtil *util = fbapi::master()->getUtilInterface();
         IXpbBuilder *attach = util->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
@@ -100,10 +110,6 @@ QStringList run(const Target &target, const Account &account, bool embedded,
         svc->detach(&st);
         sg.s = nullptr;
     });
-    // The engine's service thread winds down after it reports the end; leaving at
-    // once could unload the engine under it when the process ends.
-    if (embedded)
-        QThread::msleep(100);
     return lines;
 }
 

@@ -206,6 +206,7 @@ private slots:
     void importSidi();
     void connectionLine();
     void backupAndRestore();
+    void servicesEndCleanly();
     void produceF24AndEp();
     void produceRefusals_data();
     void produceRefusals();
@@ -786,6 +787,22 @@ void tst_Cli::backupAndRestore()
     QCOMPARE(cli({"--root", dir.path(), "restore"}).code, 2);
 }
 
+void tst_Cli::servicesEndCleanly()
+{
+    // The engine's service thread must never outlive the process: many short runs, each
+    // ending right after its backup or its failed restore, all end normally.
+    QTemporaryDir dir;
+    QCOMPARE(cli({"init", "--root", dir.path()}).code, 0);
+    const QString bad = dir.filePath("rotta.copia");
+    writeFile(bad, QByteArray(2048, 'x'));
+    for (int i = 0; i < 20; ++i) {
+        const Run r = cli({"--root", dir.path(), "backup", "--out", dir.filePath("c.copia")});
+        QVERIFY2(r.code == 0, qPrintable(QString("run %1: %2").arg(i).arg(r.err)));
+    }
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(cli({"--root", dir.path(), "restore", "--from", bad}).code, 1);
+}
+
 void tst_Cli::connectionLine()
 {
     QTemporaryDir dir;
@@ -804,6 +821,14 @@ void tst_Cli::connectionLine()
     QCOMPARE(cli({"--root", dir.path(), "connection", "192.168.1.10:/srv/F24.FDB"}).code, 0);
     QCOMPARE(readFile(installpaths::connectionFile(drive)), QByteArray("192.168.1.10:/srv/F24.FDB\r\n"));
     QCOMPARE(cli({"--root", dir.path(), "connection", "a", "b"}).code, 2);
+    // Back to this PC's own database; what is no host refused.
+    QCOMPARE(cli({"--root", dir.path(), "connection", installpaths::databaseFile(drive)}).code, 0);
+    QCOMPARE(cli({"--root", dir.path(), "connection"}).out, installpaths::databaseFile(drive) + "\n");
+    QCOMPARE(cli({"--root", dir.path(), "connection", "[fe80::1]:/srv/F24.FDB"}).code, 0);
+    const Run bad = cli({"--root", dir.path(), "connection", "nome sbagliato"});
+    QCOMPARE(bad.code, 2);
+    QVERIFY(bad.err.contains("non valido"));
+    QCOMPARE(readFile(installpaths::connectionFile(drive)), QByteArray("[fe80::1]:/srv/F24.FDB\r\n"));
 }
 
 void tst_Cli::produceF24AndEp()

@@ -114,7 +114,7 @@ void tst_Backup::dailyCopyAndSafeRestore()
     f.write("non e' una copia");
     f.close();
     try {
-        databasecopy::restore(bad, dm.db, kAccount);
+        databasecopy::restore(bad, dm.db, kAccount, [&] { dm.disconnect(); });
         QFAIL("a broken file was restored");
     } catch (const databasecopy::Failed &e) {
         QVERIFY(e.message.startsWith("Il file scelto non si può ripristinare"));
@@ -123,13 +123,13 @@ void tst_Backup::dailyCopyAndSafeRestore()
     QVERIFY(!QFile::exists(inst.drive() + "VERSIA/Database/F24.ripristino.FDB"));
 
     // The day's copy restored: the live data saved first, then replaced.
-    const QString before = databasecopy::restore(first, dm.db, kAccount);
+    const QString before = databasecopy::restore(first, dm.db, kAccount, [&] { dm.disconnect(); });
     QVERIFY(!dm.db.isConnected());
     QCOMPARE(marker(db), QString("COPIA DELLA SERA"));
     const QString back = inst.drive() + "VERSIA/Database/CONTROLLO.FDB";
     fbservice::restore(before, back, false, kAccount);
     QCOMPARE(marker(back), QString("LAVORO DOPO LA COPIA"));
-    QVERIFY(!QFile::exists(db + ".sostituito"));
+    QVERIFY(QDir(inst.drive() + "VERSIA/Database").entryList({"F24.FDB.sostituito*"}).isEmpty());
 }
 
 void tst_Backup::restoreThroughServer()
@@ -162,14 +162,14 @@ void tst_Backup::restoreThroughServer()
         other.db.setCredentials("SYSDBA", "masterkey");
         other.db.connect();
         try {
-            databasecopy::restore(copy, dm.db, kAccount);
+            databasecopy::restore(copy, dm.db, kAccount, [&] { dm.disconnect(); });
             QFAIL("restored under another workstation");
         } catch (const databasecopy::Failed &e) {
             QVERIFY2(e.message.contains("collegate al database"), qPrintable(e.message));
         }
     }
     QVERIFY(dm.db.isConnected());
-    databasecopy::restore(copy, dm.db, kAccount);
+    databasecopy::restore(copy, dm.db, kAccount, [&] { dm.disconnect(); });
     QCOMPARE(marker(db), QString("SUL SERVER"));
 }
 

@@ -1,6 +1,7 @@
 // "AVVIA" and the main menu, headless, against real installation folders.
 
 #include "connectionfile.h"
+#include "networkidentity.h"
 #include "remoteassistance.h"
 #include "datamodule.h"
 #include "frm_avvia.h"
@@ -655,6 +656,7 @@ void tst_Startup::networkIdentity()
 {
     ScriptedDialogs dialogs;
     Program p;
+    QCOMPARE(networkidentity::message({"192.168.1.10", "segreteria"}), QString("IP:  192.168.1.10\nNome PC:  segreteria"));
     p.menu.IndirizzoIPeNomePC1Click();
     QCOMPARE(dialogs.texts().size(), 1);
     QVERIFY(QRegularExpression("^IP:  (\\d+\\.\\d+\\.\\d+\\.\\d+)?\nNome PC:  \\S*$").match(dialogs.texts().first()).hasMatch());

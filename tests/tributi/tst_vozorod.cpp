@@ -76,7 +76,11 @@ void tst_Vozorod::listFileRoundTrip()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.endsWith("]\r\n"));
+#ifdef Q_OS_WIN
     QVERIFY(bytes.contains("indennit\xe0 ")); // the Windows code page, as the original writes it
+#else
+    QVERIFY(bytes.contains("indennit\xc3\xa0 ")); // UTF-8, the one encoding of both programs here
+#endif
     QStringList back;
     QVERIFY(vozorodlist::read(path, &back, &error));
     QCOMPARE(back, lines);
@@ -191,11 +195,18 @@ void tst_Vozorod::startAtLogon()
     w.Disattivaiconaalla1Click();
     QVERIFY(read().contains("Hidden=true\n"));
     QVERIFY(read().contains("Exec=\"/opt/VERSIA/Vozorod\"\n")); // the entry stays, turned off
-    // A system folder this user can't write: the user's own.
-    QFile::setPermissions(dir.filePath("system/autostart"), QFile::ReadOwner | QFile::ExeOwner);
-    if (!QFileInfo(dir.filePath("system/autostart")).isWritable())
-        QCOMPARE(autostart::entryPath(), dir.filePath("user/autostart/versia-vozorod.desktop"));
-    QFile::setPermissions(dir.filePath("system/autostart"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A system folder that can't be made (even by root: a file stands there): the user's own.
+    QFile blocker(dir.filePath("blocked"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_CONFIG_DIRS", dir.filePath("blocked").toUtf8());
+    QCOMPARE(autostart::entryPath(), dir.filePath("user/autostart/versia-vozorod.desktop"));
+    // A path with characters the entry's quoting must escape.
+    QString error;
+    QVERIFY(autostart::enable("/opt/V$R \"S\"\\A 100%/Vozorod", &error));
+    QFile user(dir.filePath("user/autostart/versia-vozorod.desktop"));
+    QVERIFY(user.open(QIODevice::ReadOnly));
+    QVERIFY2(user.readAll().contains("Exec=\"/opt/V\\\\$R \\\\\"S\\\\\"\\\\\\\\A 100%%/Vozorod\"\n"), "escaping");
     w.closing = true;
 }
 
