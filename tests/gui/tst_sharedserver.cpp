@@ -3,6 +3,10 @@
 // server (scripts/test.sh starts one as root).
 
 #include "comunipage.h"
+#include "connectionfile.h"
+#include "frm_avvia.h"
+#include "installpaths.h"
+#include "testinstall.h"
 #include "datasetgrid.h"
 #include "deliveredschema.h"
 #include "f24editorpage.h"
@@ -12,6 +16,8 @@
 #include "scripteddialogs.h"
 
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -54,9 +60,37 @@ private slots:
         if (qEnvironmentVariableIsEmpty("VERSIA_TEST_FB_SERVER"))
             QSKIP("VERSIA_TEST_FB_SERVER is unset: no Firebird server to share (scripts/test.sh starts one)");
     }
+    void startUpThroughServer();
     void storeThroughServer();
     void lockAcrossWorkstations();
 };
+
+void tst_SharedServer::startUpThroughServer()
+{
+    // A workstation whose connection file names the server: "AVVIA" connects there,
+    // brings the database up to date and opens the menu.
+    TestInstall inst;
+    inst.create(false);
+    inst.useAsRoot();
+    QTemporaryDir dir;
+    const QString db = serverDatabase(dir);
+    connectionfile::rewrite(installpaths::connectionFile(inst.drive()), db);
+    ScriptedDialogs dialogs;
+    ProgramWindows p;
+    p.avvia.show();
+    bool menuShown = false;
+    QString connectedTo;
+    QTimer::singleShot(0, [&] {
+        menuShown = p.menu.isVisible();
+        connectedTo = p.data.db.isConnected() ? p.data.db.databaseName() : QString();
+        dialogs.answers << true; // "Uscire dal programma?"
+        p.menu.close();
+    });
+    QTest::mouseClick(p.avvia.bbt_avvia, Qt::LeftButton);
+    QVERIFY2(menuShown, qPrintable(dialogs.texts().join(" | ")));
+    QCOMPARE(connectedTo, db);
+    QVERIFY(!QFile::exists(inst.databaseFile())); // no database of its own on this workstation
+}
 
 void tst_SharedServer::storeThroughServer()
 {
