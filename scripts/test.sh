@@ -23,6 +23,15 @@ FBPID=""
 stop_server() {
   if [ -n "$FBPID" ]; then
     kill -TERM "$FBPID" 2>/dev/null || true
+    # A server still winding down after 15 s is stopped for good: the run must end.
+    for _ in $(seq 150); do
+      kill -0 "$FBPID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$FBPID" 2>/dev/null; then
+      echo "Firebird server did not stop within 15 s: killed" >&2
+      kill -KILL "$FBPID" 2>/dev/null || true
+    fi
     wait "$FBPID" 2>/dev/null || true
     FBPID=""
   fi
