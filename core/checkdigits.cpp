@@ -1,0 +1,72 @@
+#include "checkdigits.h"
+
+namespace checkdigits {
+
+bool numericTaxCode(const QString &code)
+{
+    if (code.size() != 11)
+        return false;
+    int sum = 0;
+    for (int i = 0; i < 11; ++i)
+        if (!code.at(i).isDigit() || code.at(i).unicode() > '9')
+            return false;
+    for (int i = 0; i < 10; ++i) {
+        int d = code.at(i).unicode() - '0';
+        // The digits in even places (counting from 1) are doubled, less 9 above 9.
+        if (i % 2 == 1) {
+            d *= 2;
+            if (d > 9)
+                d -= 9;
+        }
+        sum += d;
+    }
+    return (10 - sum % 10) % 10 == code.at(10).unicode() - '0';
+}
+
+bool personalTaxCode(const QString &code)
+{
+    if (code.size() != 16)
+        return false;
+    // The value of a character in an odd place (counting from 1), digits as the letters A to J.
+    static const int odd[26] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 2, 4, 18, 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
+    int sum = 0;
+    for (int i = 0; i < 16; ++i) {
+        const ushort c = code.at(i).unicode();
+        const bool digit = c >= '0' && c <= '9';
+        const bool letter = c >= 'A' && c <= 'Z';
+        if (!digit && !letter)
+            return false;
+        if (i == 15)
+            return letter && c == 'A' + sum % 26;
+        const int index = digit ? c - '0' : c - 'A';
+        sum += i % 2 == 0 ? odd[index] : index;
+    }
+    return false;
+}
+
+bool taxCode(const QString &code)
+{
+    return numericTaxCode(code) || personalTaxCode(code);
+}
+
+bool italianIban(const QString &iban)
+{
+    if (iban.size() != 27 || !iban.startsWith(QLatin1String("IT")))
+        return false;
+    const QString moved = iban.mid(4) + iban.left(4);
+    int rest = 0;
+    for (const QChar ch : moved) {
+        const ushort c = ch.unicode();
+        if (c >= '0' && c <= '9') {
+            rest = (rest * 10 + (c - '0')) % 97;
+        } else if (c >= 'A' && c <= 'Z') {
+            const int v = c - 'A' + 10; // two digits
+            rest = (rest * 100 + v) % 97;
+        } else {
+            return false;
+        }
+    }
+    return rest == 1;
+}
+
+} // namespace checkdigits

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The check digits of the codes a telematic file carries, as the tax authority
+// verifies them: Italian tax codes (11 digits, or 16 characters for a person) and
+// Italian IBANs (ISO 7064 mod 97).
+namespace checkdigits {
+
+// 11 digits whose last is the check digit of the first ten.
+bool numericTaxCode(const QString &code);
+// 16 characters (upper case) whose last is the check character of the first fifteen.
+bool personalTaxCode(const QString &code);
+// Either form.
+bool taxCode(const QString &code);
+// 27 characters, "IT", check digits that make the whole mod 97 equal 1.
+bool italianIban(const QString &iban);
+
+} // namespace checkdigits
