@@ -63,21 +63,12 @@ Timing run(int count, bool ep, QTemporaryDir &dir)
     if (ep) {
         const F24EpProduction p({ente, codes, QDate(2026, 3, 1), "16/03/2026", false}, places);
         QString notes;
-        production::Passes<F24EpForm> passes;
-        passes.clear = [&](F24EpForm &f) { p.clear(f, notes); };
-        passes.fill = [&](F24EpForm &f, QSet<int> &done) { return p.fill(f, os, done, notes, tell); };
-        passes.store = [&](const F24EpForm &f) { return F24EpArchive(dm).insert(f); };
-        passes.storeFailure = [](const QString &e) { return e; };
-        out = production::run(os, {}, passes, tell);
+        out = production::run(os, {}, p.passes(os, notes, [&](const F24EpForm &f) { return F24EpArchive(dm).insert(f); }),
+                              tell);
         F24EpArchive(dm).openList(); // the list reloaded once, at the end
     } else {
         const F24Production p(ente, places, false, "16/03/2026");
-        production::Passes<F24Form> passes;
-        passes.clear = [&](F24Form &f) { p.clear(f); };
-        passes.fill = [&](F24Form &f, QSet<int> &done) { return p.fill(f, os, done, tell); };
-        passes.store = [&](const F24Form &f) { return F24Archive(dm).insert(f); };
-        passes.storeFailure = [](const QString &e) { return e; };
-        out = production::run(os, {}, passes, tell);
+        out = production::run(os, {}, p.passes(os, [&](const F24Form &f) { return F24Archive(dm).insert(f); }), tell);
         F24Archive(dm).openList();
     }
     return {t.nsecsElapsed() / 1e6, int(out.stored.size())};

@@ -139,22 +139,9 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
     const TaxCodeTable &codes = loaded.context.tables.codes;
     const QList<production::Order> orders =
         production::readOrders(list, dovePag, true, ep ? nullptr : &codes);
-    QStringList unreadable;
-    bool anyLeft = false;
-    for (const production::Order &o : orders) {
-        if (excluded.contains(o.row))
-            continue;
-        anyLeft = true;
-        if (!o.date.isValid() && (!ep || list.rowCount() <= 22))
-            unreadable << QStringLiteral("%1 (\"%2\")").arg(o.number, o.dateText);
-    }
-    if (!unreadable.isEmpty()) {
-        err << "La data di pagamento di questi mandati non si può leggere: " << unreadable.join(QStringLiteral(", "))
-            << ".\nNessun modello prodotto.\n";
-        return 1;
-    }
-    if (!anyLeft) {
-        err << "Tutti i mandati dell'elenco sono esclusi: nessun modello prodotto.\n";
+    if (const production::StartProblem problem = production::startProblem(orders, excluded, !ep || list.rowCount() <= 22);
+        !problem.message.isEmpty()) {
+        err << problem.message << "\n";
         return 1;
     }
 
@@ -164,37 +151,26 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
         output::record(out, {QString::number(id), output::amount(formats::parseAmount(balance).value_or(Decimal(0, 2)))});
         out.flush();
     };
-    const auto failure = [](const QString &e) { return QStringLiteral("Inserimento non effettuabile!\n") + e; };
     production::Outcome outcome;
     if (ep) {
         const QDate reference(options.value(QStringLiteral("--year")).toInt(), options.value(QStringLiteral("--month")).toInt(), 1);
         const F24EpProduction producer({ente, codes, reference, date, list.rowCount() <= 22}, places);
         QString notes; // the command line has no notes of its own: each run names its orders only
-        production::Passes<F24EpForm> passes;
-        passes.clear = [&](F24EpForm &f) { producer.clear(f, notes); };
-        passes.fill = [&](F24EpForm &f, QSet<int> &done) { return producer.fill(f, orders, done, notes, tell); };
-        passes.refuse = &F24EpProduction::refusal;
-        passes.store = [&](const F24EpForm &f) {
+        const production::Passes<F24EpForm> passes = producer.passes(orders, notes, [&](const F24EpForm &f) {
             const int id = F24EpArchive(data).insert(f);
             stored(id, f.text(QStringLiteral("edt_tot_imp")));
             return id;
-        };
-        passes.storeFailure = failure;
+        });
         outcome = production::run(orders, excluded, passes, tell);
     } else {
         const bool sum = options.has(QStringLiteral("--cumulate")) ? cumulate == QLatin1String("yes")
                                                                    : ente.value(QStringLiteral("cumulo")).toString() == QLatin1String("S");
         const F24Production producer(ente, places, sum, date);
-        production::Passes<F24Form> passes;
-        passes.clear = [&](F24Form &f) { producer.clear(f); };
-        passes.fill = [&](F24Form &f, QSet<int> &done) { return producer.fill(f, orders, done, tell); };
-        passes.empty = [&](const F24Form &f) { return producer.isEmpty(f); };
-        passes.store = [&](const F24Form &f) {
+        const production::Passes<F24Form> passes = producer.passes(orders, [&](const F24Form &f) {
             const int id = F24Archive(data).insert(f);
             stored(id, f.text(QStringLiteral("edt_saldo")));
             return id;
-        };
-        passes.storeFailure = failure;
+        });
         outcome = production::run(orders, excluded, passes, tell);
     }
 

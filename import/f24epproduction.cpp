@@ -28,6 +28,18 @@ QString F24EpProduction::periodProblem(const QString &month, const QString &year
     return QString();
 }
 
+production::Passes<F24EpForm> F24EpProduction::passes(const QList<production::Order> &orders, QString &notes,
+                                                      std::function<int(const F24EpForm &)> store) const
+{
+    production::Passes<F24EpForm> p;
+    p.clear = [this, &notes](F24EpForm &f) { clear(f, notes); };
+    p.fill = [this, &orders, &notes](F24EpForm &f, QSet<int> &done) { return fill(f, orders, done, notes); };
+    p.refuse = &F24EpProduction::refusal;
+    p.store = std::move(store);
+    p.storeFailure = production::insertFailure;
+    return p;
+}
+
 QString F24EpProduction::refusal(const F24EpForm &form)
 {
     const std::optional<Decimal> balance = formats::parseAmount(form.text(QStringLiteral("edt_tot_imp")));
@@ -48,20 +60,12 @@ void F24EpProduction::clear(F24EpForm &form, const QString &notes) const
 }
 
 QList<int> F24EpProduction::fill(F24EpForm &form, const QList<production::Order> &orders, QSet<int> &done,
-                                 QString &notes, const production::Tell &tell) const
+                                 QString &notes) const
 {
     QList<int> placed;
     for (const production::Order &o : orders) {
         if (done.contains(o.row))
             continue;
-        if (o.tag.malformed) {
-            // Told once: it counts as done, so no later pass meets it again. It is on no
-            // line, so the notes don't name it: mended and loaded again, it is not "already sent".
-            tell({production::Message::Kind::Error, tagErrorMessage(o.number)});
-            done.insert(o.row);
-            placed << o.row;
-            continue;
-        }
         if (!place(form, o))
             continue;
         done.insert(o.row);

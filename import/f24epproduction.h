@@ -28,12 +28,15 @@ public:
     // notes: the import page's notes, which production extends and every form copies.
     void clear(F24EpForm &form, const QString &notes) const;
     // Puts the orders not in done on the form's free lines; marks them done and appends
-    // each order's entry to notes (when the list is short enough). A tag that can't be
-    // split is told once and counts as done.
-    QList<int> fill(F24EpForm &form, const QList<production::Order> &orders, QSet<int> &done, QString &notes,
-                    const production::Tell &tell) const;
+    // each order's entry to notes (when the list is short enough).
+    QList<int> fill(F24EpForm &form, const QList<production::Order> &orders, QSet<int> &done, QString &notes) const;
     // One order on the first line whose tax code is empty; false when all 22 are taken.
     bool place(F24EpForm &form, const production::Order &order) const;
+
+    // The passes of a run over orders, each form stored by store (the editor's words when
+    // it fails, its refusal of a zero balance); notes as fill takes them.
+    production::Passes<F24EpForm> passes(const QList<production::Order> &orders, QString &notes,
+                                         std::function<int(const F24EpForm &)> store) const;
 
     // The editor's own refusal of a form to store: a final balance of zero ("Verificare importi!").
     static QString refusal(const F24EpForm &form);

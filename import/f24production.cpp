@@ -30,6 +30,18 @@ const SectionRule kRules[] = {{1, 6, 1}, {2, 4, 2}, {3, 4, 2}, {4, 4, 2}, {5, 3,
 
 } // namespace
 
+production::Passes<F24Form> F24Production::passes(const QList<production::Order> &orders,
+                                                  std::function<int(const F24Form &)> store) const
+{
+    production::Passes<F24Form> p;
+    p.clear = [this](F24Form &f) { clear(f); };
+    p.fill = [this, &orders](F24Form &f, QSet<int> &done) { return fill(f, orders, done); };
+    p.empty = [this](const F24Form &f) { return isEmpty(f); };
+    p.store = std::move(store);
+    p.storeFailure = production::insertFailure;
+    return p;
+}
+
 void F24Production::clear(F24Form &form) const
 {
     form.clearFields();
@@ -37,19 +49,12 @@ void F24Production::clear(F24Form &form) const
     form.setText(QStringLiteral("mke_data"), m_date);
 }
 
-QList<int> F24Production::fill(F24Form &form, const QList<production::Order> &orders, QSet<int> &done,
-                               const production::Tell &tell) const
+QList<int> F24Production::fill(F24Form &form, const QList<production::Order> &orders, QSet<int> &done) const
 {
     QList<int> placed;
     for (const production::Order &o : orders) {
         if (done.contains(o.row))
             continue;
-        if (o.tag.malformed) {
-            tell({production::Message::Kind::Error, tagErrorMessage(o.number)});
-            done.insert(o.row);
-            placed << o.row;
-            continue;
-        }
         if (place(form, o)) {
             done.insert(o.row);
             placed << o.row;

@@ -20,9 +20,12 @@ public:
     // A cleared form with the payment date.
     void clear(F24Form &form) const;
     // Places every order not in done that finds a line; marks them done; gives them.
-    // A tag that can't be split is told once and counts as done.
-    QList<int> fill(F24Form &form, const QList<production::Order> &orders, QSet<int> &done,
-                    const production::Tell &tell) const;
+    QList<int> fill(F24Form &form, const QList<production::Order> &orders, QSet<int> &done) const;
+    // The passes of a run over orders, each form stored by store (the editor's words
+    // when it fails).
+    production::Passes<F24Form> passes(const QList<production::Order> &orders,
+                                       std::function<int(const F24Form &)> store) const;
+
     // No line of any section holds an order (its orders were all told as unreadable).
     bool isEmpty(const F24Form &form) const;
     // One order on the form; false when its section has no line for it.

@@ -218,6 +218,7 @@ private:
     // Production's common steps: the orders and tables, and what the end of a run shows.
     bool productionOrders(bool ep, QList<production::Order> *orders, QVariantMap *ente, TaxCodeTable *codes,
                           production::Places *places);
+    bool paymentDateReady(); // the import page's payment date, said when missing or impossible
     QSet<int> excludedRows() const;
     void endProductionMarks();
     void tell(const production::Message &m);

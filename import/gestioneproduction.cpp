@@ -82,26 +82,27 @@ bool frm_gestione::productionOrders(bool ep, QList<production::Order> *orders, Q
     const PaymentOrderList &list = m_orders->list();
     const QString dovePag = ente->value(QStringLiteral("dove_pag")).toString();
     *orders = production::readOrders(list, dovePag, true, ep ? nullptr : codes);
-    const QSet<int> excluded = excludedRows();
-    QStringList unreadable;
-    bool anyLeft = false;
-    for (const production::Order &o : std::as_const(*orders)) {
-        if (excluded.contains(o.row))
-            continue;
-        anyLeft = true;
-        // The F24 EP reads the date only to name the order in the notes of a short list.
-        if (!o.date.isValid() && (!ep || list.rowCount() <= 22))
-            unreadable << QStringLiteral("%1 (\"%2\")").arg(o.number, o.dateText);
-    }
-    Dialogs &d = Dialogs::get();
-    if (!unreadable.isEmpty()) {
-        d.warning(QStringLiteral("La data di pagamento di questi mandati non si può leggere: %1.\nNessun modello prodotto.")
-                      .arg(unreadable.join(QStringLiteral(", "))));
+    const production::StartProblem problem =
+        production::startProblem(*orders, excludedRows(), !ep || list.rowCount() <= 22);
+    if (problem.message.isEmpty())
+        return true;
+    Dialogs::get().warning(problem.message);
+    if (problem.allExcluded)
+        endProductionMarks();
+    return false;
+}
+
+bool frm_gestione::paymentDateReady()
+{
+    const QString date = mke_data_f24->maskText();
+    if (emptyMask(date)) {
+        Dialogs::get().warning(QStringLiteral("La data di versamento F24 è obbligatoria!"));
         return false;
     }
-    if (!anyLeft) {
-        d.warning(QStringLiteral("Tutti i mandati dell'elenco sono esclusi: nessun modello prodotto."));
-        endProductionMarks();
+    // A date the forms can't store would have every one of them refused.
+    if (!QDate::fromString(date, QStringLiteral("dd/MM/yyyy")).isValid()) {
+        Dialogs::get().warning(
+            QStringLiteral("La data di versamento F24 \"%1\" non è una data valida: correggerla.").arg(date));
         return false;
     }
     return true;
@@ -124,16 +125,8 @@ void frm_gestione::bbt_f24sissiClick()
         d.warning(QStringLiteral("Prima di produrre il modulo F24 indicare mese e anno di riferimento"));
         return;
     }
-    if (emptyMask(mke_data_f24->maskText())) {
-        d.warning(QStringLiteral("La data di versamento F24 è obbligatoria!"));
+    if (!paymentDateReady())
         return;
-    }
-    // A date the forms can't store would have every one of them refused.
-    if (!QDate::fromString(mke_data_f24->maskText(), QStringLiteral("dd/MM/yyyy")).isValid()) {
-        d.warning(QStringLiteral("La data di versamento F24 \"%1\" non è una data valida: correggerla.")
-                      .arg(mke_data_f24->maskText()));
-        return;
-    }
     QList<production::Order> orders;
     QVariantMap ente;
     TaxCodeTable codes;
@@ -143,15 +136,10 @@ void frm_gestione::bbt_f24sissiClick()
 
     const F24Production producer(ente, places, rdb_cumsi->isChecked(), mke_data_f24->maskText());
     const auto say = [this](const production::Message &m) { tell(m); };
-    production::Passes<F24Form> passes;
-    passes.clear = [&](F24Form &f) { producer.clear(f); };
-    passes.fill = [&](F24Form &f, QSet<int> &done) { return producer.fill(f, orders, done, say); };
-    passes.empty = [&](const F24Form &f) { return producer.isEmpty(f); };
-    passes.store = [this](const F24Form &f) {
+    const production::Passes<F24Form> passes = producer.passes(orders, [this](const F24Form &f) {
         m_dm.sblocca(QStringLiteral("1"));
         return F24Archive(m_dm).insert(f);
-    };
-    passes.storeFailure = [](const QString &e) { return QStringLiteral("Inserimento non effettuabile!\n") + e; };
+    });
     production::Outcome outcome;
     {
         BusyScope busy;
@@ -223,16 +211,8 @@ void frm_gestione::bbt_f24epClick()
         d.information(QStringLiteral("Prima di produrre il modulo F24 confermare il mese e l'anno di riferimento!"));
         return;
     }
-    if (emptyMask(mke_data_f24->maskText())) {
-        d.warning(QStringLiteral("La data di versamento F24 è obbligatoria!"));
+    if (!paymentDateReady())
         return;
-    }
-    // A date the forms can't store would have every one of them refused.
-    if (!QDate::fromString(mke_data_f24->maskText(), QStringLiteral("dd/MM/yyyy")).isValid()) {
-        d.warning(QStringLiteral("La data di versamento F24 \"%1\" non è una data valida: correggerla.")
-                      .arg(mke_data_f24->maskText()));
-        return;
-    }
     QList<production::Order> orders;
     QVariantMap ente;
     TaxCodeTable codes;
@@ -245,15 +225,10 @@ void frm_gestione::bbt_f24epClick()
                                    places);
     QString notes = edt_note->text();
     const auto say = [this](const production::Message &m) { tell(m); };
-    production::Passes<F24EpForm> passes;
-    passes.clear = [&](F24EpForm &f) { producer.clear(f, notes); };
-    passes.fill = [&](F24EpForm &f, QSet<int> &done) { return producer.fill(f, orders, done, notes, say); };
-    passes.refuse = &F24EpProduction::refusal;
-    passes.store = [this](const F24EpForm &f) {
+    const production::Passes<F24EpForm> passes = producer.passes(orders, notes, [this](const F24EpForm &f) {
         m_dm.sblocca(QStringLiteral("1"));
         return F24EpArchive(m_dm).insert(f);
-    };
-    passes.storeFailure = [](const QString &e) { return QStringLiteral("Inserimento non effettuabile!\n") + e; };
+    });
     production::Outcome outcome;
     {
         BusyScope busy;

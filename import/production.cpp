@@ -58,6 +58,26 @@ QList<Order> readOrders(const PaymentOrderList &list, const QString &dovePag, bo
     return orders;
 }
 
+StartProblem startProblem(const QList<Order> &orders, const QSet<int> &excluded, bool datesNeeded)
+{
+    QStringList unreadable;
+    bool anyLeft = false;
+    for (const Order &o : orders) {
+        if (excluded.contains(o.row))
+            continue;
+        anyLeft = true;
+        if (!o.date.isValid() && datesNeeded)
+            unreadable << QStringLiteral("%1 (\"%2\")").arg(o.number, o.dateText);
+    }
+    if (!unreadable.isEmpty())
+        return {QStringLiteral("La data di pagamento di questi mandati non si può leggere: %1.\nNessun modello prodotto.")
+                    .arg(unreadable.join(QStringLiteral(", "))),
+                false};
+    if (!anyLeft)
+        return {QStringLiteral("Tutti i mandati dell'elenco sono esclusi: nessun modello prodotto."), true};
+    return {};
+}
+
 Places Places::load(DataModule &dm)
 {
     Places p;
@@ -74,6 +94,11 @@ Places Places::load(DataModule &dm)
         p.regionByName.insert(r.value(QStringLiteral("regione")).toString().trimmed().toLower(),
                               r.value(QStringLiteral("id")).toString().trimmed());
     return p;
+}
+
+QString insertFailure(const QString &error)
+{
+    return QStringLiteral("Inserimento non effettuabile!\n") + error;
 }
 
 QString numbers(const QList<Order> &orders, const QList<int> &rows)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <functional>
 
 class DataModule;
@@ -37,6 +38,15 @@ struct Order {
 // payment date may be eight digits yyyymmdd.
 QList<Order> readOrders(const PaymentOrderList &list, const QString &dovePag, bool notesAllowed,
                         const TaxCodeTable *codes);
+
+// Why a run can't start, or an empty message: every order left out, or payment dates
+// that can't be read where the forms need them (datesNeeded false: the F24 EP of a long
+// list, which reads them only to name the orders of a short list in the notes).
+struct StartProblem {
+    QString message;
+    bool allExcluded = false;
+};
+StartProblem startProblem(const QList<Order> &orders, const QSet<int> &excluded, bool datesNeeded);
 
 // The municipalities and regions the place of a tag is looked up in (lower-case keys).
 struct Places {
@@ -73,6 +83,9 @@ struct Passes {
     std::function<QString(const QString &error)> storeFailure; // the editor's words for a failed store
 };
 
+// The editor's words for a store that failed: "Inserimento non effettuabile!" and the server's text.
+QString insertFailure(const QString &error);
+
 // The orders of a form, as messages name them: "12, 15, 16".
 QString numbers(const QList<Order> &orders, const QList<int> &rows);
 
@@ -90,7 +103,18 @@ Outcome run(const QList<Order> &orders, QSet<int> done, const Passes<Form> &p, c
     while (!allDone()) {
         Form form;
         p.clear(form);
-        const QList<int> placed = p.fill(form, done);
+        // A tag that can't be split is told once, by the pass that meets it, and counts as
+        // done: on no line of any form, and (F24 EP) never named in the notes, so once mended
+        // and loaded again it does not read as already sent.
+        QList<int> placed;
+        for (const Order &o : orders)
+            if (!done.contains(o.row) && o.tag.malformed) {
+                tell({Message::Kind::Error, tagErrorMessage(o.number)});
+                done.insert(o.row);
+                placed << o.row;
+            }
+        placed += p.fill(form, done);
+        std::sort(placed.begin(), placed.end());
         if (placed.isEmpty()) {
             QList<int> rows;
             for (const Order &o : orders)

@@ -64,7 +64,7 @@ QList<QMap<QString, QString>> produceF24(const QStringList &rows, bool cumulate,
     QList<QMap<QString, QString>> forms;
     production::Passes<F24Form> passes;
     passes.clear = [&](F24Form &f) { p.clear(f); };
-    passes.fill = [&](F24Form &f, QSet<int> &done) { return p.fill(f, os, done, tell); };
+    passes.fill = [&](F24Form &f, QSet<int> &done) { return p.fill(f, os, done); };
     passes.store = [&](const F24Form &f) {
         QMap<QString, QString> m;
         for (const f24::Column &c : f24::columns())
@@ -225,7 +225,7 @@ void tst_Production::epLines()
     QString notes;
     p.clear(form, notes);
     QSet<int> done;
-    QCOMPARE(p.fill(form, os, done, notes, [](const production::Message &m) { QFAIL(qPrintable(m.text)); }),
+    QCOMPARE(p.fill(form, os, done, notes),
              QList<int>{0});
     QStringList shown;
     for (const char *f : {"sez", "trib", "ente", "ei", "mm", "aa", "imp"})
@@ -245,7 +245,7 @@ void tst_Production::epFormsAndNotes()
         production::Passes<F24EpForm> passes;
         passes.clear = [&](F24EpForm &f) { p.clear(f, notes); };
         passes.fill = [&](F24EpForm &f, QSet<int> &done) {
-            return p.fill(f, os, done, notes, [&](const production::Message &m) { told << m.text; });
+            return p.fill(f, os, done, notes);
         };
         passes.store = [&](const F24EpForm &f) {
             *stored << f.toRow();
@@ -331,7 +331,7 @@ void tst_Production::passesStopAndRefuse()
     int stores = 0;
     production::Passes<F24Form> passes;
     passes.clear = [&](F24Form &f) { p.clear(f); };
-    passes.fill = [&](F24Form &f, QSet<int> &done) { return p.fill(f, os, done, tell); };
+    passes.fill = [&](F24Form &f, QSet<int> &done) { return p.fill(f, os, done); };
     passes.store = [&](const F24Form &) {
         if (++stores == 1)
             throw DbError("disco pieno");
@@ -372,7 +372,7 @@ void tst_Production::tagFieldAndBrokenTags()
     production::Passes<F24Form> passes;
     passes.clear = [&](F24Form &f) { p.clear(f); };
     passes.fill = [&](F24Form &f, QSet<int> &done) {
-        return p.fill(f, os, done, [&](const production::Message &m) { told << m.text; });
+        return p.fill(f, os, done);
     };
     passes.empty = [&](const F24Form &f) { return p.isEmpty(f); };
     passes.store = [&](const F24Form &f) {
