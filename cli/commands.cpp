@@ -35,6 +35,24 @@ bool loadSettings(const QString &drive, Settings *s, QTextStream &err)
     }
 }
 
+} // namespace
+
+bool f24Layout(const QString &drive, const QString &option, f24online::Layout *layout, QTextStream &err)
+{
+    if (!option.isNull()) {
+        // Checked with the other options, before anything runs.
+        *layout = *f24online::layoutNamed(option);
+        return true;
+    }
+    Settings s;
+    if (!loadSettings(drive, &s, err))
+        return false;
+    *layout = f24online::layoutNamed(s.f24Layout).value_or(f24online::Layout::A);
+    return true;
+}
+
+namespace {
+
 bool connectWith(DataModule &data, const QString &connection, const Settings &s, QTextStream &err)
 {
     data.db.setDatabaseName(connection);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "f24online.h"
 #include "options.h"
 #include "paymentorderlist.h"
 #include "tagcheck.h"
@@ -47,7 +48,11 @@ int upgrade(const QString &drive, QTextStream &err);
 // Connects data as the program does: settings, then the existing connection file.
 bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err);
 
-// "f24 file --id N --out FILE": the telematic file of a stored form.
+// The layout of the ordinary F24 file: option's value ("A" or "3", already checked)
+// when given, else the workstation's setting. False when the settings can't be read.
+bool f24Layout(const QString &drive, const QString &option, f24online::Layout *layout, QTextStream &err);
+
+// "f24 file --id N [--layout A|3] --out FILE": the telematic file of a stored form.
 // "f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE": the printed forms.
 OptionRules f24Options();
 int f24(const QString &drive, const Options &options, QTextStream &out, QTextStream &err);
@@ -76,6 +81,11 @@ struct SourceList {
 // the list. Gives -1 when it loaded, else the exit code, the reason told on err.
 int loadSourceList(const QString &drive, const Options &options, const QString &yearOption, const char *usageText,
                    DataModule &data, SourceList &loaded, QTextStream &err);
+
+// "check FILE": reads a telematic file (F24 in either layout, or F24 EP) and writes a
+// line per finding, "record N position P: text". 0 none, 1 findings, 2 unreadable.
+OptionRules checkOptions();
+int check(const Options &options, QTextStream &out, QTextStream &err);
 
 // "produce --model f24|ep <the options of import, the list's year as --list-year> [--date D]
 // [--month MM --year YYYY] [--cumulate yes|no] [--exclude N,...] [--pdf FILE [--data] [--nome-ds]] [--file DIR]":

@@ -41,13 +41,13 @@ bool readForms(DataModule &data, const QList<int> &ids, QList<QVariantMap> *rows
 } // namespace
 
 const char *const kF24Usage =
-    "Uso: versia-cli f24 file --id N --out FILE\n"
+    "Uso: versia-cli f24 file --id N [--layout A|3] --out FILE\n"
     "     versia-cli f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE\n";
 
 OptionRules f24Options()
 {
     OptionRules rules;
-    rules.valued = QStringList{QStringLiteral("--id"), QStringLiteral("--out")};
+    rules.valued = QStringList{QStringLiteral("--id"), QStringLiteral("--out"), QStringLiteral("--layout")};
     rules.flags = QStringList{QStringLiteral("--copies"), QStringLiteral("--nome-ds"), QStringLiteral("--data")};
     rules.minWords = 1;
     rules.maxWords = 1;
@@ -68,6 +68,11 @@ int f24(const QString &drive, const Options &options, QTextStream &out, QTextStr
         for (const char *flag : {"--copies", "--nome-ds", "--data"})
             if (options.has(QLatin1String(flag)))
                 return usage(QStringLiteral("Opzione sconosciuta: %1").arg(QLatin1String(flag)));
+        if (options.has(QStringLiteral("--layout")) && !f24online::layoutNamed(options.value(QStringLiteral("--layout"))))
+            return usage(QStringLiteral("Tracciato sconosciuto: %1 (A, il tracciato in uso, o 3, il precedente)")
+                             .arg(options.value(QStringLiteral("--layout"))));
+    } else if (options.has(QStringLiteral("--layout"))) {
+        return usage(QStringLiteral("Opzione sconosciuta: --layout"));
     }
     if (!options.has(QStringLiteral("--id")))
         return usage(QStringLiteral("Manca --id."));
@@ -94,9 +99,14 @@ int f24(const QString &drive, const Options &options, QTextStream &out, QTextStr
         return 1;
 
     if (what == QLatin1String("file")) {
+        f24online::Layout layout;
+        if (!f24Layout(drive, options.has(QStringLiteral("--layout")) ? options.value(QStringLiteral("--layout")) : QString(),
+                       &layout, err))
+            return 1;
         F24Form form;
         form.load(rows.first());
-        const f24online::Result file = f24online::build([&](const QString &c) { return form.columnText(c); }, ente);
+        const f24online::Result file =
+            f24online::build([&](const QString &c) { return form.columnText(c); }, ente, layout);
         if (!file.ok()) {
             err << file.error << "\n";
             return 1;
@@ -106,7 +116,7 @@ int f24(const QString &drive, const Options &options, QTextStream &out, QTextStr
             err << QStringLiteral("Impossibile scrivere %1: %2").arg(out_path, error) << "\n";
             return 1;
         }
-        err << "File telematico scritto: " << out_path << "\n";
+        err << "File telematico scritto (tracciato " << f24online::layoutName(layout) << "): " << out_path << "\n";
         return 0;
     }
 

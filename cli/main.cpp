@@ -15,7 +15,7 @@ const char *kUsage =
     "     versia-cli [--root CARTELLA] connection [SERVER:PERCORSO]\n"
     "     versia-cli [--root CARTELLA] backup [--out FILE]\n"
     "     versia-cli [--root CARTELLA] restore --from FILE\n"
-    "     versia-cli [--root CARTELLA] f24 file --id N --out FILE\n"
+    "     versia-cli [--root CARTELLA] f24 file --id N [--layout A|3] --out FILE\n"
     "     versia-cli [--root CARTELLA] f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE\n"
     "     versia-cli [--root CARTELLA] f24ep file --id N --out FILE\n"
     "     versia-cli [--root CARTELLA] f24ep pdf --id N[,M...] [--no-data] --out FILE\n"
@@ -26,6 +26,7 @@ const char *kUsage =
     "     versia-cli [--root CARTELLA] produce --model f24|ep --source FONTE [--file FILE] [--list-year ANNO]\n"
     "                [--distinta N] [--from N --to N] [--sheet FOGLIO] [--date gg/mm/aaaa] [--month MM --year AAAA]\n"
     "                [--cumulate yes|no] [--exclude N[,M...]] [--pdf FILE [--data] [--nome-ds]] [--online CARTELLA]\n"
+    "     versia-cli check FILE\n"
     "     versia-cli --help\n";
 
 const char *kHelp =
@@ -43,8 +44,9 @@ const char *kHelp =
     "            senza argomento mostra la riga del file di connessione; con un argomento la\n"
     "            riscrive: SERVER:PERCORSO com'e', oppure il solo SERVER con il percorso del\n"
     "            database di questa installazione (per usare il database di un server Firebird)\n"
-    "  f24 file --id N --out FILE\n"
-    "            scrive il file telematico dell'F24 memorizzato numero N\n"
+    "  f24 file --id N [--layout A|3] --out FILE\n"
+    "            scrive il file telematico dell'F24 memorizzato numero N, nel tracciato A (quello\n"
+    "            in uso) o 3 (il precedente); senza --layout vale tracciato_f24 delle impostazioni\n"
     "  f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE\n"
     "            gli F24 indicati in PDF: il modello dell'anteprima, oppure con --copies le\n"
     "            tre copie; --nome-ds stampa il nome del dirigente, --data la data\n"
@@ -72,6 +74,11 @@ const char *kHelp =
     "            dell'ente); --exclude i mandati da lasciare fuori; --pdf la stampa (per l'F24 le tre\n"
     "            copie); --online la cartella del file telematico, quando il modello e' uno solo.\n"
     "            Sull'uscita una riga per modello: numero<TAB>saldo finale\n"
+    "  check FILE\n"
+    "            controlla un file telematico F24 (tracciato A o 3) o F24 EP, uno o piu' modelli:\n"
+    "            lunghezza e ordine dei record, totali, segni, date, codici fiscali, IBAN,\n"
+    "            caratteri; una riga per rilievo (\"record N position P: testo\"); esito 0 senza\n"
+    "            rilievi, 1 con rilievi, 2 se il file non si puo' leggere\n"
     "  --help    mostra questo aiuto\n"
     "\n"
     "La cartella di installazione e' CARTELLA/VERSIA; senza --root vale la variabile\n"
@@ -129,6 +136,8 @@ int main(int argc, char *argv[])
         rules = cli::backupOptions();
     else if (command == QLatin1String("restore"))
         rules = cli::restoreOptions();
+    else if (command == QLatin1String("check"))
+        rules = cli::checkOptions();
     else if (!command.isNull() && command != QLatin1String("init") && command != QLatin1String("upgrade"))
         return usageError(err, QStringLiteral("Comando sconosciuto: %1").arg(command));
     rules.valued << QStringLiteral("--root");
@@ -150,6 +159,8 @@ int main(int argc, char *argv[])
         qputenv("VERSIA_ROOT", QDir(options.value(QStringLiteral("--root"))).absolutePath().toUtf8());
     const QString drive = installpaths::computeDrive(QGuiApplication::applicationDirPath());
 
+    if (command == QLatin1String("check"))
+        return cli::check(options, out, err);
     if (command == QLatin1String("f24"))
         return cli::f24(drive, options, out, err);
     if (command == QLatin1String("f24ep"))

@@ -80,6 +80,11 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
         for (const QString &n : options.value(QStringLiteral("--exclude")).split(QLatin1Char(',')))
             excludedNumbers << n.trimmed();
 
+    // Settings that can't be read stop production before anything is stored.
+    f24online::Layout layout = f24online::Layout::A;
+    if (!ep && options.has(QStringLiteral("--online")) && !f24Layout(drive, QString(), &layout, err))
+        return 1;
+
     DataModule data;
     SourceList loaded;
     const int refused = loadSourceList(drive, options, QStringLiteral("--list-year"), kUsage, data, loaded, err);
@@ -236,7 +241,7 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
             } else {
                 F24Form form;
                 form.load(rows.first());
-                file = f24online::build([&](const QString &c) { return form.columnText(c); }, ente);
+                file = f24online::build([&](const QString &c) { return form.columnText(c); }, ente, layout);
                 name = QStringLiteral("F24online") + id + QStringLiteral(".f24");
             }
             const QString path = QDir(options.value(QStringLiteral("--online"))).filePath(name);

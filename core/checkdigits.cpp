@@ -70,3 +70,63 @@ bool italianIban(const QString &iban)
 }
 
 } // namespace checkdigits
+
+namespace checkdigits {
+
+namespace {
+
+QString withoutTrailingBlanks(QString s)
+{
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+bool allDigits(const QString &s)
+{
+    for (const QChar c : s)
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return false;
+    return true;
+}
+
+QString finding(const QString &label, const QString &value, const QString &why)
+{
+    return QStringLiteral("%1 \"%2\" non valido (%3)").arg(label, value, why);
+}
+
+} // namespace
+
+QString numericTaxCodeFinding(const QString &label, const QString &code)
+{
+    const QString c = withoutTrailingBlanks(code);
+    if (c.size() != 11 || !allDigits(c))
+        return finding(label, c, QStringLiteral("deve avere 11 cifre"));
+    return numericTaxCode(c) ? QString() : finding(label, c, QStringLiteral("cifra di controllo errata"));
+}
+
+QString taxCodeFinding(const QString &label, const QString &code)
+{
+    const QString c = withoutTrailingBlanks(code);
+    if (c.size() == 11 && allDigits(c))
+        return numericTaxCodeFinding(label, c);
+    bool shaped = c.size() == 16;
+    for (const QChar ch : c)
+        shaped = shaped && ((ch.unicode() >= 'A' && ch.unicode() <= 'Z') || (ch.unicode() >= '0' && ch.unicode() <= '9'));
+    if (!shaped)
+        return finding(label, c, QStringLiteral("deve avere 11 cifre, o 16 tra lettere maiuscole e cifre"));
+    return personalTaxCode(c) ? QString() : finding(label, c, QStringLiteral("carattere di controllo errato"));
+}
+
+QString ibanFinding(const QString &label, const QString &iban)
+{
+    const QString c = withoutTrailingBlanks(iban);
+    bool shaped = c.size() == 27 && c.startsWith(QLatin1String("IT"));
+    for (const QChar ch : c)
+        shaped = shaped && ((ch.unicode() >= 'A' && ch.unicode() <= 'Z') || (ch.unicode() >= '0' && ch.unicode() <= '9'));
+    if (!shaped)
+        return finding(label, c, QStringLiteral("deve avere 27 tra lettere maiuscole e cifre e cominciare con IT"));
+    return italianIban(c) ? QString() : finding(label, c, QStringLiteral("cifre di controllo errate"));
+}
+
+} // namespace checkdigits

@@ -17,3 +17,16 @@ bool taxCode(const QString &code);
 bool italianIban(const QString &iban);
 
 } // namespace checkdigits
+
+namespace checkdigits {
+
+// What is wrong with a code as a file will carry it (blank-filled on the right, so
+// trailing blanks don't count), in Italian for the user:
+//   Codice fiscale dell'ente "80012345679" non valido (cifra di controllo errata)
+// Empty when the code passes. label names the field.
+QString taxCodeFinding(const QString &label, const QString &code);
+// The same for a code that must be the 11-digit form.
+QString numericTaxCodeFinding(const QString &label, const QString &code);
+QString ibanFinding(const QString &label, const QString &iban);
+
+} // namespace checkdigits

@@ -68,6 +68,14 @@ Settings Settings::load(const QString &path)
                                 .arg(path)
                                 .arg(lineNo));
             s.assistanceSha256 = value.toLower();
+        } else if (current == QLatin1String("telematico") && key == QLatin1String("tracciato_f24")) {
+            const QString layout = value.toUpper();
+            if (layout != QLatin1String("A") && layout != QLatin1String("3"))
+                throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: tracciato_f24 vuole A (il tracciato "
+                                           "in uso) o 3 (il tracciato precedente).")
+                                .arg(path)
+                                .arg(lineNo));
+            s.f24Layout = layout;
         } else if (current == QLatin1String("security") && key == QLatin1String("key")) {
             if (value.isEmpty())
                 throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: chiave vuota.").arg(path).arg(lineNo));
@@ -100,7 +108,12 @@ QString Settings::defaultFileText(const QString &key)
         "[assistance]\n"
         "file=\n"
         "url=\n"
-        "sha256=\n").arg(key);
+        "sha256=\n"
+        "\n"
+        "# Layout of the ordinary F24 telematic file: A, the one in use today, or 3,\n"
+        "# the older one, for whoever still needs it.\n"
+        "[telematico]\n"
+        "tracciato_f24=A\n").arg(key);
 }
 
 QString Settings::newKey()

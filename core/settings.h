@@ -13,6 +13,8 @@
 //   key=VERSIA-chiave-password
 //   [assistance]
 //   file=...  url=https://...  sha256=...  (empty: no remote assistance)
+//   [telematico]
+//   tracciato_f24=A      (the ordinary F24 file's layout: "A", or the older "3")
 //
 // A missing file or key gives the default. The password is never written to any output.
 // The security key protects the accounting sources' passwords stored in the shared
@@ -31,6 +33,8 @@ struct Settings
     QString assistanceFile;
     QString assistanceUrl;
     QString assistanceSha256;
+    // The layout of the ordinary F24 telematic file, "A" or "3".
+    QString f24Layout = QStringLiteral("A");
 
     static QString defaultKey() { return QStringLiteral("VERSIA-chiave-password"); }
 

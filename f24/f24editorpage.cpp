@@ -19,6 +19,7 @@
 #include "fieldstyle.h"
 #include "installpaths.h"
 #include "picklist.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QPagedPaintDevice>
@@ -700,10 +701,19 @@ void F24EditorPage::bbt_online_iciClick()
     }
     if (!d.question(QStringLiteral("Creare il file per la trasmissione online del modello F24?")))
         return;
+    f24online::Layout layout;
+    try {
+        const Settings s = Settings::load(installpaths::settingsFile(m_dm.drive));
+        layout = f24online::layoutNamed(s.f24Layout).value_or(f24online::Layout::A);
+    } catch (const Settings::Error &e) {
+        d.error(e.text);
+        return;
+    }
     QVariantMap ente;
     if (!dbStep([&] { ente = EnteArchive(m_dm).row(); }))
         return;
-    const f24online::Result file = f24online::build([this](const QString &c) { return m_form->columnText(c); }, ente);
+    const f24online::Result file =
+        f24online::build([this](const QString &c) { return m_form->columnText(c); }, ente, layout);
     if (!file.ok()) {
         d.error(file.error);
         return;

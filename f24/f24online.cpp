@@ -2,6 +2,7 @@
 
 #include "f24sections.h"
 #include "fixedrecord.h"
+#include "checkdigits.h"
 #include "formats.h"
 
 #include <QDate>
@@ -16,60 +17,102 @@ using fixedrecord::mismatchText;
 using fixedrecord::Record;
 
 // How a value fills its place in the record.
-enum class Fill { Text, Zeros, Right, Amount, Region, Literal };
+enum class Fill { Text, Zeros, ZerosOrBlanks, Right, Amount, Region, Literal, Blanks };
 
 struct Piece {
     int offset;  // from the line's first position; from the record's start for head pieces
     int width;
     Fill fill;
-    const char *column; // the column prefix (the line number follows), a single column, or literal bytes
+    const char *column = ""; // the column prefix (the line number follows), a single column, or literal bytes
     bool firstLineOnly = false; // a single column on line 1; later lines get zeros (blanks for text)
 };
 
 // Where a section's lines and totals sit in the V record.
 struct SectionLayout {
-    QList<Piece> head;
+    QList<Piece> head; // before line 1, at record positions
     int first;  // position of line 1
     int stride; // length of one line
     QList<Piece> line;
     int totals; // debit total; the credit total, the sign and the balance follow
 };
 
-const SectionLayout &sectionLayout(int digit)
+// A layout of the file: record V's form type and sections (in the order of
+// f24::sections()), and what record M carries with it.
+struct FileLayout {
+    const char *formType;
+    QList<SectionLayout> sections;
+    bool coobligatedLeft; // the co-obligated tax code left-aligned, not right-aligned
+    bool debitIban;       // the body's IBAN at 1741 when there is a balance to pay
+};
+
+// The lines both layouts share.
+const QList<Piece> inpsLine = {
+    {0, 4, Fill::Zeros, "inps_sede"}, {4, 4, Fill::Text, "inps_contr"}, {8, 17, Fill::Text, "inps_matr"},
+    {25, 2, Fill::Zeros, "inps_dam"}, {27, 4, Fill::Zeros, "inps_daa"},
+    {31, 6, Fill::Literal, "000000"}, // the to-period is never written
+    {37, 15, Fill::Amount, "inps_imp"}, {52, 15, Fill::Amount, "inps_impc"}};
+const QList<Piece> inailLine = {
+    {0, 5, Fill::Zeros, "inail_cod"}, {5, 8, Fill::Zeros, "inail_pos"}, {13, 2, Fill::Zeros, "inail_cc"},
+    {15, 6, Fill::Zeros, "inail_n"}, {21, 1, Fill::Right, "inail_caus"},
+    {22, 15, Fill::Amount, "inail_imp"}, {37, 15, Fill::Amount, "inail_impc"}};
+const QList<Piece> otherBodiesLine = {
+    {0, 5, Fill::Text, "inail_cs"}, {5, 4, Fill::Text, "inail_contr"}, {9, 9, Fill::Zeros, "inail_cp"},
+    {18, 2, Fill::Zeros, "inail_dam"}, {20, 4, Fill::Zeros, "inail_daa"}, {24, 2, Fill::Zeros, "inail_am"},
+    {26, 4, Fill::Zeros, "inail_aa"}, {30, 15, Fill::Amount, "inail_imp2"}, {45, 15, Fill::Amount, "inail_impc2"}};
+
+// The local-tax line; the month is left as typed in "3", zero-filled in "A".
+QList<Piece> localTaxLine(Fill month)
 {
-    static const QList<SectionLayout> layouts = {
-        {{}, 91, 56,
-         {{0, 4, Fill::Text, "er_trib"}, {4, 4, Fill::Text, "er_mese"}, {8, 4, Fill::Zeros, "er_anno"},
-          {12, 3, Fill::Text, "er_couff", true}, {15, 11, Fill::Zeros, "er_coatto", true},
-          {26, 15, Fill::Amount, "er_imp"}, {41, 15, Fill::Amount, "er_impc"}},
-         427},
-        {{}, 473, 67,
-         {{0, 4, Fill::Zeros, "inps_sede"}, {4, 4, Fill::Text, "inps_contr"}, {8, 17, Fill::Text, "inps_matr"},
-          {25, 2, Fill::Zeros, "inps_dam"}, {27, 4, Fill::Zeros, "inps_daa"},
-          {31, 6, Fill::Literal, "000000"}, // the to-period is never written
-          {37, 15, Fill::Amount, "inps_imp"}, {52, 15, Fill::Amount, "inps_impc"}},
-         741},
-        {{}, 787, 44,
-         {{0, 2, Fill::Region, "reg_cod"}, {2, 4, Fill::Text, "reg_trib"}, {6, 4, Fill::Text, "reg_mese"},
-          {10, 4, Fill::Zeros, "reg_anno"}, {14, 15, Fill::Amount, "reg_imp"}, {29, 15, Fill::Amount, "reg_impc"}},
-         963},
-        {{}, 1009, 68,
-         {{0, 4, Fill::Text, "ici_cod"}, {4, 4, Fill::Literal, "0000"}, {8, 3, Fill::Literal, "000"},
-          {11, 15, Fill::Amount, "ici_detr", true}, {26, 4, Fill::Text, "ici_trib"}, {30, 4, Fill::Text, "ici_mese"},
-          {34, 4, Fill::Zeros, "ici_anno"}, {38, 15, Fill::Amount, "ici_imp"}, {53, 15, Fill::Amount, "ici_impc"}},
-         1281},
-        {{}, 1327, 52,
-         {{0, 5, Fill::Zeros, "inail_cod"}, {5, 8, Fill::Zeros, "inail_pos"}, {13, 2, Fill::Zeros, "inail_cc"},
-          {15, 6, Fill::Zeros, "inail_n"}, {21, 1, Fill::Right, "inail_caus"},
-          {22, 15, Fill::Amount, "inail_imp"}, {37, 15, Fill::Amount, "inail_impc"}},
-         1483},
-        {{{1529, 4, Fill::Zeros, "inail_ce"}}, 1533, 60,
-         {{0, 5, Fill::Text, "inail_cs"}, {5, 4, Fill::Text, "inail_contr"}, {9, 9, Fill::Zeros, "inail_cp"},
-          {18, 2, Fill::Zeros, "inail_dam"}, {20, 4, Fill::Zeros, "inail_daa"}, {24, 2, Fill::Zeros, "inail_am"},
-          {26, 4, Fill::Zeros, "inail_aa"}, {30, 15, Fill::Amount, "inail_imp2"}, {45, 15, Fill::Amount, "inail_impc2"}},
-         1653},
+    return {{0, 4, Fill::Text, "ici_cod"}, {4, 4, Fill::Literal, "0000"}, {8, 3, Fill::Literal, "000"},
+            {11, 15, Fill::Amount, "ici_detr", true}, {26, 4, Fill::Text, "ici_trib"}, {30, 4, month, "ici_mese"},
+            {34, 4, Fill::Zeros, "ici_anno"}, {38, 15, Fill::Amount, "ici_imp"}, {53, 15, Fill::Amount, "ici_impc"}};
+}
+
+QList<Piece> regionLine(Fill month)
+{
+    return {{0, 2, Fill::Region, "reg_cod"}, {2, 4, Fill::Text, "reg_trib"}, {6, 4, month, "reg_mese"},
+            {10, 4, Fill::Zeros, "reg_anno"}, {14, 15, Fill::Amount, "reg_imp"}, {29, 15, Fill::Amount, "reg_impc"}};
+}
+
+const FileLayout &fileLayout(Layout layout)
+{
+    // Read today: office and deed once, a credit-certificate number on every Erario
+    // line, the local-tax operation identifier, months zero-filled.
+    static const FileLayout a = {
+        "A",
+        {
+            {{{91, 3, Fill::Text, "er_couff"}, {94, 11, Fill::Zeros, "er_coatto"}}, 105, 58,
+             {{0, 4, Fill::Text, "er_trib"}, {4, 16, Fill::Blanks}, {20, 4, Fill::ZerosOrBlanks, "er_mese"},
+              {24, 4, Fill::Zeros, "er_anno"}, {28, 15, Fill::Amount, "er_imp"}, {43, 15, Fill::Amount, "er_impc"}},
+             453},
+            {{}, 499, 67, inpsLine, 767},
+            {{}, 813, 44, regionLine(Fill::ZerosOrBlanks), 989},
+            {{{1035, 18, Fill::Blanks}}, 1053, 68, localTaxLine(Fill::ZerosOrBlanks), 1325},
+            {{}, 1371, 52, inailLine, 1527},
+            {{{1573, 4, Fill::Zeros, "inail_ce"}}, 1577, 60, otherBodiesLine, 1697},
+        },
+        true,
+        true,
     };
-    return layouts.at(digit - 1);
+    // The older layout: office and deed on every Erario line.
+    static const FileLayout type3 = {
+        "3",
+        {
+            {{}, 91, 56,
+             {{0, 4, Fill::Text, "er_trib"}, {4, 4, Fill::Text, "er_mese"}, {8, 4, Fill::Zeros, "er_anno"},
+              {12, 3, Fill::Text, "er_couff", true}, {15, 11, Fill::Zeros, "er_coatto", true},
+              {26, 15, Fill::Amount, "er_imp"}, {41, 15, Fill::Amount, "er_impc"}},
+             427},
+            {{}, 473, 67, inpsLine, 741},
+            {{}, 787, 44, regionLine(Fill::Text), 963},
+            {{}, 1009, 68, localTaxLine(Fill::Text), 1281},
+            {{}, 1327, 52, inailLine, 1483},
+            {{{1529, 4, Fill::Zeros, "inail_ce"}}, 1533, 60, otherBodiesLine, 1653},
+        },
+        false,
+        false,
+    };
+    return layout == Layout::A ? a : type3;
 }
 
 void put(Record &r, int base, const Piece &piece, const QString &value, const QString &field)
@@ -80,6 +123,10 @@ void put(Record &r, int base, const Piece &piece, const QString &value, const QS
         return r.text(pos, piece.width, value, field);
     case Fill::Zeros:
         return r.zeros(pos, piece.width, value, field);
+    case Fill::ZerosOrBlanks:
+        if (value.trimmed().isEmpty())
+            return r.blanks(pos, piece.width);
+        return r.zeros(pos, piece.width, value.trimmed(), field);
     case Fill::Right:
         return r.right(pos, piece.width, value, field);
     case Fill::Amount:
@@ -88,6 +135,8 @@ void put(Record &r, int base, const Piece &piece, const QString &value, const QS
         return r.zeros(pos, piece.width, value.left(2), field);
     case Fill::Literal:
         return r.lit(pos, piece.column);
+    case Fill::Blanks:
+        return r.blanks(pos, piece.width);
     }
 }
 
@@ -133,16 +182,15 @@ QString totalsMismatch(const std::function<QString(const QString &column)> &form
 
 } // namespace
 
-Result build(const std::function<QString(const QString &column)> &form, const QVariantMap &ente)
+Result build(const std::function<QString(const QString &column)> &form, const QVariantMap &ente, Layout layout)
 {
+    const FileLayout &file = fileLayout(layout);
     const auto &f = form;
-    const auto fn = [&](const char *column, int n) { return form(QLatin1String(column) + QString::number(n)); };
     const auto e = [&](const char *column) {
         const QVariant v = ente.value(QLatin1String(column));
         return v.isNull() ? QString() : v.toString();
     };
     const auto refuse = [](const QString &message) { return Result{QByteArray(), message}; };
-    const auto col = [](const char *column, int n) { return QLatin1String(column) + QString::number(n); };
 
     const QDate data = QDate::fromString(f(QStringLiteral("data")), QStringLiteral("dd/MM/yyyy"));
     if (!data.isValid())
@@ -163,6 +211,18 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
     const QString cf = e("cf");
     if (cf.trimmed().isEmpty())
         return refuse(QStringLiteral("Codice fiscale dell'ente mancante: file non creato."));
+    // The tax authority's checker refuses a wrong check digit: better said now, by name.
+    QString finding = checkdigits::taxCodeFinding(QStringLiteral("Codice fiscale dell'ente"), cf);
+    if (finding.isEmpty() && !e("cf_dirigente").trimmed().isEmpty())
+        finding = checkdigits::taxCodeFinding(QStringLiteral("Codice fiscale del dirigente"), e("cf_dirigente"));
+    const bool debitIban = file.debitIban && totGen > 0;
+    if (finding.isEmpty() && debitIban) {
+        if (e("cc_banca").trimmed().isEmpty())
+            return refuse(QStringLiteral("IBAN dell'ente mancante: serve per l'addebito del saldo. File non creato."));
+        finding = checkdigits::ibanFinding(QStringLiteral("IBAN dell'ente"), e("cc_banca"));
+    }
+    if (!finding.isEmpty())
+        return refuse(finding + QStringLiteral(": file non creato."));
 
     Record a('A', error);
     a.lit(1, "A              F24A014");
@@ -226,9 +286,20 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
     m.text(573, 2, cid, "cid_ente");
     if (cid.leftJustified(2, QLatin1Char(' ')) == QLatin1String("  "))
         m.blanks(575, 16);
+    else if (file.coobligatedLeft)
+        m.text(575, 16, cf, "cf");
     else
         m.right(575, 16, cf, "cf");
-    m.blanks(591, 1218);
+    if (file.debitIban) {
+        m.blanks(591, 1150);
+        if (debitIban)
+            m.text(1741, 27, e("cc_banca"), "cc_banca");
+        else
+            m.blanks(1741, 27);
+        m.blanks(1768, 41);
+    } else {
+        m.blanks(591, 1218);
+    }
     m.text(1809, 60, e("mail"), "mail");
     m.lit(1869, "EURO");
     m.text(1873, 15, formats::formatAmount(Decimal(totGen, 2), true), "tot_gen");
@@ -241,16 +312,19 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
     v.text(2, 16, cf, "cf");
     v.lit(18, "00000001");
     v.blanks(26, 64);
-    v.lit(90, "3");
+    v.lit(90, file.formType);
+    int end = 0;
     for (const f24::Section &sec : f24::sections()) {
-        const SectionLayout &l = sectionLayout(sec.digit);
-        for (const Piece &piece : l.head)
-            put(v, 0, piece, f(QLatin1String(piece.column)), QLatin1String(piece.column));
+        const SectionLayout &l = file.sections.at(sec.digit - 1);
+        for (const Piece &piece : l.head) {
+            const bool fixed = piece.fill == Fill::Blanks || piece.fill == Fill::Literal;
+            put(v, 0, piece, fixed ? QString() : f(QLatin1String(piece.column)), QLatin1String(piece.column));
+        }
         for (int n = 1; n <= sec.lines; ++n) {
             const int p = l.first + (n - 1) * l.stride;
             for (const Piece &piece : l.line) {
-                if (piece.fill == Fill::Literal) {
-                    v.lit(p + piece.offset, piece.column);
+                if (piece.fill == Fill::Literal || piece.fill == Fill::Blanks) {
+                    put(v, p, piece, QString(), QString());
                 } else if (piece.firstLineOnly && n > 1) {
                     v.lit(p + piece.offset, QByteArray(piece.width, piece.fill == Fill::Text ? ' ' : '0'));
                 } else {
@@ -266,11 +340,50 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
             v.amount(pos, f(QLatin1String(t->column)), QLatin1String(t->column));
         }
         v.balance(l.totals + 30, f(QLatin1String(sec.balance.column)), QLatin1String(sec.balance.column));
+        end = l.totals + 46;
     }
-    v.blanks(1699, 94);
+    v.blanks(end, 1793 - end);
     const QByteArray bytes = fixedrecord::finishFile(recA + recM, v, f(QStringLiteral("tot_gen")), "tot_gen", data,
                                                      error, [&] { return totalsMismatch(form); });
     return Result{bytes, error};
+}
+
+std::optional<Layout> layoutNamed(const QString &name)
+{
+    const QString n = name.trimmed().toUpper();
+    if (n == QLatin1String("A"))
+        return Layout::A;
+    if (n == QLatin1String("3"))
+        return Layout::Type3;
+    return std::nullopt;
+}
+
+QString layoutName(Layout layout)
+{
+    return QLatin1String(fileLayout(layout).formType);
+}
+
+QList<SectionPlaces> sectionPlaces(Layout layout)
+{
+    QList<SectionPlaces> out;
+    const QList<f24::Section> &sections = f24::sections();
+    for (int i = 0; i < sections.size(); ++i) {
+        const SectionLayout &l = fileLayout(layout).sections.at(i);
+        SectionPlaces p{l.first, l.stride, sections.at(i).lines, -1, -1, -1, l.totals};
+        // Every line closes with its debit and its credit; a deduction is written on line 1 only.
+        for (const Piece &piece : l.line) {
+            if (piece.fill != Fill::Amount)
+                continue;
+            if (piece.firstLineOnly)
+                p.deduction = piece.offset;
+            else if (p.debit < 0)
+                p.debit = piece.offset;
+            else
+                p.credit = piece.offset;
+        }
+        out << p;
+    }
+    return out;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)

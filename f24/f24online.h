@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 // The F24 online file: four fixed-width records (A, M, V, Z) of 1,898
 // Windows-1252 characters each, every one closed by CR LF.
@@ -15,9 +16,28 @@ struct Result {
     bool ok() const { return error.isEmpty(); }
 };
 
+// The layout of the form in record V. "A" is the one the tax authority reads today;
+// "3" is the older one, kept for whoever still needs it.
+enum class Layout { A, Type3 };
+
+// "A" or "3" (either case); nothing for any other text.
+std::optional<Layout> layoutNamed(const QString &name);
+QString layoutName(Layout layout);
+
 // form: the editor's text of a column of table f24, by column name.
 // ente: the paying body's row, lower-case column name -> value (invalid = NULL).
-Result build(const std::function<QString(const QString &column)> &form, const QVariantMap &ente);
+// The tax codes and the IBAN the file carries must pass their check digits.
+Result build(const std::function<QString(const QString &column)> &form, const QVariantMap &ente, Layout layout);
+
+// Where a section's amounts sit in record V, for whoever reads a file back.
+// Offsets are from the start of a line; deduction is -1 where there is none.
+struct SectionPlaces {
+    int first, stride, lines;
+    int debit, credit, deduction;
+    int totals; // debit total, credit total, sign, balance: 15 + 15 + 1 + 15
+};
+// The six sections in form order.
+QList<SectionPlaces> sectionPlaces(Layout layout);
 
 // Writes atomically (QSaveFile): never a partial file. False with the system's text in *error.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error);

@@ -1,5 +1,6 @@
 #include "f24eponline.h"
 
+#include "checkdigits.h"
 #include "f24eplines.h"
 #include "fixedrecord.h"
 #include "formats.h"
@@ -14,8 +15,6 @@ namespace {
 
 using fixedrecord::Record;
 using Form = std::function<QString(const QString &column)>;
-
-constexpr int IbanLength = 27;
 
 // How a refusal names a field: as the editor captions it ("Riga 3, Codice"), the
 // paying body's columns as its registry does.
@@ -104,7 +103,7 @@ void writeV(Record &v, const Payment &p, const Form &form)
     v.zeros(94, 11, form("cod_atto"), label(QStringLiteral("cod_atto")));
     v.text(105, 18, form("id_trib_loc"), label(QStringLiteral("id_trib_loc")));
     for (int n = 1; n <= f24ep::kLines; ++n) {
-        const int pos = 123 + 71 * (n - 1);
+        const int pos = Places::firstLine + Places::lineLength * (n - 1);
         const auto col = [n](const char *prefix) { return QLatin1String(prefix) + QString::number(n); };
         v.text(pos, 1, form(col("sez")).left(1), label(col("sez")));
         v.text(pos + 1, 6, form(col("trib")), label(col("trib")));
@@ -112,14 +111,14 @@ void writeV(Record &v, const Payment &p, const Form &form)
         v.text(pos + 12, 17, form(col("ei")), label(col("ei")));
         v.text(pos + 29, 6, form(col("mm")), label(col("mm")));
         v.text(pos + 35, 6, form(col("aa")), label(col("aa")));
-        v.amount(pos + 41, form(col("imp")), label(col("imp")));
-        v.amount(pos + 56, form(col("cred")), label(col("cred")));
+        v.amount(pos + Places::debit, form(col("imp")), label(col("imp")));
+        v.amount(pos + Places::credit, form(col("cred")), label(col("cred")));
     }
     v.blanks(1685, 58);
-    v.amount(1743, form("tot_deb"), label(QStringLiteral("tot_deb")));
-    v.amount(1758, form("tot_cred"), label(QStringLiteral("tot_cred")));
-    v.lit(1773, "P");
-    v.amount(1774, form("tot_imp"), label(QStringLiteral("tot_imp")));
+    v.amount(Places::totalDebit, form("tot_deb"), label(QStringLiteral("tot_deb")));
+    v.amount(Places::totalCredit, form("tot_cred"), label(QStringLiteral("tot_cred")));
+    v.lit(Places::sign, "P");
+    v.amount(Places::balance, form("tot_imp"), label(QStringLiteral("tot_imp")));
     v.blanks(1789, 4);
 }
 
@@ -163,12 +162,15 @@ f24online::Result build(const Form &form, const QVariantMap &ente)
     p.date = QDate::fromString(form("data"), QStringLiteral("dd/MM/yyyy"));
     if (!p.date.isValid())
         return refuse(QStringLiteral("Data del versamento F24 EP mancante o inesistente: file non creato."));
-    if (p.iban.size() != IbanLength)
-        return refuse(QStringLiteral("Il conto di tesoreria (IBAN) dell'ente deve essere di %1 caratteri, "
-                                     "\"%2\" ne ha %3: file non creato.")
-                          .arg(IbanLength)
-                          .arg(p.iban)
-                          .arg(p.iban.size()));
+    // The records carry the body's code as 11 digits; the account is built from the
+    // IBAN's pieces, so the IBAN itself is what must pass its check.
+    QString finding = checkdigits::numericTaxCodeFinding(label(QStringLiteral("cf")), p.cf);
+    if (finding.isEmpty() && !form("cf_altri").trimmed().isEmpty())
+        finding = checkdigits::taxCodeFinding(label(QStringLiteral("cf_altri")), form("cf_altri"));
+    if (finding.isEmpty())
+        finding = checkdigits::ibanFinding(label(QStringLiteral("cc_banca")), p.iban);
+    if (!finding.isEmpty())
+        return refuse(finding + QStringLiteral(": file non creato."));
     QString error;
     if (!fixedrecord::amountCents(form("tot_imp"), label(QStringLiteral("tot_imp")), &p.balance, &error))
         return refuse(error);

@@ -14,6 +14,13 @@ namespace f24eponline {
 // ente: the paying body's row, lower-case column name -> value (invalid = NULL).
 f24online::Result build(const std::function<QString(const QString &column)> &form, const QVariantMap &ente);
 
+// Where record V's amounts sit, for the writer and whoever reads a file back.
+struct Places {
+    static constexpr int firstLine = 123, lineLength = 71;
+    static constexpr int debit = 41, credit = 56; // from the start of a line
+    static constexpr int totalDebit = 1743, totalCredit = 1758, sign = 1773, balance = 1774;
+};
+
 // "F24EP-7.f24" for form 7.
 QString proposedName(const QString &id);
 

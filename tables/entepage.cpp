@@ -542,6 +542,10 @@ void EntePage::bbt_mod_rapClick()
         return;
     }
     emit sourceChosen(menuconfig::sourceFor(t.value(QStringLiteral("cmb_connect"))));
+    // Said now, not when a deadline's file is refused; what was typed is still saved.
+    const QStringList findings = enterules::checkDigitFindings(t);
+    if (!findings.isEmpty())
+        dialogs.warning(enterules::checkDigitWarning(findings));
     if (!dialogs.question(enterules::kConfirm))
         return;
     enterules::applyDefaults(&t);

@@ -1,5 +1,7 @@
 #include "enterules.h"
 
+#include "checkdigits.h"
+
 namespace enterules {
 
 const QList<Field> &fields()
@@ -123,6 +125,27 @@ QString validate(const QMap<QString, QString> &texts)
     if (text("edt_cf_ente").size() != 11)
         return kBadTaxCode;
     return QString();
+}
+
+QStringList checkDigitFindings(const QMap<QString, QString> &texts)
+{
+    QStringList out;
+    const auto add = [&out](const QString &finding) {
+        if (!finding.isEmpty())
+            out << finding;
+    };
+    add(checkdigits::numericTaxCodeFinding(QStringLiteral("Codice fiscale dell'ente"), texts.value(QStringLiteral("edt_cf_ente"))));
+    const QString head = texts.value(QStringLiteral("edt_cf_dirigente"));
+    if (!head.trimmed().isEmpty())
+        add(checkdigits::taxCodeFinding(QStringLiteral("Codice fiscale del dirigente"), head));
+    add(checkdigits::ibanFinding(QStringLiteral("IBAN dell'ente"), texts.value(QStringLiteral("edt_cc_banca"))));
+    return out;
+}
+
+QString checkDigitWarning(const QStringList &findings)
+{
+    return QStringLiteral("I file telematici F24 e F24 EP non si potranno creare finché questi dati non saranno "
+                          "corretti:\n") + findings.join(QLatin1Char('\n'));
 }
 
 void applyDefaults(QMap<QString, QString> *texts)

@@ -47,6 +47,12 @@ const QString kEmptyDateMask = QStringLiteral("  /  /    ");
 // source is required: the others' groups are hidden and can't be filled.
 QString validate(const QMap<QString, QString> &texts);
 
+// What the telematic files would refuse in these control texts: the body's tax code,
+// the head's (when typed) and the IBAN, each with its check digits. One line each.
+QStringList checkDigitFindings(const QMap<QString, QString> &texts);
+// The warning "Salva" shows for those findings; the save goes on.
+QString checkDigitWarning(const QStringList &findings);
+
 // Defaults applied after the confirmation: INAIL office ".", where to paste "1"
 // (always for Sidi), no identification code, spreadsheet kind "2".
 void applyDefaults(QMap<QString, QString> *texts);

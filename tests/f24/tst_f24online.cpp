@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(f24online::Layout)
+
 namespace {
 
 constexpr int RecordBytes = 1900;
@@ -52,7 +54,7 @@ using Form = QHash<QString, QString>;
 
 QStringList g_unknownColumns;
 
-f24online::Result build(const Form &form, const QVariantMap &ente)
+f24online::Result build(const Form &form, const QVariantMap &ente, f24online::Layout layout = f24online::Layout::A)
 {
     return f24online::build(
         [&](const QString &column) {
@@ -61,7 +63,7 @@ f24online::Result build(const Form &form, const QVariantMap &ente)
                 g_unknownColumns << column;
             return form.value(column);
         },
-        ente);
+        ente, layout);
 }
 
 Form fullForm()
@@ -117,24 +119,86 @@ Form fullForm()
     };
 }
 
+const QString Iban = "IT60X0542811101000000123456";
+
 QVariantMap fullEnte()
 {
     return {
         {"denom", QString::fromUtf8("Unione dei Comuni della Romagna forlivese – Unione montana dell'Appennino")},
         {"indir", QString::fromUtf8("Piazza Aurelio Saffi, 8 – Palazzo Comunale")},
-        {"comune", QString::fromUtf8("Forlì")}, {"cap", "47121"}, {"pr", "FC"}, {"cf", "80012345678"},
+        {"comune", QString::fromUtf8("Forlì")}, {"cap", "47121"}, {"pr", "FC"}, {"cf", "80012345676"},
         {"cm", "D704"}, {"tel", "0543 712111 int. 4"}, {"fax", QVariant()},
         {"mail", "protocollo@comune.forli.fc.it"}, {"cid_ente", "AB"},
         {"sesso_dir", "M"}, {"cogn_dir", "D'Annunzio"}, {"nome_dir", QString::fromUtf8("Niccolò")},
-        {"cf_dirigente", "DNNNCC60B07D704X"}, {"dnasc_dir", QDate(1960, 2, 7)},
+        {"cf_dirigente", "DNNNCC60B07D704R"}, {"dnasc_dir", QDate(1960, 2, 7)}, {"cc_banca", Iban},
         {"cnasc_dir", QString::fromUtf8("Forlì")}, {"prnasc_dir", "FC"},
         {"comres", "Cesena"}, {"prres", "FC"}, {"capres", "47521"}, {"indres", "Via dell'Ospedale, 12"},
     };
 }
 
-QByteArray expectedFullFile()
+// Record V of the full form in layout A, up to the final balance.
+void expectedVA(Expected &v, const QByteArray &cf)
 {
-    const QByteArray cf = "80012345678";
+    v.at(1, "V").at(2, L(cf, 16)).at(18, "00000001").at(26, B(64)).at(90, "A");
+    // Office and deed once, then Erario: trib, credit certificate (blank), month, year, debit, credit
+    v.at(91, "T6A").at(94, "00000012345");
+    v.at(105, "1001").at(109, B(16)).at(125, "0003").at(129, "2024").at(133, "000000000123456").at(148, Z15);
+    v.at(163, "1002").at(167, B(16)).at(183, "0003").at(187, "2024").at(191, "000000000010000").at(206, Z15);
+    v.at(221, "130 ").at(225, B(16)).at(241, "0002").at(245, "2024").at(249, "000000000000050").at(264, Z15);
+    v.at(279, "1712").at(283, B(16)).at(299, "0001").at(303, "2024").at(307, "000000000001250").at(322, Z15);
+    v.at(337, "1713").at(341, B(16)).at(357, "0012").at(361, "0023").at(365, Z15).at(380, "000000000002000");
+    v.at(395, "6781").at(399, B(16)).at(415, "0004").at(419, "2023").at(423, "000000000000700").at(438, Z15);
+    v.at(453, "000000000135456").at(468, "000000000002000").at(483, "P").at(484, "000000000133456");
+    // INPS
+    v.at(499, "5100").at(503, "DM10").at(507, "12345678901234567").at(524, "01").at(526, "2024")
+        .at(530, "000000").at(536, "000000000050000").at(551, Z15);
+    v.at(566, "0051").at(570, "CXX ").at(574, L("ABC123", 17)).at(591, "01").at(593, "2024")
+        .at(597, "000000").at(603, "000000000025050").at(618, Z15);
+    v.at(633, "1300").at(637, "RC01").at(641, L("0011223344", 17)).at(658, "12").at(660, "2023")
+        .at(664, "000000").at(670, Z15).at(685, "000000000090000");
+    v.at(700, "5100").at(704, "DM10").at(708, L("98765", 17)).at(725, "06").at(727, "2024")
+        .at(731, "000000").at(737, "000000000001000").at(752, Z15);
+    v.at(767, "000000000076050").at(782, "000000000090000").at(797, "N").at(798, "000000000013950");
+    // Regions
+    v.at(813, "08").at(815, "3802").at(819, "0003").at(823, "2024").at(827, "000000000001000").at(842, Z15);
+    v.at(857, "06").at(859, "3801").at(863, "0002").at(867, "2024").at(871, "000000000002000").at(886, Z15);
+    v.at(901, "10").at(903, "3802").at(907, "0001").at(911, "0023").at(915, "000000000003000").at(930, Z15);
+    v.at(945, "08").at(947, "3805").at(951, "0012").at(955, "2023").at(959, "000000000004000").at(974, Z15);
+    v.at(989, "000000000010000").at(1004, Z15).at(1019, "P").at(1020, "000000000010000");
+    // The local taxes' operation identifier, then their lines: the month "12" zero-filled
+    v.at(1035, B(18));
+    v.at(1053, "D704").at(1057, "0000").at(1061, "000").at(1064, "000000000020000").at(1079, "3918")
+        .at(1083, "0003").at(1087, "2024").at(1091, "000000000005000").at(1106, "000000000004000");
+    v.at(1121, "C573").at(1125, "0000").at(1129, "000").at(1132, Z15).at(1147, "3914")
+        .at(1151, "0002").at(1155, "2023").at(1159, "000000000002500").at(1174, "000000000006000");
+    v.at(1189, "H199").at(1193, "0000").at(1197, "000").at(1200, Z15).at(1215, "3916")
+        .at(1219, "0012").at(1223, "0024").at(1227, "000000000001000").at(1242, Z15);
+    v.at(1257, "F205").at(1261, "0000").at(1265, "000").at(1268, Z15).at(1283, "3930")
+        .at(1287, "0004").at(1291, "2024").at(1295, "000000000001500").at(1310, Z15);
+    v.at(1325, "000000000010000").at(1340, "000000000010000").at(1355, "N").at(1356, "000000000020000");
+    // INAIL
+    v.at(1371, "12345").at(1376, "12345678").at(1384, "12").at(1386, "123456").at(1392, "P")
+        .at(1393, "000000000030000").at(1408, Z15);
+    v.at(1423, "01234").at(1428, "00000123").at(1436, "03").at(1438, "000789").at(1444, "C")
+        .at(1445, Z15).at(1460, "000000000010000");
+    v.at(1475, "99999").at(1480, "87654321").at(1488, "45").at(1490, "000001").at(1496, B(1))
+        .at(1497, "000000000004567").at(1512, Z15);
+    v.at(1527, "000000000034567").at(1542, "000000000010000").at(1557, "P").at(1558, "000000000024567");
+    // Other bodies
+    v.at(1573, "0012");
+    v.at(1577, "ABCDE").at(1582, "C10 ").at(1586, "123456789").at(1595, "01").at(1597, "2024")
+        .at(1601, "03").at(1603, "2024").at(1607, "000000000008000").at(1622, Z15);
+    v.at(1637, "0001 ").at(1642, "ENP1").at(1646, "000000042").at(1655, "02").at(1657, "2024")
+        .at(1661, "12").at(1663, "2024").at(1667, "000000000002000").at(1682, Z15);
+    v.at(1697, "000000000010000").at(1712, Z15).at(1727, "P").at(1728, "000000000010000");
+    v.at(1743, B(50));
+}
+
+// The full form as either layout writes it: A and Z alike, M and V each by hand.
+QByteArray expectedFullFile(f24online::Layout layout)
+{
+    const bool type3 = layout == f24online::Layout::Type3;
+    const QByteArray cf = "80012345676";
     const QByteArray forli = "Forl\xEC"; // ì in Windows-1252
     const QByteArray indir35 = "Piazza Aurelio Saffi, 8 \x96 Palazzo C"; // – is 0x96
     const QByteArray denom55 = "Unione dei Comuni della Romagna forlivese \x96 Unione mont";
@@ -149,15 +213,22 @@ QByteArray expectedFullFile()
 
     Expected m;
     m.at(1, "M").at(2, L(cf, 16)).at(18, "00000001").at(26, B(64)).at(90, B(1)).at(91, "E").at(92, "0").at(93, "1")
-        .at(94, "DNNNCC60B07D704X").at(110, "1").at(111, L("D'Annunzio", 24)).at(135, L("Niccol\xF2", 20))
+        .at(94, "DNNNCC60B07D704R").at(110, "1").at(111, L("D'Annunzio", 24)).at(135, L("Niccol\xF2", 20))
         .at(155, "M").at(156, "07021960").at(164, L(forli, 40)).at(204, "FC").at(206, L("Cesena", 40))
         .at(246, "FC").at(248, "47521").at(253, L("Via dell'Ospedale, 12", 35)).at(288, L(forli, 40))
         .at(328, "FC").at(330, "47121").at(335, indir35).at(370, "0543 712111 ").at(382, B(100))
-        .at(482, "00000000").at(490, B(28)).at(518, denom55).at(573, "AB").at(575, "     80012345678")
-        .at(591, B(1218)).at(1809, L("protocollo@comune.forli.fc.it", 60)).at(1869, "EURO")
+        .at(482, "00000000").at(490, B(28)).at(518, denom55).at(573, "AB");
+    if (type3)
+        m.at(575, "     80012345676").at(591, B(1218));
+    else
+        m.at(575, L(cf, 16)).at(591, B(1150)).at(1741, Iban.toLatin1()).at(1768, B(41));
+    m.at(1809, L("protocollo@comune.forli.fc.it", 60)).at(1869, "EURO")
         .at(1873, "1.440,73       ").at(1888, "15-03-2024").at(1898, "A");
 
     Expected v;
+    if (!type3)
+        expectedVA(v, cf);
+    else {
     v.at(1, "V").at(2, L(cf, 16)).at(18, "00000001").at(26, B(64)).at(90, "3");
     // Erario: trib, month, year, office, deed, debit, credit
     v.at(91, "1001").at(95, "0003").at(99, "2024").at(103, "T6A").at(106, "00000012345")
@@ -214,7 +285,9 @@ QByteArray expectedFullFile()
     v.at(1593, "0001 ").at(1598, "ENP1").at(1602, "000000042").at(1611, "02").at(1613, "2024")
         .at(1617, "12").at(1619, "2024").at(1623, "000000000002000").at(1638, Z15);
     v.at(1653, "000000000010000").at(1668, Z15).at(1683, "P").at(1684, "000000000010000");
-    v.at(1699, B(94)).at(1793, "000000000144073").at(1808, "15032024").at(1816, B(82)).at(1898, "A");
+    v.at(1699, B(94));
+    }
+    v.at(1793, "000000000144073").at(1808, "15032024").at(1816, B(82)).at(1898, "A");
 
     Expected z;
     z.at(1, "Z").at(2, B(14)).at(16, "000000001").at(25, "000000001").at(34, B(1864)).at(1898, "A");
@@ -237,7 +310,7 @@ Form withTotals(const Form &typed)
 
 // The smallest form the file accepts: only the date, a body with a birth date.
 Form minimalForm() { return {{"data", "15/03/2024"}}; }
-QVariantMap minimalEnte() { return {{"cf", "80012345678"}, {"dnasc_dir", QDate(1960, 2, 7)}}; }
+QVariantMap minimalEnte() { return {{"cf", "80012345676"}, {"dnasc_dir", QDate(1960, 2, 7)}, {"cc_banca", Iban}}; }
 
 int recordOffset(char record) { return QByteArray("AMVZ").indexOf(record) * RecordBytes; }
 
@@ -248,6 +321,7 @@ class tst_F24Online : public QObject
     Q_OBJECT
 private slots:
     void init() { g_unknownColumns.clear(); }
+    void golden_data();
     void golden();
     void placement_data();
     void placement();
@@ -257,9 +331,17 @@ private slots:
     void writeFileMissingFolder();
 };
 
+void tst_F24Online::golden_data()
+{
+    QTest::addColumn<f24online::Layout>("layout");
+    QTest::newRow("A, in use") << f24online::Layout::A;
+    QTest::newRow("3, older") << f24online::Layout::Type3;
+}
+
 void tst_F24Online::golden()
 {
-    const f24online::Result r = build(fullForm(), fullEnte());
+    QFETCH(f24online::Layout, layout);
+    const f24online::Result r = build(fullForm(), fullEnte(), layout);
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(g_unknownColumns, QStringList());
     QCOMPARE(r.bytes.size(), 7600);
@@ -269,7 +351,7 @@ void tst_F24Online::golden()
         QCOMPARE(rec.indexOf('\r'), 1898);
         QCOMPARE(rec.at(1897), 'A');
     }
-    const QByteArray expected = expectedFullFile();
+    const QByteArray expected = expectedFullFile(layout);
     for (int i = 0; i < expected.size(); ++i) {
         if (r.bytes.at(i) != expected.at(i)) {
             QFAIL(qPrintable(QString("record %1, position %2: got \"%3\", expected \"%4\"")
@@ -283,6 +365,7 @@ void tst_F24Online::golden()
 
 void tst_F24Online::placement_data()
 {
+    QTest::addColumn<f24online::Layout>("layout");
     QTest::addColumn<bool>("inEnte");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("value");
@@ -291,9 +374,12 @@ void tst_F24Online::placement_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<Form>("also");
 
-    const auto formRow = [](const char *name, const char *column, const QString &value, char record, int pos,
-                            const QByteArray &expected, const Form &also = {}) {
-        QTest::newRow(name) << false << QString(column) << QVariant(value) << record << pos << expected << also;
+    using f24online::Layout;
+    // Most rows are the older layout's positions; the rows of A follow.
+    Layout layout = Layout::Type3;
+    const auto formRow = [&layout](const char *name, const char *column, const QString &value, char record, int pos,
+                                   const QByteArray &expected, const Form &also = {}) {
+        QTest::newRow(name) << layout << false << QString(column) << QVariant(value) << record << pos << expected << also;
     };
     formRow("amount thousands", "er_imp1", "1.234,56", 'V', 117, "000000000123456");
     formRow("amount thousands without comma", "er_imp2", "1.234", 'V', 173, "000000000123400");
@@ -324,23 +410,49 @@ void tst_F24Online::placement_data()
     formRow("form date in M", "data", "01/12/2023", 'M', 1888, "01-12-2023");
     formRow("form date in V", "data", "01/12/2023", 'V', 1808, "01122023");
 
-    const auto enteRow = [](const char *name, const char *column, const QVariant &value, char record, int pos,
-                            const QByteArray &expected) {
-        QTest::newRow(name) << true << QString(column) << value << record << pos << expected << Form();
+    const auto enteRow = [&layout](const char *name, const char *column, const QVariant &value, char record, int pos,
+                                   const QByteArray &expected) {
+        QTest::newRow(name) << layout << true << QString(column) << value << record << pos << expected << Form();
     };
     enteRow("no body id", "cid_ente", QVariant(QString()), 'M', 573, B(18));
     enteRow("null body id", "cid_ente", QVariant(), 'M', 573, B(18));
     enteRow("blank body id", "cid_ente", QString("  "), 'M', 573, B(18));
-    enteRow("body id AB", "cid_ente", QString("AB"), 'M', 573, "AB     80012345678");
+    enteRow("body id AB", "cid_ente", QString("AB"), 'M', 573, "AB     80012345676");
     enteRow("cap zero-filled", "cap", QString("184"), 'A', 435, "00184");
     enteRow("null cap", "cap", QVariant(), 'M', 330, "00000");
     enteRow("birth date", "dnasc_dir", QDate(1971, 11, 3), 'M', 156, "03111971");
     enteRow("long telephone cut", "tel", QString("0123456789012"), 'M', 370, "012345678901");
     enteRow("euro sign", "mail", QString::fromUtf8("€uro"), 'M', 1809, L("\x80uro", 60));
+    enteRow("3: no IBAN, whatever it is", "cc_banca", QString("IT61X0542811101000000123456"), 'M', 591, B(1218));
+
+    layout = Layout::A;
+    formRow("A: month zero-filled", "er_mese1", "3", 'V', 125, "0003");
+    formRow("A: month empty is blank", "er_mese1", "", 'V', 125, B(4));
+    formRow("A: month of a later line", "er_mese6", "12", 'V', 415, "0012");
+    formRow("A: region month zero-filled", "reg_mese1", "12", 'V', 819, "0012");
+    formRow("A: region month empty", "reg_mese4", "", 'V', 951, B(4));
+    formRow("A: local-tax month zero-filled", "ici_mese2", "2", 'V', 1151, "0002");
+    formRow("A: office and deed once", "er_couff", "T6A", 'V', 91, "T6A00000000000");
+    formRow("A: deed zero-filled", "er_coatto", "12345", 'V', 94, "00000012345");
+    formRow("A: credit certificate blank", "er_trib2", "1002", 'V', 163, "1002" + B(16));
+    formRow("A: Erario debit", "er_imp1", "1.234,56", 'V', 133, "000000000123456");
+    formRow("A: Erario totals", "er_impc2", "2,00", 'V', 453, "000000000000000000000000000200N000000000000200",
+            {{"inps_imp1", "5,00"}});
+    formRow("A: operation identifier blank", "ici_imp1", "1,00", 'V', 1035, B(18) + "    0000000000000000000");
+    formRow("A: deduction on line 1", "ici_detr", "3,00", 'V', 1064, "000000000000300", {{"ici_imp1", "3,00"}});
+    formRow("A: other bodies code", "inail_ce", "7", 'V', 1573, "0007");
+    formRow("A: INAIL reason", "inail_caus1", "P", 'V', 1392, "P");
+    formRow("A: blanks before the final balance", "er_imp1", "2,50", 'V', 1743, B(50) + "000000000000250");
+    formRow("A: IBAN for a balance to pay", "er_imp1", "1,00", 'M', 1741, Iban.toLatin1() + B(41));
+    formRow("A: no IBAN for a zero balance", "er_imp1", "", 'M', 1741, B(27));
+    enteRow("A: no IBAN needed for a zero balance", "cc_banca", QVariant(), 'M', 591, B(1150 + 27 + 41));
+    enteRow("A: co-obligated left-aligned", "cid_ente", QString("AB"), 'M', 573, "AB80012345676     ");
+    enteRow("A: no body id", "cid_ente", QVariant(), 'M', 573, B(18));
 }
 
 void tst_F24Online::placement()
 {
+    QFETCH(f24online::Layout, layout);
     QFETCH(bool, inEnte);
     QFETCH(QString, column);
     QFETCH(QVariant, value);
@@ -356,7 +468,7 @@ void tst_F24Online::placement()
     else
         form.insert(column, value.toString());
     form.insert(also);
-    const f24online::Result r = build(withTotals(form), ente);
+    const f24online::Result r = build(withTotals(form), ente, layout);
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.bytes.size(), 7600);
     QCOMPARE(r.bytes.mid(recordOffset(record) + pos - 1, expected.size()), expected);
@@ -382,7 +494,21 @@ void tst_F24Online::refusals_data()
     formRow("zero-filled too long", "inail_ce", "12345",
             QString::fromUtf8("Il campo inail_ce (12345) è più lungo di 4 caratteri: file non creato."));
     enteRow("tax code too long", "cf", QString("800123456789012345"),
-            QString::fromUtf8("Il campo cf (800123456789012345) è più lungo di 16 caratteri: file non creato."));
+            "Codice fiscale dell'ente \"800123456789012345\" non valido (deve avere 11 cifre, o 16 tra lettere "
+            "maiuscole e cifre): file non creato.");
+    enteRow("tax code, check digit", "cf", QString("80012345678"),
+            "Codice fiscale dell'ente \"80012345678\" non valido (cifra di controllo errata): file non creato.");
+    enteRow("tax code of a person, check character", "cf", QString("RSSMRA80A01H501V"),
+            "Codice fiscale dell'ente \"RSSMRA80A01H501V\" non valido (carattere di controllo errato): file non creato.");
+    enteRow("head's tax code", "cf_dirigente", QString("DNNNCC60B07D704X"),
+            "Codice fiscale del dirigente \"DNNNCC60B07D704X\" non valido (carattere di controllo errato): file non creato.");
+    enteRow("IBAN check digits", "cc_banca", QString("IT61X0542811101000000123456"),
+            "IBAN dell'ente \"IT61X0542811101000000123456\" non valido (cifre di controllo errate): file non creato.");
+    enteRow("IBAN of another country", "cc_banca", QString("DE89370400440532013000"),
+            "IBAN dell'ente \"DE89370400440532013000\" non valido (deve avere 27 tra lettere maiuscole e cifre e "
+            "cominciare con IT): file non creato.");
+    enteRow("no IBAN for a balance to pay", "cc_banca", QVariant(),
+            "IBAN dell'ente mancante: serve per l'addebito del saldo. File non creato.");
     formRow("final balance too long to show", "tot_gen", "1.000.000.000,00",
             QString::fromUtf8("Il campo tot_gen (1.000.000.000,00) è più lungo di 15 caratteri: file non creato."));
     formRow("amount not a number", "er_imp1", "12,3a", "Importo non valido nel campo er_imp1: \"12,3a\"");
