@@ -92,6 +92,8 @@ bool allDigits(const QString &s)
 
 QString finding(const QString &label, const QString &value, const QString &why)
 {
+    if (value.isEmpty())
+        return QStringLiteral("%1 mancante").arg(label);
     return QStringLiteral("%1 \"%2\" non valido (%3)").arg(label, value, why);
 }
 

@@ -94,8 +94,8 @@ void installWithForm(const QString &root)
     DataModule d;
     d.db.setDatabaseName(installpaths::databaseFile(drive));
     d.db.connect();
-    d.runCommand("UPDATE ente SET cf='97000000001', denom='SCUOLA', dnasc_dir='1970-03-15', cogn_dir='ROSSI', "
-                 "nome_dir='MARIA'");
+    d.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', dnasc_dir='1970-03-15', cogn_dir='ROSSI', "
+                 "nome_dir='MARIA', cc_banca='IT60X0542811101000000123456'");
     F24Form form;
     form.clearFields();
     form.setText("mke_data", "16/03/2026");
@@ -113,7 +113,7 @@ void installWithEpForms(const QString &root)
     DataModule d;
     d.db.setDatabaseName(installpaths::databaseFile(drive));
     d.db.connect();
-    d.runCommand("UPDATE ente SET cf='97000000001', denom='SCUOLA', cc_banca='IT60X0542811101000000123456'");
+    d.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', cc_banca='IT60X0542811101000000123456'");
     const std::tuple<const char *, const char *, const char *> forms[] = {
         {"10/02/2026", "100E", "10"}, {"10/02/2026", "100E", "10"}, {"12/03/2026", "381E", "1.234,5"}};
     for (const auto &[date, code, amount] : forms) {
@@ -201,6 +201,7 @@ private slots:
     void pdfReplacedWhole();
     void upgradeRaceThroughServer();
     void f24epCommands();
+    void checkCommand();
     void f24epRefusals_data();
     void f24epRefusals();
     void importSidi();
@@ -499,12 +500,28 @@ void tst_Cli::f24FileAndPdf()
     Run r = cli({"--root", dir.path(), "f24", "file", "--id", "1", "--out", file});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(r.out, QString());
-    QCOMPARE(r.err, "File telematico scritto: " + file + "\n");
+    QCOMPARE(r.err, "File telematico scritto (tracciato A): " + file + "\n");
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     QCOMPARE(bytes.size(), 7600);
+    QCOMPARE(bytes.at(3800 + 89), 'A');
     QCOMPARE(bytes.mid(3800 + 1792, 15), QByteArray("000000000001250"));
+    // The checker reads back what was written.
+    r = cli({"check", file});
+    QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+    QCOMPARE(r.out, QString());
+
+    // The older layout by option; an unknown one is a usage error and writes nothing.
+    const QString old = dir.filePath("vecchio.f24");
+    r = cli({"--root", dir.path(), "f24", "file", "--id", "1", "--layout", "3", "--out", old});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(readFile(old).at(3800 + 89), '3');
+    QCOMPARE(cli({"check", old}).code, 0);
+    r = cli({"--root", dir.path(), "f24", "file", "--id", "1", "--layout", "B", "--out", dir.filePath("b.f24")});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains("Tracciato sconosciuto: B"));
+    QVERIFY(!QFile::exists(dir.filePath("b.f24")));
 
     const QString copies = dir.filePath("copie.pdf");
     r = cli({"--root", dir.path(), "f24", "pdf", "--id", "1", "--copies", "--nome-ds", "--out", copies});
@@ -530,6 +547,39 @@ void tst_Cli::f24FileAndPdf()
     QVERIFY2(r.err.contains(dir.filePath("missing/uno.f24")), qPrintable(r.err));
 }
 
+// What the checker says about a damaged file, and when it cannot read one.
+void tst_Cli::checkCommand()
+{
+    QTemporaryDir dir;
+    installWithEpForms(dir.path());
+    const QString file = dir.filePath("ep.f24");
+    QCOMPARE(cli({"--root", dir.path(), "f24ep", "file", "--id", "3", "--out", file}).code, 0);
+    QByteArray bytes = readFile(file);
+    bytes[3800 + 1792 + 14] = '1'; // the final balance a cent off
+    bytes[50] = '\t';
+    const QString damaged = dir.filePath("danneggiato.f24");
+    QFile out(damaged);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    Run r = cli({"check", damaged});
+    QCOMPARE(r.code, 1);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines, (QStringList{"record 1 position 51: carattere non ammesso nel file (byte 0x09)",
+                                 "record 2 position 1873: importo 1.234,50 diverso dal saldo finale del modello (1.234,51)",
+                                 "record 3 position 1793: saldo finale 1.234,51 diverso dal saldo 1.234,50"}));
+    QCOMPARE(r.err, "3 rilievi: " + damaged + "\n");
+
+    r = cli({"check", dir.filePath("nessuno.f24")});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains("non esiste"));
+    r = cli({"check", dir.path()});
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.out, QString());
+    r = cli({"check"});
+    QCOMPARE(r.code, 2);
+}
+
 void tst_Cli::f24epCommands()
 {
     QTemporaryDir dir;
@@ -543,6 +593,7 @@ void tst_Cli::f24epCommands()
     QCOMPARE(bytes.size(), 7600);
     QCOMPARE(bytes.mid(3800 + 1772, 16), QByteArray("P000000000123450"));
     QCOMPARE(bytes.mid(1900 + 1872, 15), QByteArray("1.234,50       "));
+    QCOMPARE(cli({"check", file}).code, 0);
 
     const QString pdf = dir.filePath("ep.pdf");
     r = cli({"--root", dir.path(), "f24ep", "pdf", "--id", "1,3", "--out", pdf});
@@ -840,7 +891,7 @@ void tst_Cli::produceF24AndEp()
         DataModule d;
         d.db.setDatabaseName(inst.databaseFile());
         d.db.connect();
-        d.runCommand("UPDATE ente SET cf='97000000001', denom='SCUOLA', cumulo='S', sede_inps='7000', "
+        d.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', cumulo='S', sede_inps='7000', "
                      "matr_inps='7000123', cc_banca='IT60X0542811101000000123456'");
     }
     QTemporaryDir files;

@@ -35,8 +35,9 @@ struct Program : ProgramWindows {
     {
         install.create();
         connectTo(install.drive(), install.databaseFile());
-        data.runCommand("UPDATE ente SET cf='97000000001', denom='SCUOLA', comune='ROMA', pr='RM', indir='VIA ROMA 1', "
-                        "cap='00100', cf_dirigente='RSSMRA70C55H501X', cogn_dir='Rossi', nome_dir='Maria', "
+        data.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', comune='ROMA', pr='RM', indir='VIA ROMA 1', "
+                        "cap='00100', cf_dirigente='RSSMRA70C55H501O', cogn_dir='Rossi', nome_dir='Maria', "
+                        "cc_banca='IT60X0542811101000000123456', "
                         "sesso_dir='F', dnasc_dir='1970-03-15', cnasc_dir='ROMA', prnasc_dir='RM', comres='ROMA', "
                         "prres='RM', capres='00100', indres='VIA MILANO 2', sede_inps='7000', matr_inps='7000123456', "
                         "cod_cococo='7000999', sede_inail='12345', n_inail='87654321', cc_inail='12', "
@@ -636,11 +637,41 @@ void tst_F24Editor::telematicFileIncludesUnsavedEdits()
     const QByteArray bytes = f.readAll();
     QCOMPARE(bytes.size(), 7600);
     const QByteArray v = bytes.mid(3800, 1898);
-    QVERIFY(v.startsWith("V97000000001"));
-    // Line 2 debit (positions 27-41 of the line at 147) and the grand total at 1793.
-    QCOMPARE(v.mid(146 + 26, 15), QByteArray("000000000010000"));
+    QVERIFY(v.startsWith("V97000000006"));
+    // Layout A: line 2 debit (positions 29-43 of the line at 163) and the grand total at 1793.
+    QCOMPARE(v.at(89), 'A');
+    QCOMPARE(v.mid(162 + 28, 15), QByteArray("000000000010000"));
     QCOMPARE(v.mid(1792, 15), QByteArray("000000000133456"));
     QCOMPARE(p.count("select count(*) from f24 where er_imp2 is not null and er_imp2<>0"), 0);
+
+    // The workstation's setting chooses the older layout: line 2 debit at 27-41 of the line at 147.
+    QFile ini(installpaths::settingsFile(p.install.drive()));
+    QVERIFY(ini.open(QIODevice::Append));
+    ini.write("\n[telematico]\ntracciato_f24=3\n");
+    ini.close();
+    dialogs.clear();
+    dialogs.answers << true << path;
+    p.page->bbt_online_iciClick();
+    QCOMPARE(dialogs.texts().last(), QString("File creato correttamente!"));
+    QVERIFY(f.seek(0));
+    f.close();
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll().mid(3800, 1898);
+    QCOMPARE(old.at(89), '3');
+    QCOMPARE(old.mid(146 + 26, 15), QByteArray("000000000010000"));
+
+    // Settings that can't be read stop the command before anything is written.
+    QVERIFY(ini.open(QIODevice::Append));
+    ini.write("[telematico]\ntracciato_f24=B\n");
+    ini.close();
+    QVERIFY(QFile::remove(path));
+    dialogs.clear();
+    dialogs.answers << true;
+    p.page->bbt_online_iciClick();
+    QCOMPARE(dialogs.calls.size(), 2);
+    QCOMPARE(dialogs.calls[1].icon, Dialogs::Icon::Error);
+    QVERIFY2(dialogs.calls[1].text.contains("tracciato_f24"), qPrintable(dialogs.calls[1].text));
+    QVERIFY(!QFile::exists(path));
 }
 
 void tst_F24Editor::telematicFileRefusal()

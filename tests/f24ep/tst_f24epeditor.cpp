@@ -39,7 +39,7 @@ struct Program : ProgramWindows {
     {
         install.create();
         connectTo(install.drive(), install.databaseFile());
-        data.runCommand("UPDATE ente SET cf='97000000001', denom='ISTITUTO D''ISTRUZIONE', comune='ROMA', pr='RM', "
+        data.runCommand("UPDATE ente SET cf='97000000006', denom='ISTITUTO D''ISTRUZIONE', comune='ROMA', pr='RM', "
                         "indir='VIA ROMA 1', cap='00100', mail='scuola@example.it', tel='06123', cm='RMIS00100A', "
                         "sede_inps='7000', matr_inps='7000123456', cod_cococo='7000999', sede_inail='12345', "
                         "n_inail='87654321', cc_inail='12', caus_inail='P', sede_inail2='R1', "
@@ -559,7 +559,7 @@ void tst_F24EpEditor::codeBoxes_data()
     QTest::addColumn<int>("boxes");
     QTest::addColumn<QString>("printed");
     // Each character, " | " between, two blanks at the end: a blank, 1, " | ", 2, ... 1, two blanks.
-    QTest::newRow("tax code of 11") << "97000000001" << 11 << " 9 | 7 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 1  ";
+    QTest::newRow("tax code of 11") << "97000000006" << 11 << " 9 | 7 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 6  ";
     QTest::newRow("9 filled, 2 empty") << "123456789" << 11 << " 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 |   |    ";
     QTest::newRow("empty prints nothing") << "" << 11 << " ";
     QTest::newRow("IBAN of 27") << "IT60X0542811101000000123456" << 27
@@ -660,7 +660,7 @@ void tst_F24EpEditor::summaries()
     QString text = p.previews.last();
     QVERIFY(text.contains("RIEPILOGO VERSAMENTI dal 01/02/2026 al 28/02/2026"));
     QVERIFY(text.contains("ISTITUTO D'ISTRUZIONE"));
-    QVERIFY(text.contains("C.F.: 97000000001 - C.M.: RMIS00100A"));
+    QVERIFY(text.contains("C.F.: 97000000006 - C.M.: RMIS00100A"));
     QVERIFY(QRegularExpression("100E\\s+IRPEF\\s+10,00").match(text).hasMatch()); // the duplicate counted once
     QVERIFY(QRegularExpression("381E.*7,50").match(text).hasMatch());
     QVERIFY(QRegularExpression("DM10.*0,00").match(text).hasMatch());

@@ -43,14 +43,14 @@ Form fullForm()
         {"sez6", "F) ERARIO"}, {"trib6", "1001"}, {"mm6", "0002"}, {"aa6", "2024"}, {"imp6", ""}, {"cred6", "0,81"},
         {"tot_deb", "1.905,06"}, {"tot_cred", "111,06"}, {"tot_imp", "1794"},
         {"cod_uff", "T6A"}, {"cod_atto", "12345"}, {"id_trib_loc", "ABC123456789"},
-        {"codice_altri", "51"}, {"cf_altri", "01234567890"},
+        {"codice_altri", "51"}, {"cf_altri", "01234567897"},
     };
 }
 
 QVariantMap fullEnte()
 {
     return {
-        {"cf", "80012345678"},
+        {"cf", "80012345676"},
         {"denom", QString::fromUtf8("Unione dei Comuni della Romagna forlivese – Unione montana dell'Appennino")},
         {"cc_banca", "IT60X0542811101000000123456"},
         {"mail", "protocollo@comune.forli.fc.it"},
@@ -79,7 +79,6 @@ private slots:
     void golden();
     void finalBalance_data();
     void finalBalance();
-    void taxCodeCuts();
     void refusals_data();
     void refusals();
 };
@@ -128,7 +127,7 @@ void tst_F24EpOnline::finalBalance()
     QFETCH(QByteArray, shown);
 
     const f24online::Result r = build(with(lines, {{"data", "01/12/2023"}}),
-                                      {{"cf", "80012345678"}, {"cc_banca", "IT60X0542811101000000123456"}});
+                                      {{"cf", "80012345676"}, {"cc_banca", "IT60X0542811101000000123456"}});
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.bytes.size(), 4 * RecordBytes);
     for (int i = 0; i < 4; ++i) {
@@ -144,16 +143,6 @@ void tst_F24EpOnline::finalBalance()
     QCOMPARE(record(r.bytes, 'M', 1873, 15), shown.leftJustified(15, ' '));
     QCOMPARE(record(r.bytes, 'M', 1888, 10), QByteArray("01-12-2023"));
     QCOMPARE(record(r.bytes, 'V', 1808, 8), QByteArray("01122023"));
-}
-
-void tst_F24EpOnline::taxCodeCuts()
-{
-    const f24online::Result r = build(fullForm(), with(fullEnte(), {{"cf", "RSSMRA80A01H501U"}}));
-    QVERIFY2(r.ok(), qPrintable(r.error));
-    QCOMPARE(record(r.bytes, 'A', 23, 16), QByteArray("RSSMRA80A01H501U"));
-    QCOMPARE(record(r.bytes, 'M', 2, 16), QByteArray("RSSMRA80A01     "));
-    QCOMPARE(record(r.bytes, 'M', 1770, 11), QByteArray("RSSMRA80A01"));
-    QCOMPARE(record(r.bytes, 'V', 2, 16), QByteArray("RSSMRA80A01     "));
 }
 
 void tst_F24EpOnline::refusals_data()
@@ -175,14 +164,29 @@ void tst_F24EpOnline::refusals_data()
     formRow("deed too long", {{"cod_atto", "123456789012"}}, "Il campo CODICE ATTO (123456789012) " + longer.arg(11));
     formRow("local id too long", {{"id_trib_loc", "1234567890123456789"}}, "Il campo IDENTIFICATIVO OPERAZIONE TRIBUTI LOCALI (1234567890123456789) " + longer.arg(18));
     formRow("on behalf of too long", {{"codice_altri", "510"}}, QString::fromUtf8("Il campo Versamento effettuato in qualità di (510) ") + longer.arg(2));
-    formRow("other party too long", {{"cf_altri", "RSSMRA80A01H501UX"}}, "Il campo C.F. del soggetto per cui versare (RSSMRA80A01H501UX) " + longer.arg(16));
-    enteRow("body's tax code too long", "cf", "RSSMRA80A01H501UX", "Il campo Codice fiscale dell'ente (RSSMRA80A01H501UX) " + longer.arg(16));
+    formRow("other party too long", {{"cf_altri", "RSSMRA80A01H501UX"}},
+            "C.F. del soggetto per cui versare \"RSSMRA80A01H501UX\" non valido (deve avere 11 cifre, o 16 tra lettere "
+            "maiuscole e cifre): file non creato.");
+    formRow("other party, check character", {{"cf_altri", "RSSMRA80A01H501V"}},
+            "C.F. del soggetto per cui versare \"RSSMRA80A01H501V\" non valido (carattere di controllo errato): file non creato.");
+    enteRow("body's tax code too long", "cf", "RSSMRA80A01H501UX",
+            "Codice fiscale dell'ente \"RSSMRA80A01H501UX\" non valido (deve avere 11 cifre): file non creato.");
+    // The records carry 11 characters: a person's code would be cut, so it is refused.
+    enteRow("body's tax code of a person", "cf", "RSSMRA80A01H501U",
+            "Codice fiscale dell'ente \"RSSMRA80A01H501U\" non valido (deve avere 11 cifre): file non creato.");
+    enteRow("body's tax code, check digit", "cf", "80012345678",
+            "Codice fiscale dell'ente \"80012345678\" non valido (cifra di controllo errata): file non creato.");
     enteRow("mail too long", "mail", QString(56, 'x') + "@a.it", "Il campo E-mail dell'ente (" + QString(56, 'x') + "@a.it) " + longer.arg(60));
+    const QString ibanShape = "non valido (deve avere 27 tra lettere maiuscole e cifre e cominciare con IT)";
     enteRow("IBAN too long", "cc_banca", "IT60X05428111010000001234567",
-            "Il conto di tesoreria (IBAN) dell'ente deve essere di 27 caratteri");
-    enteRow("IBAN missing", "cc_banca", QVariant(), "Il conto di tesoreria (IBAN) dell'ente deve essere di 27 caratteri");
+            "Conto di tesoreria (IBAN) dell'ente \"IT60X05428111010000001234567\" " + ibanShape);
+    enteRow("IBAN missing", "cc_banca", QVariant(), "Conto di tesoreria (IBAN) dell'ente mancante: file non creato.");
     enteRow("line break in the IBAN's account", "cc_banca", "IT60X0542811101000000\n23456",
-            "Il campo Conto di tesoreria (IBAN) dell'ente contiene un a capo");
+            "Conto di tesoreria (IBAN) dell'ente \"IT60X0542811101000000\n23456\" " + ibanShape);
+    // The account field keeps the IBAN's check digits but not its bank: the IBAN is what is checked.
+    enteRow("IBAN check digits", "cc_banca", "IT61X0542811101000000123456",
+            "Conto di tesoreria (IBAN) dell'ente \"IT61X0542811101000000123456\" non valido (cifre di controllo errate): "
+            "file non creato.");
     formRow("amount not a number", {{"imp4", "12,3a"}}, "Importo non valido nel campo Riga 4, Imp.debito vers.: \"12,3a\"");
     formRow("decimal point", {{"imp1", "12.5"}}, "Importo non valido nel campo Riga 1, Imp.debito vers.: \"12.5\"");
     formRow("three decimals", {{"cred4", "10,255"}}, QString::fromUtf8("Importo con più di due decimali nel campo Riga 4, Imp.credito"));

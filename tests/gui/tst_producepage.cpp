@@ -34,9 +34,9 @@ struct Program : ProgramWindows {
     {
         install.create();
         connectTo(install.drive(), install.databaseFile());
-        data.runCommand("UPDATE ente SET cf='97000000001', denom='SCUOLA', online='S', sede_inps='7000', "
+        data.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', online='S', sede_inps='7000', "
                         "matr_inps='7000123456', cc_banca='IT60X0542811101000000123456', mese_rif=0, "
-                        "cf_dirigente='RSSMRA70C55H501X', cogn_dir='Rossi', nome_dir='Maria', sesso_dir='F', "
+                        "cf_dirigente='RSSMRA70C55H501O', cogn_dir='Rossi', nome_dir='Maria', sesso_dir='F', "
                         "dnasc_dir='1970-03-15', cnasc_dir='ROMA', prnasc_dir='RM'");
         auto keep = [this](ReportLayout &r) {
             const QString pdf = files.filePath(QString("preview%1.pdf").arg(previews.size()));

@@ -72,10 +72,10 @@ const QMap<QString, QString> &validEnte()
 {
     static const QMap<QString, QString> v = {
         {"edt_denom", "ISTITUTO COMPRENSIVO D'ANNUNZIO"}, {"edt_indir", "VIA ROMA 1"}, {"edt_com_ente", "ROMA"},
-        {"edt_cap_ente", "00100"}, {"edt_pr_ente", "RM"}, {"edt_cf_ente", "97000000001"}, {"edt_tel_ente", "06123456"},
+        {"edt_cap_ente", "00100"}, {"edt_pr_ente", "RM"}, {"edt_cf_ente", "97000000006"}, {"edt_tel_ente", "06123456"},
         {"edt_mail_ente", "SCUOLA@EXAMPLE.IT"}, {"edt_abi", "01005"}, {"edt_cab", "03200"},
         {"edt_cc_banca", "IT60X0542811101000000123456"}, {"cmb_sesso_dir", "F"}, {"edt_cogn_dir", "ROSSI"},
-        {"edt_nome_dir", "MARIA"}, {"edt_cf_dirigente", "RSSMRA70C55H501X"}, {"mke_dnasc_dir", "15/03/1970"},
+        {"edt_nome_dir", "MARIA"}, {"edt_cf_dirigente", "RSSMRA70C55H501O"}, {"mke_dnasc_dir", "15/03/1970"},
         {"edt_cnasc_dir", "ROMA"}, {"edt_prnasc_dir", "RM"}, {"edt_comres", "ROMA"}, {"edt_prres", "RM"},
         {"edt_capres", "00100"}, {"edt_indres", "VIA MILANO 2"}, {"cmb_reg", "LAZIO"}, {"edt_sede_inps", "7000"},
         {"edt_matr_inps", "7000123456"}, {"edt_ente_inail2", "P"}, {"edt_sede_inail2", "RM"},
@@ -150,7 +150,7 @@ void tst_Tables::saveRefusals_data()
                                                  << enterules::kMissingAccess;
     QTest::newRow("Argo without user") << M{{"cmb_connect", "Argo"}, {"edt_pw_argo", "x"}} << enterules::kMissingAccess;
     QTest::newRow("IBAN of 26") << M{{"edt_cc_banca", "IT60X054281110100000012345"}} << enterules::kShortIban;
-    QTest::newRow("body tax code of 16") << M{{"edt_cf_ente", "RSSMRA70C55H501X"}} << enterules::kBadTaxCode;
+    QTest::newRow("body tax code of 16") << M{{"edt_cf_ente", "RSSMRA70C55H501O"}} << enterules::kBadTaxCode;
     QTest::newRow("body tax code of 10") << M{{"edt_cf_ente", "9700000000"}} << enterules::kBadTaxCode;
     // Everything right: only the confirmation is asked (and refused here).
     QTest::newRow("valid, Sidi needs no access") << M{} << enterules::kConfirm;
