@@ -245,11 +245,26 @@ private:
             add(r, pos, finding);
     }
 
-    // A stated total against the one its lines give.
-    void total(const Record &r, int pos, std::optional<qint64> stated, std::optional<qint64> computed, const QString &what)
+    // A stated total against the one its lines give; false when they differ.
+    bool total(const Record &r, int pos, std::optional<qint64> stated, std::optional<qint64> computed, const QString &what)
     {
-        if (stated && computed && *stated != *computed)
-            add(r, pos, QStringLiteral("%1 %2: le righe danno %3").arg(what, euro(*stated), euro(*computed)));
+        if (!stated || !computed || *stated == *computed)
+            return true;
+        add(r, pos, QStringLiteral("%1 %2: le righe danno %3").arg(what, euro(*stated), euro(*computed)));
+        return false;
+    }
+
+    // A stated balance against its stated totals. One damaged figure makes one finding:
+    // a balance is judged only against totals that agree with their lines, and one
+    // found wrong is not added up again into the final balance (nothing: unknown).
+    std::optional<qint64> soundBalance(const Record &v, int pos, std::optional<qint64> stated,
+                                       std::optional<qint64> expected, bool totalsSound)
+    {
+        if (stated && expected && totalsSound && *stated != *expected) {
+            add(v, pos, QStringLiteral("saldo %1: debito meno credito fa %2").arg(euro(*stated), euro(*expected)));
+            return std::nullopt;
+        }
+        return stated;
     }
 
     QDate date(const Record &r, int pos, const QString &format, const QString &what)
@@ -269,6 +284,7 @@ private:
                 add(*r, 18, QStringLiteral("numero progressivo del modello \"%1\": atteso %2")
                                 .arg(r->text(18, 8), QString::fromLatin1(progressive)));
 
+        // The final balance the form's figures agree on, to judge M's copy by.
         std::optional<qint64> final;
         if (kind == Kind::F24)
             final = f24Form(m, v);
@@ -329,22 +345,26 @@ private:
                 deduction = amount(v, p.first + p.deduction);
             const std::optional<qint64> debitTotal = amount(v, p.totals);
             const std::optional<qint64> creditTotal = amount(v, p.totals + 15);
-            total(v, p.totals, debitTotal, debit, QStringLiteral("totale a debito"));
-            total(v, p.totals + 15, creditTotal, credit, QStringLiteral("totale a credito"));
-            const std::optional<qint64> balance = signedBalance(v, p.totals + 30);
-            if (balance && debitTotal && creditTotal && deduction) {
-                const qint64 expected = *debitTotal - *creditTotal - *deduction;
-                if (*balance != expected)
-                    add(v, p.totals + 30, QStringLiteral("saldo %1: debito meno credito fa %2").arg(euro(*balance), euro(expected)));
-            }
+            // Both totals are judged, hence & and not &&.
+            const bool totalsSound = total(v, p.totals, debitTotal, debit, QStringLiteral("totale a debito"))
+                                     & total(v, p.totals + 15, creditTotal, credit, QStringLiteral("totale a credito"));
+            const std::optional<qint64> expected = debitTotal && creditTotal && deduction
+                                                       ? std::optional<qint64>(*debitTotal - *creditTotal - *deduction)
+                                                       : std::nullopt;
+            const std::optional<qint64> balance =
+                soundBalance(v, p.totals + 30, signedBalance(v, p.totals + 30), expected, totalsSound);
             if (balance)
                 balances += *balance;
             else
                 known = false;
         }
-        const std::optional<qint64> final = amount(v, 1793);
-        if (final && known && *final != balances)
+        std::optional<qint64> final = amount(v, 1793);
+        if (final && known && *final != balances) {
             add(v, 1793, QStringLiteral("saldo finale %1: la somma dei saldi delle sezioni è %2").arg(euro(*final), euro(balances)));
+            final = balances;
+        }
+        if (!final && known)
+            final = balances;
 
         if (layout == f24online::Layout::A) {
             const QString iban = m.text(1741, 27);
@@ -412,19 +432,23 @@ private:
         }
         const std::optional<qint64> debitTotal = amount(v, P::totalDebit);
         const std::optional<qint64> creditTotal = amount(v, P::totalCredit);
-        total(v, P::totalDebit, debitTotal, debit, QStringLiteral("totale a debito"));
-        total(v, P::totalCredit, creditTotal, credit, QStringLiteral("totale a credito"));
+        const bool totalsSound = total(v, P::totalDebit, debitTotal, debit, QStringLiteral("totale a debito"))
+                                 & total(v, P::totalCredit, creditTotal, credit, QStringLiteral("totale a credito"));
         if (v.data.at(P::sign - 1) != 'P')
             add(v, P::sign, QStringLiteral("segno \"%1\": il saldo dell'F24 EP è sempre P").arg(v.text(P::sign, 1)));
-        const std::optional<qint64> balance = amount(v, P::balance);
-        if (balance && debitTotal && creditTotal && *balance != *debitTotal - *creditTotal)
-            add(v, P::balance, QStringLiteral("saldo %1: debito meno credito fa %2").arg(euro(*balance), euro(*debitTotal - *creditTotal)));
-        if (balance && *balance <= 0)
+        const std::optional<qint64> stated = amount(v, P::balance);
+        const std::optional<qint64> balance =
+            soundBalance(v, P::balance, stated, debitTotal && creditTotal ? std::optional<qint64>(*debitTotal - *creditTotal)
+                                                                          : std::nullopt,
+                         totalsSound);
+        if (stated && *stated <= 0)
             add(v, P::balance, QStringLiteral("saldo zero: l'F24 EP si trasmette solo con un saldo da versare"));
-        const std::optional<qint64> final = amount(v, 1793);
-        if (final && balance && *final != *balance)
+        std::optional<qint64> final = amount(v, 1793);
+        if (final && balance && *final != *balance) {
             add(v, 1793, QStringLiteral("saldo finale %1 diverso dal saldo %2").arg(euro(*final), euro(*balance)));
-        return final;
+            final = balance;
+        }
+        return final ? final : balance;
     }
 
     const QByteArray &m_file;

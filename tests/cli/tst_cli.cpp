@@ -566,9 +566,8 @@ void tst_Cli::checkCommand()
     QCOMPARE(r.code, 1);
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines, (QStringList{"record 1 position 51: carattere non ammesso nel file (byte 0x09)",
-                                 "record 2 position 1873: importo 1.234,50 diverso dal saldo finale del modello (1.234,51)",
                                  "record 3 position 1793: saldo finale 1.234,51 diverso dal saldo 1.234,50"}));
-    QCOMPARE(r.err, "3 rilievi: " + damaged + "\n");
+    QCOMPARE(r.err, "2 rilievi: " + damaged + "\n");
 
     r = cli({"check", dir.filePath("nessuno.f24")});
     QCOMPARE(r.code, 2);
