@@ -12,6 +12,8 @@ private slots:
     void connectTimeout_data();
     void connectTimeout();
     void newKeys();
+    void f24Layout_data();
+    void f24Layout();
     void assistance_data();
     void assistance();
 };
@@ -91,6 +93,37 @@ void tst_Settings::newKeys()
     QCOMPARE(Settings::load(path).passwordKey, a);
     QVERIFY_THROWS_EXCEPTION(Settings::Error, Settings::createFile(path, b));
     QCOMPARE(Settings::load(path).passwordKey, a);
+}
+
+void tst_Settings::f24Layout_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("layout"); // empty: refused
+    QTest::newRow("an older file without it") << QByteArray("[database]\nuser=SYSDBA\n") << "A";
+    QTest::newRow("default file") << Settings::defaultFileText().toUtf8() << "A";
+    QTest::newRow("older layout") << QByteArray("[telematico]\ntracciato_f24 = 3\n") << "3";
+    QTest::newRow("lower case") << QByteArray("[telematico]\ntracciato_f24=a\n") << "A";
+    QTest::newRow("another letter") << QByteArray("[telematico]\ntracciato_f24=B\n") << "";
+    QTest::newRow("empty") << QByteArray("[telematico]\ntracciato_f24=\n") << "";
+}
+
+void tst_Settings::f24Layout()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, layout);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("versia.ini");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    try {
+        QCOMPARE(Settings::load(path).f24Layout, layout);
+    } catch (const Settings::Error &e) {
+        QVERIFY2(layout.isEmpty(), qPrintable(e.text));
+        QVERIFY(e.text.contains("tracciato_f24"));
+        QVERIFY(e.text.contains(path));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)

@@ -118,6 +118,7 @@ private slots:
     void saveRefusals_data();
     void saveRefusals();
     void saveWritesRowAndMenu();
+    void saveWarnsOfCheckDigits();
     void passwordsStoredProtected();
     void passwordOfAnotherKeyTypedAgain();
     void escapeKeepsTypedPanels();
@@ -176,6 +177,39 @@ void tst_Tables::saveRefusals()
     // Nothing written; the typed values stay on screen.
     QVERIFY(!p.enteValue("denom").isValid());
     QCOMPARE(page->text("edt_denom"), changes.value("edt_denom", validEnte().value("edt_denom")));
+}
+
+// Codes the telematic files would refuse: said on saving, and saved all the same.
+void tst_Tables::saveWarnsOfCheckDigits()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    EntePage *page = p.tabelle.p_ente;
+    QVERIFY(page->load());
+    fill(page, validEnte());
+    fill(page, {{"edt_cf_ente", "97000000001"}, {"edt_cf_dirigente", "RSSMRA70C55H501X"},
+                {"edt_cc_banca", "IT61X0542811101000000123456"}});
+    dialogs.answers << true;
+    page->bbt_mod_rapClick();
+    QCOMPARE(dialogs.texts(),
+             (QStringList{"I file telematici F24 e F24 EP non si potranno creare finché questi dati non saranno corretti:\n"
+                          "Codice fiscale dell'ente \"97000000001\" non valido (cifra di controllo errata)\n"
+                          "Codice fiscale del dirigente \"RSSMRA70C55H501X\" non valido (carattere di controllo errato)\n"
+                          "IBAN dell'ente \"IT61X0542811101000000123456\" non valido (cifre di controllo errate)",
+                          enterules::kConfirm}));
+    QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Warning);
+    QCOMPARE(p.enteValue("cf").toString(), QString("97000000001"));
+    QCOMPARE(p.enteValue("cc_banca").toString(), QString("IT61X0542811101000000123456"));
+
+    // Only what is wrong is listed.
+    fill(page, validEnte());
+    fill(page, {{"edt_cf_dirigente", "RSSMRA70C55H501X"}});
+    dialogs.clear();
+    dialogs.answers << false;
+    page->bbt_mod_rapClick();
+    QCOMPARE(dialogs.texts().first(),
+             "I file telematici F24 e F24 EP non si potranno creare finché questi dati non saranno corretti:\n"
+             "Codice fiscale del dirigente \"RSSMRA70C55H501X\" non valido (carattere di controllo errato)");
 }
 
 void tst_Tables::saveWritesRowAndMenu()
