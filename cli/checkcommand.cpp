@@ -12,6 +12,9 @@ namespace {
 // Far above any supply of forms: what is larger is no telematic file.
 constexpr qint64 LargestFile = 256LL * 1024 * 1024;
 
+// A file that is no telematic file at all would give a finding for every line.
+constexpr int FindingsListed = 500;
+
 const char *const kCheckUsage = "Uso: versia-cli check FILE\n";
 
 } // namespace
@@ -51,12 +54,14 @@ int check(const Options &options, QTextStream &out, QTextStream &err)
         return 2;
     }
     const QList<telematiccheck::Finding> findings = telematiccheck::check(bytes);
-    for (const telematiccheck::Finding &finding : findings)
-        out << finding.line() << "\n";
+    for (int i = 0; i < findings.size() && i < FindingsListed; ++i)
+        out << findings.at(i).line() << "\n";
     if (findings.isEmpty())
         err << "Nessun rilievo: " << path << "\n";
     else
         err << findings.size() << (findings.size() == 1 ? " rilievo: " : " rilievi: ") << path << "\n";
+    if (findings.size() > FindingsListed)
+        err << "Elencati i primi " << FindingsListed << ": il file non sembra un file telematico F24.\n";
     return findings.isEmpty() ? 0 : 1;
 }
 
