@@ -144,7 +144,7 @@ QStringList checkDigitFindings(const QMap<QString, QString> &texts)
 
 QString checkDigitWarning(const QStringList &findings)
 {
-    return QStringLiteral("I file telematici F24 e F24 EP non si potranno creare finché questi dati non saranno "
+    return QStringLiteral("I file telematici che riportano questi dati non si potranno creare finché non saranno "
                           "corretti:\n") + findings.join(QLatin1Char('\n'));
 }
 

@@ -192,7 +192,7 @@ void tst_Tables::saveWarnsOfCheckDigits()
     dialogs.answers << true;
     page->bbt_mod_rapClick();
     QCOMPARE(dialogs.texts(),
-             (QStringList{"I file telematici F24 e F24 EP non si potranno creare finché questi dati non saranno corretti:\n"
+             (QStringList{"I file telematici che riportano questi dati non si potranno creare finché non saranno corretti:\n"
                           "Codice fiscale dell'ente \"97000000001\" non valido (cifra di controllo errata)\n"
                           "Codice fiscale del dirigente \"RSSMRA70C55H501X\" non valido (carattere di controllo errato)\n"
                           "IBAN dell'ente \"IT61X0542811101000000123456\" non valido (cifre di controllo errate)",
@@ -208,7 +208,7 @@ void tst_Tables::saveWarnsOfCheckDigits()
     dialogs.answers << false;
     page->bbt_mod_rapClick();
     QCOMPARE(dialogs.texts().first(),
-             "I file telematici F24 e F24 EP non si potranno creare finché questi dati non saranno corretti:\n"
+             "I file telematici che riportano questi dati non si potranno creare finché non saranno corretti:\n"
              "Codice fiscale del dirigente \"RSSMRA70C55H501X\" non valido (carattere di controllo errato)");
 }
 
