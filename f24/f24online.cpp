@@ -1,8 +1,8 @@
 #include "f24online.h"
 
+#include "checkdigits.h"
 #include "f24sections.h"
 #include "fixedrecord.h"
-#include "checkdigits.h"
 #include "formats.h"
 
 #include <QDate>
@@ -215,8 +215,8 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
     QString finding = checkdigits::taxCodeFinding(QStringLiteral("Codice fiscale dell'ente"), cf);
     if (finding.isEmpty() && !e("cf_dirigente").trimmed().isEmpty())
         finding = checkdigits::taxCodeFinding(QStringLiteral("Codice fiscale del dirigente"), e("cf_dirigente"));
-    const bool debitIban = file.debitIban && totGen > 0;
-    if (finding.isEmpty() && debitIban) {
+    const bool withIban = file.debitIban && totGen > 0;
+    if (finding.isEmpty() && withIban) {
         if (e("cc_banca").trimmed().isEmpty())
             return refuse(QStringLiteral("IBAN dell'ente mancante: serve per l'addebito del saldo. File non creato."));
         finding = checkdigits::ibanFinding(QStringLiteral("IBAN dell'ente"), e("cc_banca"));
@@ -292,7 +292,7 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
         m.right(575, 16, cf, "cf");
     if (file.debitIban) {
         m.blanks(591, 1150);
-        if (debitIban)
+        if (withIban)
             m.text(1741, 27, e("cc_banca"), "cc_banca");
         else
             m.blanks(1741, 27);
