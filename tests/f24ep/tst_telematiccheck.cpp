@@ -141,10 +141,12 @@ void tst_TelematicCheck::damaged_data()
     QTest::addColumn<int>("foundRecord");
     QTest::addColumn<int>("foundPos");
     QTest::addColumn<QString>("fragment");
+    QTest::addColumn<bool>("alone"); // the only finding: one damaged figure, one finding
 
-    const auto row = [](const char *name, const char *file, Op op, int record, int pos, const QByteArray &bytes,
-                        int foundRecord, int foundPos, const QString &fragment) {
-        QTest::newRow(name) << QString(file) << op << record << pos << bytes << foundRecord << foundPos << fragment;
+    bool alone = true;
+    const auto row = [&alone](const char *name, const char *file, Op op, int record, int pos, const QByteArray &bytes,
+                              int foundRecord, int foundPos, const QString &fragment) {
+        QTest::newRow(name) << QString(file) << op << record << pos << bytes << foundRecord << foundPos << fragment << alone;
     };
     // Records and their line ends
     row("line end without CR", "A", Op::Remove, 1, 1899, "x", 1, 1899, "il record termina con LF senza CR");
@@ -156,8 +158,11 @@ void tst_TelematicCheck::damaged_data()
     row("record not closed by A", "A", Op::Replace, 3, 1898, "B", 3, 1898, "alla posizione 1898 ci vuole \"A\"");
     // Order and counts
     row("trailer missing", "A", Op::Remove, 4, 1, QByteArray(RecordBytes, 'x'), 3, 1, "il file deve finire con il record Z");
+    // A record of another type upsets the order and the counts as well.
+    alone = false;
     row("unknown record type", "A", Op::Replace, 3, 1, "X", 3, 1, "tipo di record sconosciuto \"X\"");
     row("V without its M", "A", Op::Replace, 2, 1, "V", 3, 1, "record V senza il record M che lo precede");
+    alone = true;
     row("unknown header", "A", Op::Replace, 1, 16, "F24A015", 1, 16, "intestazione \"F24A015\" sconosciuta");
     row("M count in the trailer", "A", Op::Replace, 4, 16, "000000002", 4, 16, "il record Z dichiara 2 record M");
     row("V count not a number", "A", Op::Replace, 4, 25, "00000000X", 4, 25, "numero di record V \"00000000X\" non numerico");
@@ -223,6 +228,7 @@ void tst_TelematicCheck::damaged()
     QFETCH(int, foundRecord);
     QFETCH(int, foundPos);
     QFETCH(QString, fragment);
+    QFETCH(bool, alone);
 
     QByteArray data = source(file);
     const int at = (record - 1) * RecordBytes + pos - 1;
@@ -243,6 +249,8 @@ void tst_TelematicCheck::damaged()
     for (const QString &line : found)
         seen = seen || line.startsWith(expected);
     QVERIFY2(seen, qPrintable("expected \"" + expected + "\" among:\n" + found.join('\n')));
+    if (alone)
+        QVERIFY2(found.size() == 1, qPrintable(found.join('\n')));
 }
 
 void tst_TelematicCheck::emptyFile()
