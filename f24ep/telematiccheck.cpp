@@ -104,7 +104,13 @@ private:
             const bool cr = line.endsWith('\r');
             if (cr)
                 line.chop(1);
-            Record r{int(m_records.size()) + 1, line, line.size() == Length};
+            Record r{++m_lines, line, line.size() == Length};
+            start = lf < 0 ? m_file.size() : lf + 1;
+            // An empty line (often a last one) is said once and is no record.
+            if (line.isEmpty() && lf >= 0) {
+                add(r, 1, QStringLiteral("riga vuota: il file non ne deve contenere"));
+                continue;
+            }
             if (lf < 0)
                 add(r, line.size() + 1, QStringLiteral("il record non termina con CR LF"));
             else if (!cr)
@@ -113,10 +119,18 @@ private:
                 add(r, std::min<int>(line.size(), Length) + 1,
                     QStringLiteral("record di %1 caratteri: devono essere %2").arg(line.size()).arg(Length));
             int bad = 0;
+            bool loneCr = false;
             for (int i = 0; i < line.size(); ++i) {
                 const uchar c = uchar(line.at(i));
                 if (printable(c))
                     continue;
+                // Lines closed by CR alone read as one long record: say it once, not per line.
+                if (c == '\r') {
+                    if (!loneCr)
+                        add(r, i + 1, QStringLiteral("ritorno a capo (CR) senza LF: le righe devono finire con CR LF"));
+                    loneCr = true;
+                    continue;
+                }
                 if (++bad <= CharactersListed)
                     add(r, i + 1, QStringLiteral("carattere non ammesso nel file (byte 0x%1)")
                                       .arg(QString::number(c, 16).rightJustified(2, QLatin1Char('0')).toUpper()));
@@ -126,7 +140,6 @@ private:
             if (r.whole && r.data.at(Length - 1) != 'A')
                 add(r, Length, QStringLiteral("alla posizione %1 ci vuole \"A\"").arg(Length));
             m_records << r;
-            start = lf < 0 ? m_file.size() : lf + 1;
         }
     }
 
@@ -140,9 +153,11 @@ private:
         if (m_records.size() == 1 || last.type() != 'Z')
             add(last, 1, QStringLiteral("il file deve finire con il record Z"));
         const Record *pendingM = nullptr;
-        for (int i = 1; i < m_records.size(); ++i) {
+        for (int i = 0; i < m_records.size(); ++i) {
             const Record &r = m_records.at(i);
             const bool isLast = i == m_records.size() - 1;
+            if (i == 0 && r.type() == 'A')
+                continue;
             switch (r.type()) {
             case 'M':
                 if (pendingM)
@@ -173,8 +188,8 @@ private:
         }
         if (pendingM)
             add(*pendingM, 1, QStringLiteral("record M senza il suo record V"));
-        if (m_mCount == 0 && m_records.size() > 1)
-            add(m_records.at(1), 1, QStringLiteral("il file non contiene alcun modello (record M e V)"));
+        if (m_mCount == 0 && m_vCount == 0)
+            add(m_records.first(), 1, QStringLiteral("il file non contiene alcun modello (record M e V)"));
     }
 
     // By the header; by the first form's type when the header is not one of the two.
@@ -261,7 +276,11 @@ private:
                                        std::optional<qint64> expected, bool totalsSound)
     {
         if (stated && expected && totalsSound && *stated != *expected) {
-            add(v, pos, QStringLiteral("saldo %1: debito meno credito fa %2").arg(euro(*stated), euro(*expected)));
+            if (*stated == -*expected)
+                add(v, pos, QStringLiteral("segno \"%1\" errato: debito meno credito fa %2")
+                                .arg(v.text(pos, 1), euro(*expected)));
+            else
+                add(v, pos, QStringLiteral("saldo %1: debito meno credito fa %2").arg(euro(*stated), euro(*expected)));
             return std::nullopt;
         }
         return stated;
@@ -284,6 +303,17 @@ private:
                 add(*r, 18, QStringLiteral("numero progressivo del modello \"%1\": atteso %2")
                                 .arg(r->text(18, 8), QString::fromLatin1(progressive)));
 
+        // Two codes that pass their checks yet differ; a code that fails is said by itself.
+        const int cfLength = kind == Kind::F24 ? 16 : 11;
+        const auto sound = [&](const Record &r) {
+            return (kind == Kind::F24 ? checkdigits::taxCodeFinding(QString(), r.text(2, cfLength))
+                                      : checkdigits::numericTaxCodeFinding(QString(), r.text(2, cfLength)))
+                .isEmpty();
+        };
+        if (v.at(2, cfLength) != m.at(2, cfLength) && sound(m) && sound(v))
+            add(v, 2, QStringLiteral("codice fiscale \"%1\" diverso da quello del record M (\"%2\")")
+                          .arg(v.text(2, cfLength).trimmed(), m.text(2, cfLength).trimmed()));
+
         // The final balance the form's figures agree on, to judge M's copy by.
         std::optional<qint64> final;
         if (kind == Kind::F24)
@@ -299,12 +329,16 @@ private:
                              .arg(mDate.toString(QStringLiteral("dd/MM/yyyy")), vDate.toString(QStringLiteral("dd/MM/yyyy"))));
         if (m.at(1869, 4) != "EURO")
             add(m, 1869, QStringLiteral("valuta \"%1\": attesa EURO").arg(m.text(1869, 4)));
-        const QString shown = m.text(1873, 15).trimmed();
-        const std::optional<Decimal> parsed = formats::parseAmount(shown);
+        // Written "#,##0.00", left-aligned.
+        const QString shown = m.text(1873, 15);
+        const std::optional<Decimal> parsed = formats::parseAmount(shown.trimmed());
         if (!parsed || parsed->rescaled(2) != *parsed)
-            add(m, 1873, QStringLiteral("importo \"%1\" non valido").arg(shown));
+            add(m, 1873, QStringLiteral("importo \"%1\" non valido").arg(shown.trimmed()));
         else if (final && parsed->rescaled(2).units() != *final)
-            add(m, 1873, QStringLiteral("importo %1 diverso dal saldo finale del modello (%2)").arg(shown, euro(*final)));
+            add(m, 1873, QStringLiteral("importo %1 diverso dal saldo finale del modello (%2)").arg(shown.trimmed(), euro(*final)));
+        else if (shown != euro(parsed->rescaled(2).units()).leftJustified(15, QLatin1Char(' ')))
+            add(m, 1873, QStringLiteral("importo \"%1\" scritto male: atteso \"%2\", allineato a sinistra")
+                             .arg(shown, euro(parsed->rescaled(2).units())));
     }
 
     // The final balance V states, once its sections are checked.
@@ -317,6 +351,12 @@ private:
         date(m, 156, QStringLiteral("ddMMyyyy"), QStringLiteral("data di nascita del firmatario"));
         // Right-aligned in the older layout, left-aligned in the current one.
         const QString coobligated = m.text(575, 16).trimmed();
+        const bool identifier = !m.text(573, 2).trimmed().isEmpty();
+        if (identifier && coobligated.isEmpty())
+            add(m, 575, QStringLiteral("manca il codice fiscale del coobbligato per il codice identificativo \"%1\"")
+                            .arg(m.text(573, 2)));
+        else if (!identifier && !coobligated.isEmpty())
+            add(m, 573, QStringLiteral("manca il codice identificativo per il codice fiscale del coobbligato"));
         if (!coobligated.isEmpty()) {
             const QString finding = checkdigits::taxCodeFinding(QStringLiteral("Codice fiscale del coobbligato"), coobligated);
             if (!finding.isEmpty())
@@ -454,6 +494,7 @@ private:
     const QByteArray &m_file;
     QList<Record> m_records;
     QList<QPair<const Record *, const Record *>> m_forms;
+    int m_lines = 0;
     int m_mCount = 0;
     int m_vCount = 0;
     QList<Finding> m_out;

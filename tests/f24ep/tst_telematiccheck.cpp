@@ -96,7 +96,7 @@ private slots:
     void severalForms();
     void damaged_data();
     void damaged();
-    void emptyFile();
+    void oddFiles();
 };
 
 void tst_TelematicCheck::writtenFiles_data()
@@ -158,6 +158,8 @@ void tst_TelematicCheck::damaged_data()
     row("record not closed by A", "A", Op::Replace, 3, 1898, "B", 3, 1898, "alla posizione 1898 ci vuole \"A\"");
     // Order and counts
     row("trailer missing", "A", Op::Remove, 4, 1, QByteArray(RecordBytes, 'x'), 3, 1, "il file deve finire con il record Z");
+    row("header missing", "A", Op::Remove, 1, 1, QByteArray(RecordBytes, 'x'), 1, 1, "il file deve cominciare con il record A");
+    row("blank line at the end", "A", Op::Insert, 5, 1, "\r\n", 5, 1, "riga vuota: il file non ne deve contenere");
     // A record of another type upsets the order and the counts as well.
     alone = false;
     row("unknown record type", "A", Op::Replace, 3, 1, "X", 3, 1, "tipo di record sconosciuto \"X\"");
@@ -175,12 +177,15 @@ void tst_TelematicCheck::damaged_data()
     row("amount not a number", "A", Op::Replace, 3, 133, "X", 3, 133, "importo \"X00000000123456\" non numerico");
     row("sign not allowed", "A", Op::Replace, 3, 483, "X", 3, 483, "segno \"X\" non ammesso: P, N o spazio");
     row("sign missing", "A", Op::Replace, 3, 483, " ", 3, 483, "segno mancante per un saldo di 1.214,56");
+    row("sign the other way", "A", Op::Replace, 3, 483, "N", 3, 483, "segno \"N\" errato: debito meno credito fa 1.214,56");
     row("a section's balance", "A", Op::Replace, 3, 498, "7", 3, 483, "saldo 1.214,57: debito meno credito fa 1.214,56");
     row("the deduction counts", "A", Op::Replace, 3, 1078, "1", 3, 1355, "saldo -150,00: debito meno credito fa -150,01");
     row("final balance", "A", Op::Replace, 3, 1807, "7", 3, 1793,
         "saldo finale 1.612,57: la somma dei saldi delle sezioni è 1.612,56");
     row("total shown in M", "A", Op::Replace, 2, 1873, "1.612,57", 2, 1873,
         "importo 1.612,57 diverso dal saldo finale del modello (1.612,56)");
+    row("total in M without its thousands separator", "A", Op::Replace, 2, 1873, "1612,56 ", 2, 1873,
+        "importo \"1612,56        \" scritto male: atteso \"1.612,56\"");
     // Dates
     row("payment date", "A", Op::Replace, 3, 1808, "31022024", 3, 1808, "data del versamento \"31022024\" non valida");
     row("dates differ", "A", Op::Replace, 2, 1888, "16-03-2024", 2, 1888, "data 16/03/2024 diversa da quella del modello (15/03/2024)");
@@ -192,6 +197,12 @@ void tst_TelematicCheck::damaged_data()
         "Codice fiscale dell'ente \"80012345678\" non valido (cifra di controllo errata)");
     row("head's tax code", "A", Op::Replace, 2, 94, "DNNNCC60B07D704X", 2, 94,
         "Codice fiscale del firmatario \"DNNNCC60B07D704X\" non valido (carattere di controllo errato)");
+    row("V's tax code another's", "A", Op::Replace, 3, 2, "80000000002", 3, 2,
+        "codice fiscale \"80000000002\" diverso da quello del record M (\"80012345676\")");
+    row("identifier without co-obligated", "A", Op::Replace, 2, 575, QByteArray(16, ' '), 2, 575,
+        "manca il codice fiscale del coobbligato per il codice identificativo \"AB\"");
+    row("co-obligated without identifier", "A", Op::Replace, 2, 573, "  ", 2, 573,
+        "manca il codice identificativo per il codice fiscale del coobbligato");
     row("co-obligated's tax code", "A", Op::Replace, 2, 575, "80012345678", 2, 575,
         "Codice fiscale del coobbligato \"80012345678\" non valido (cifra di controllo errata)");
     row("IBAN check digits", "A", Op::Replace, 2, 1741, "IT61", 2, 1741,
@@ -210,6 +221,8 @@ void tst_TelematicCheck::damaged_data()
     row("EP: balance", "EP", Op::Replace, 3, 1788, "7", 3, 1774, "saldo 1.255,07: debito meno credito fa 1.255,06");
     row("EP: body's tax code", "EP", Op::Replace, 2, 2, "80012345678", 2, 2,
         "Codice fiscale dell'ente \"80012345678\" non valido (cifra di controllo errata)");
+    row("EP: V's tax code another's", "EP", Op::Replace, 3, 2, "80000000002", 3, 2,
+        "codice fiscale \"80000000002\" diverso da quello del record M (\"80012345676\")");
     row("EP: account holder's tax code", "EP", Op::Replace, 2, 1770, "8001234567A", 2, 1770,
         "Codice fiscale del titolare del conto \"8001234567A\" non valido (deve avere 11 cifre)");
     row("EP: other party's tax code", "EP", Op::Replace, 2, 575, "01234567890", 2, 575,
@@ -253,8 +266,16 @@ void tst_TelematicCheck::damaged()
         QVERIFY2(found.size() == 1, qPrintable(found.join('\n')));
 }
 
-void tst_TelematicCheck::emptyFile()
+void tst_TelematicCheck::oddFiles()
 {
+    // Lines closed by CR alone: one record, the line ends said once.
+    QByteArray crOnly = source("A");
+    crOnly.replace("\r\n", "\r");
+    const QStringList cr = lines(telematiccheck::check(crOnly));
+    QVERIFY2(cr.contains("record 1 position 1899: ritorno a capo (CR) senza LF: le righe devono finire con CR LF"),
+             qPrintable(cr.join('\n')));
+    QVERIFY2(cr.size() < 6, qPrintable(cr.join('\n')));
+
     QCOMPARE(lines(telematiccheck::check(QByteArray())), QStringList{"record 1 position 1: il file è vuoto"});
     // Not a telematic file at all: a few findings, not one per byte.
     const QStringList binary = lines(telematiccheck::check(QByteArray(100000, '\x01')));
