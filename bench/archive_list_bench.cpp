@@ -5,6 +5,7 @@
 //
 // Usage: archive_list_bench [runs]   (default 15); runs headless.
 
+#include "benchsupport.h"
 #include "datamodule.h"
 #include "datasetgrid.h"
 #include "deliveredschema.h"
@@ -59,12 +60,6 @@ void fillArchive(DataModule &dm, int forms)
         work.exec(F24Form::updateSql(), params);
     }
     work.commit();
-}
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

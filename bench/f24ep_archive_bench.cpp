@@ -7,6 +7,7 @@
 //
 // Usage: f24ep_archive_bench [runs]   (default 9); runs headless.
 
+#include "benchsupport.h"
 #include "datamodule.h"
 #include "datasetgrid.h"
 #include "deliveredschema.h"
@@ -73,12 +74,6 @@ public:
         qFatal("%s", qPrintable(caption));
     }
 };
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 //
 // Usage: sidi_load_bench [runs]   (default 5)
 
+#include "benchsupport.h"
 #include "filesources.h"
 #include "tagcheck.h"
 
@@ -51,12 +52,6 @@ TagCheckTables tables()
     t.comuniRegions = {"laz"};
     t.comuniNames = {"roma"};
     return t;
-}
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 double timeProcess(const QString &program, const QStringList &args)

@@ -4,6 +4,7 @@
 //
 // Usage: startup_bench [runs]   (default 15)
 
+#include "benchsupport.h"
 #include "datamodule.h"
 #include "deliveredschema.h"
 #include "menuconfig.h"
@@ -62,12 +63,6 @@ double startOnce(const QString &path)
     const double ms = timer.nsecsElapsed() / 1e6;
     data.disconnect();
     return ms;
-}
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

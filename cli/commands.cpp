@@ -37,6 +37,21 @@ bool loadSettings(const QString &drive, Settings *s, QTextStream &err)
 
 } // namespace
 
+bool writeTelematic(const f24online::Result &file, const QString &path, const QString &written, QTextStream &err)
+{
+    if (!file.ok()) {
+        err << file.error << "\n";
+        return false;
+    }
+    QString error;
+    if (!f24online::writeFile(path, file.bytes, &error)) {
+        err << QStringLiteral("Impossibile scrivere %1: %2").arg(path, error) << "\n";
+        return false;
+    }
+    err << written << ": " << path << "\n";
+    return true;
+}
+
 bool f24Layout(const QString &drive, const QString &option, f24online::Layout *layout, QTextStream &err)
 {
     if (!option.isNull()) {

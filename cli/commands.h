@@ -48,6 +48,10 @@ int upgrade(const QString &drive, QTextStream &err);
 // Connects data as the program does: settings, then the existing connection file.
 bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err);
 
+// A built telematic file written to path, or why not on err: the refusal, or the file
+// that could not be written. On success "<written>: <path>" on err.
+bool writeTelematic(const f24online::Result &file, const QString &path, const QString &written, QTextStream &err);
+
 // The layout of the ordinary F24 file: option's value ("A" or "3", already checked)
 // when given, else the workstation's setting. False when the settings can't be read.
 bool f24Layout(const QString &drive, const QString &option, f24online::Layout *layout, QTextStream &err);

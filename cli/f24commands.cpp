@@ -107,17 +107,8 @@ int f24(const QString &drive, const Options &options, QTextStream &out, QTextStr
         form.load(rows.first());
         const f24online::Result file =
             f24online::build([&](const QString &c) { return form.columnText(c); }, ente, layout);
-        if (!file.ok()) {
-            err << file.error << "\n";
-            return 1;
-        }
-        QString error;
-        if (!f24online::writeFile(out_path, file.bytes, &error)) {
-            err << QStringLiteral("Impossibile scrivere %1: %2").arg(out_path, error) << "\n";
-            return 1;
-        }
-        err << "File telematico scritto (tracciato " << f24online::layoutName(layout) << "): " << out_path << "\n";
-        return 0;
+        const QString written = QStringLiteral("File telematico scritto (tracciato %1)").arg(f24online::layoutName(layout));
+        return writeTelematic(file, out_path, written, err) ? 0 : 1;
     }
 
     F24Report report(rows, ente, {options.has(QStringLiteral("--nome-ds")), options.has(QStringLiteral("--data"))});

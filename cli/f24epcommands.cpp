@@ -46,17 +46,7 @@ int file(DataModule &data, int id, const QString &path, QTextStream &err)
     }
     ente = EnteArchive(data).row();
     const f24online::Result built = f24eponline::build([&](const QString &c) { return form.columnText(c); }, ente);
-    if (!built.ok()) {
-        err << built.error << "\n";
-        return 1;
-    }
-    QString error;
-    if (!f24online::writeFile(path, built.bytes, &error)) {
-        err << QStringLiteral("Impossibile scrivere %1: %2").arg(path, error) << "\n";
-        return 1;
-    }
-    err << "File telematico scritto: " << path << "\n";
-    return 0;
+    return writeTelematic(built, path, QStringLiteral("File telematico scritto"), err) ? 0 : 1;
 }
 
 int pdf(DataModule &data, const QList<int> &ids, bool printDate, const QString &path, QTextStream &err)

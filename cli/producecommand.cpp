@@ -245,16 +245,8 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
                 name = QStringLiteral("F24online") + id + QStringLiteral(".f24");
             }
             const QString path = QDir(options.value(QStringLiteral("--online"))).filePath(name);
-            QString error;
-            if (!file.ok()) {
-                err << file.error << "\n";
+            if (!writeTelematic(file, path, QStringLiteral("File telematico scritto"), err))
                 code = 1;
-            } else if (!f24online::writeFile(path, file.bytes, &error)) {
-                err << QStringLiteral("Impossibile scrivere %1: %2").arg(path, error) << "\n";
-                code = 1;
-            } else {
-                err << "File telematico scritto: " << path << "\n";
-            }
         }
     }
     return code;

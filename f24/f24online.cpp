@@ -13,6 +13,7 @@ namespace f24online {
 namespace {
 
 using fixedrecord::amountCents;
+using fixedrecord::centsOf;
 using fixedrecord::mismatchText;
 using fixedrecord::Record;
 
@@ -138,15 +139,6 @@ void put(Record &r, int base, const Piece &piece, const QString &value, const QS
     case Fill::Blanks:
         return r.blanks(pos, piece.width);
     }
-}
-
-// Cents of a value the records have already accepted.
-qint64 centsOf(const QString &text)
-{
-    qint64 c = 0;
-    QString ignored;
-    amountCents(text, QString(), &c, &ignored);
-    return c;
 }
 
 // The totals, balances and final balance the file states must be those of its lines:

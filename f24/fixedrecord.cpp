@@ -48,6 +48,13 @@ bool amountCents(const QString &text, const QString &field, qint64 *out, QString
     return true;
 }
 
+qint64 centsOf(const QString &text)
+{
+    qint64 c = 0;
+    QString ignored;
+    return amountCents(text, QString(), &c, &ignored) ? c : 0;
+}
+
 QString mismatchText(const QString &column, qint64 statedCents, qint64 computedCents)
 {
     return QStringLiteral("Il totale %1 (%2) non corrisponde alle righe (%3): file non creato.")

@@ -15,6 +15,10 @@ constexpr int RecordLength = 1898;
 // no number, has more than two decimals or more than 15 digits of cents.
 bool amountCents(const QString &text, const QString &field, qint64 *out, QString *error);
 
+// Cents of an amount the records have already accepted (0 for any other text), for
+// adding up totals once every amount has passed.
+qint64 centsOf(const QString &text);
+
 // "Il totale ... non corrisponde alle righe ...": a stated total against the one computed.
 QString mismatchText(const QString &column, qint64 statedCents, qint64 computedCents);
 

@@ -122,26 +122,17 @@ void writeV(Record &v, const Payment &p, const Form &form)
     v.blanks(1789, 4);
 }
 
-// Cents of a value the records have already accepted.
-qint64 centsOf(const QString &text)
-{
-    qint64 c = 0;
-    QString ignored;
-    fixedrecord::amountCents(text, QString(), &c, &ignored);
-    return c;
-}
-
 // The totals must be those of the lines: the tax authority adds them up again.
 QString totalsMismatch(const Form &form)
 {
     qint64 debit = 0, credit = 0;
     for (int n = 1; n <= f24ep::kLines; ++n) {
-        debit += centsOf(form(QStringLiteral("imp%1").arg(n)));
-        credit += centsOf(form(QStringLiteral("cred%1").arg(n)));
+        debit += fixedrecord::centsOf(form(QStringLiteral("imp%1").arg(n)));
+        credit += fixedrecord::centsOf(form(QStringLiteral("cred%1").arg(n)));
     }
     const std::pair<const char *, qint64> checks[] = {{"tot_deb", debit}, {"tot_cred", credit}, {"tot_imp", debit - credit}};
     for (const auto &[column, computed] : checks) {
-        const qint64 stated = centsOf(form(QLatin1String(column)));
+        const qint64 stated = fixedrecord::centsOf(form(QLatin1String(column)));
         if (stated != computed)
             return fixedrecord::mismatchText(label(QLatin1String(column)), stated, computed);
     }

@@ -251,13 +251,21 @@ private:
         return s.toLongLong();
     }
 
-    void taxCode(const Record &r, int pos, int len, const QString &label, bool elevenDigits = false)
+    // True when the code passes its check.
+    bool taxCode(const Record &r, int pos, int len, const QString &label, bool elevenDigits = false)
     {
         const QString code = r.text(pos, len);
         const QString finding = elevenDigits ? checkdigits::numericTaxCodeFinding(label, code)
                                              : checkdigits::taxCodeFinding(label, code);
         if (!finding.isEmpty())
             add(r, pos, finding);
+        return finding.isEmpty();
+    }
+
+    // A running sum that stays unknown once one of its amounts is.
+    static void addTo(std::optional<qint64> &sum, std::optional<qint64> value)
+    {
+        sum = sum && value ? std::optional<qint64>(*sum + *value) : std::nullopt;
     }
 
     // A stated total against the one its lines give; false when they differ.
@@ -303,14 +311,14 @@ private:
                 add(*r, 18, QStringLiteral("numero progressivo del modello \"%1\": atteso %2")
                                 .arg(r->text(18, 8), QString::fromLatin1(progressive)));
 
-        // Two codes that pass their checks yet differ; a code that fails is said by itself.
-        const int cfLength = kind == Kind::F24 ? 16 : 11;
-        const auto sound = [&](const Record &r) {
-            return (kind == Kind::F24 ? checkdigits::taxCodeFinding(QString(), r.text(2, cfLength))
-                                      : checkdigits::numericTaxCodeFinding(QString(), r.text(2, cfLength)))
-                .isEmpty();
-        };
-        if (v.at(2, cfLength) != m.at(2, cfLength) && sound(m) && sound(v))
+        // The F24 EP carries the body's code in 11 digits. Two codes that pass their
+        // checks yet differ are said; a code that fails is said by itself.
+        const bool eleven = kind == Kind::F24Ep;
+        const int cfLength = eleven ? 11 : 16;
+        const QString body = QStringLiteral("Codice fiscale dell'ente");
+        const bool mSound = taxCode(m, 2, cfLength, body, eleven);
+        const bool vSound = taxCode(v, 2, cfLength, body, eleven);
+        if (mSound && vSound && v.at(2, cfLength) != m.at(2, cfLength))
             add(v, 2, QStringLiteral("codice fiscale \"%1\" diverso da quello del record M (\"%2\")")
                           .arg(v.text(2, cfLength).trimmed(), m.text(2, cfLength).trimmed()));
 
@@ -344,8 +352,6 @@ private:
     // The final balance V states, once its sections are checked.
     std::optional<qint64> f24Form(const Record &m, const Record &v)
     {
-        taxCode(m, 2, 16, QStringLiteral("Codice fiscale dell'ente"));
-        taxCode(v, 2, 16, QStringLiteral("Codice fiscale dell'ente"));
         if (!m.text(94, 16).trimmed().isEmpty())
             taxCode(m, 94, 16, QStringLiteral("Codice fiscale del firmatario"));
         date(m, 156, QStringLiteral("ddMMyyyy"), QStringLiteral("data di nascita del firmatario"));
@@ -373,9 +379,6 @@ private:
         qint64 balances = 0;
         for (const f24online::SectionPlaces &p : f24online::sectionPlaces(layout)) {
             std::optional<qint64> debit = 0, credit = 0, deduction = 0;
-            const auto addTo = [](std::optional<qint64> &sum, std::optional<qint64> value) {
-                sum = sum && value ? std::optional<qint64>(*sum + *value) : std::nullopt;
-            };
             for (int n = 0; n < p.lines; ++n) {
                 const int line = p.first + n * p.stride;
                 addTo(debit, amount(v, line + p.debit));
@@ -441,8 +444,6 @@ private:
     std::optional<qint64> f24EpForm(const Record &m, const Record &v)
     {
         using P = f24eponline::Places;
-        taxCode(m, 2, 11, QStringLiteral("Codice fiscale dell'ente"), true);
-        taxCode(v, 2, 11, QStringLiteral("Codice fiscale dell'ente"), true);
         taxCode(m, 1770, 11, QStringLiteral("Codice fiscale del titolare del conto"), true);
         if (!m.text(575, 16).trimmed().isEmpty())
             taxCode(m, 575, 16, QStringLiteral("Codice fiscale dell'altro soggetto"));
@@ -466,9 +467,8 @@ private:
         std::optional<qint64> debit = 0, credit = 0;
         for (int n = 0; n < f24ep::kLines; ++n) {
             const int line = P::firstLine + n * P::lineLength;
-            const std::optional<qint64> d = amount(v, line + P::debit), c = amount(v, line + P::credit);
-            debit = debit && d ? std::optional<qint64>(*debit + *d) : std::nullopt;
-            credit = credit && c ? std::optional<qint64>(*credit + *c) : std::nullopt;
+            addTo(debit, amount(v, line + P::debit));
+            addTo(credit, amount(v, line + P::credit));
         }
         const std::optional<qint64> debitTotal = amount(v, P::totalDebit);
         const std::optional<qint64> creditTotal = amount(v, P::totalCredit);

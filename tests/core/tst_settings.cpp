@@ -5,6 +5,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// A settings file holding content, in dir.
+QString settingsFile(const QTemporaryDir &dir, const QByteArray &content)
+{
+    const QString path = dir.filePath("versia.ini");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
 class tst_Settings : public QObject
 {
     Q_OBJECT
@@ -35,11 +49,7 @@ void tst_Settings::connectTimeout()
     QFETCH(QByteArray, content);
     QFETCH(int, seconds);
     QTemporaryDir dir;
-    const QString path = dir.filePath("versia.ini");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-    f.close();
+    const QString path = settingsFile(dir, content);
     try {
         QCOMPARE(Settings::load(path).connectTimeout, seconds);
     } catch (const Settings::Error &e) {
@@ -65,11 +75,7 @@ void tst_Settings::assistance()
     QFETCH(QByteArray, content);
     QFETCH(QString, refusal);
     QTemporaryDir dir;
-    const QString path = dir.filePath("versia.ini");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-    f.close();
+    const QString path = settingsFile(dir, content);
     try {
         const Settings s = Settings::load(path);
         QVERIFY(refusal.isEmpty());
@@ -112,11 +118,7 @@ void tst_Settings::f24Layout()
     QFETCH(QByteArray, content);
     QFETCH(QString, layout);
     QTemporaryDir dir;
-    const QString path = dir.filePath("versia.ini");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-    f.close();
+    const QString path = settingsFile(dir, content);
     try {
         QCOMPARE(Settings::load(path).f24Layout, layout);
     } catch (const Settings::Error &e) {
