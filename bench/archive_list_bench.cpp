@@ -25,20 +25,20 @@ namespace {
 // A form with every line of every section filled.
 void fillForm(F24Form &f, int i)
 {
-    f.setText("mke_data", QDate(2020, 1, 1).addDays(i % 2000).toString("dd/MM/yyyy"));
+    f.setText("data", QDate(2020, 1, 1).addDays(i % 2000).toString("dd/MM/yyyy"));
     for (const f24::Column &c : f24::columns()) {
         switch (c.kind) {
         case f24::Kind::Amount:
-            f.setText(c.field, QString("%1,%2").arg(10 + i % 90).arg(i % 100, 2, 10, QChar('0')));
+            f.setText(c.name, QString("%1,%2").arg(10 + i % 90).arg(i % 100, 2, 10, QChar('0')));
             break;
         case f24::Kind::Text:
-            f.setText(c.field, QString("X%1").arg(i).left(qMin(c.limit, 4)));
+            f.setText(c.name, QString("X%1").arg(i).left(qMin(c.limit, 4)));
             break;
         case f24::Kind::Year:
-            f.setText(c.field, "2026");
+            f.setText(c.name, "2026");
             break;
         case f24::Kind::Region:
-            f.setText(c.field, "08");
+            f.setText(c.name, "08");
             break;
         default:
             break;
@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
         QElapsedTimer t;
         t.start();
         archive.load(id, form);
-        form.setText("edt_141", QString("%1,00").arg(id % 97));
+        form.setText("er_imp1", QString("%1,00").arg(id % 97));
         archive.update(form);
         *storeMs = t.nsecsElapsed() / 1e6;
         t.restart();

@@ -36,7 +36,7 @@ void fillArchive(DataModule &dm, int forms)
     F24EpForm form;
     for (int i = 0; i < forms; ++i) {
         if (i % 50 == 0) { // fifty kinds of form, every line filled
-            form.clearFields(QDate(2026, 1, 1));
+            form.clear(QDate(2026, 1, 1));
             for (int line = 1; line <= f24ep::kLines; ++line) {
                 form.setText(QString("edt_sez%1").arg(line), "F) ERARIO");
                 form.setText(QString("edt_trib%1").arg(line), kCodes[(i / 50 + line) % 16]);
@@ -45,9 +45,9 @@ void fillArchive(DataModule &dm, int forms)
                 form.setText(QString("edt_aa%1").arg(line), "2026");
                 form.setText(QString("edt_imp%1").arg(line), QString("%1,%2").arg(10 + i % 90).arg(line));
             }
-            form.setText("edt_note_edit", "\r[123 del 15/03/2026] ");
+            form.setText("note", "\r[123 del 15/03/2026] ");
         }
-        form.setText("mke_dataep", QDate(2020, 1, 1).addDays(i % 2000).toString("dd/MM/yyyy"));
+        form.setText("data", QDate(2020, 1, 1).addDays(i % 2000).toString("dd/MM/yyyy"));
         QVariantList params = form.updateParameters();
         params.last() = work.exec("INSERT INTO f24_ep(data) VALUES(current_date) RETURNING id").value(0);
         work.exec(F24EpForm::updateSql(), params);
@@ -148,7 +148,7 @@ int main(int argc, char *argv[])
     QVector<double> warmClick;
     for (int i = 0; i < runs; ++i)
         warmClick << click(9000 - i * 777);
-    if (page.form()->id().isEmpty())
+    if (!page.form()->id())
         qFatal("the page loaded nothing");
 
     const double wt = median(warmTotals), wl = median(warmLoad), wc = median(warmClick);

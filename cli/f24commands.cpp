@@ -106,7 +106,7 @@ int f24(const QString &drive, const Options &options, QTextStream &out, QTextStr
         F24Form form;
         form.load(rows.first());
         const f24online::Result file =
-            f24online::build([&](const QString &c) { return form.columnText(c); }, ente, layout);
+            f24online::build([&](const QString &c) { return form.text(c); }, ente, layout);
         const QString written = QStringLiteral("File telematico scritto (tracciato %1)").arg(f24online::layoutName(layout));
         return writeTelematic(file, out_path, written, err) ? 0 : 1;
     }

@@ -45,7 +45,7 @@ int file(DataModule &data, int id, const QString &path, QTextStream &err)
         return 1;
     }
     ente = EnteArchive(data).row();
-    const f24online::Result built = f24eponline::build([&](const QString &c) { return form.columnText(c); }, ente);
+    const f24online::Result built = f24eponline::build([&](const QString &c) { return form.text(c); }, ente);
     return writeTelematic(built, path, QStringLiteral("File telematico scritto"), err) ? 0 : 1;
 }
 

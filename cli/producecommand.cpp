@@ -163,7 +163,7 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
         QString notes; // the command line has no notes of its own: each run names its orders only
         const production::Passes<F24EpForm> passes = producer.passes(orders, notes, [&](const F24EpForm &f) {
             const int id = F24EpArchive(data).insert(f);
-            stored(id, f.text(QStringLiteral("edt_tot_imp")));
+            stored(id, f.text(QStringLiteral("tot_imp")));
             return id;
         });
         outcome = production::run(orders, excluded, passes, tell);
@@ -173,7 +173,7 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
         const F24Production producer(ente, places, sum, date);
         const production::Passes<F24Form> passes = producer.passes(orders, [&](const F24Form &f) {
             const int id = F24Archive(data).insert(f);
-            stored(id, f.text(QStringLiteral("edt_saldo")));
+            stored(id, f.text(QStringLiteral("tot_gen")));
             return id;
         });
         outcome = production::run(orders, excluded, passes, tell);
@@ -236,12 +236,12 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
             if (ep) {
                 F24EpForm form;
                 form.load(rows.first());
-                file = f24eponline::build([&](const QString &c) { return form.columnText(c); }, ente);
+                file = f24eponline::build([&](const QString &c) { return form.text(c); }, ente);
                 name = f24eponline::proposedName(id);
             } else {
                 F24Form form;
                 form.load(rows.first());
-                file = f24online::build([&](const QString &c) { return form.columnText(c); }, ente, layout);
+                file = f24online::build([&](const QString &c) { return form.text(c); }, ente, layout);
                 name = QStringLiteral("F24online") + id + QStringLiteral(".f24");
             }
             const QString path = QDir(options.value(QStringLiteral("--online"))).filePath(name);

@@ -57,7 +57,7 @@ int F24Archive::insert(const F24Form &form)
     UnitOfWork work(m_dm.db);
     // The number the database gave this very insert, whoever else inserts meanwhile.
     const int id = work.exec(QStringLiteral("INSERT INTO f24(data) VALUES(?) RETURNING id"),
-                             {sqllit::dateParameter(form.text(QStringLiteral("mke_data")))})
+                             {sqllit::dateParameter(form.text(QStringLiteral("data")))})
                        .value(0)
                        .toInt();
     QVariantList params = form.updateParameters();
@@ -74,7 +74,7 @@ void F24Archive::update(const F24Form &form)
     UnitOfWork work(m_dm.db);
     const FbRow stored = work.exec(F24Form::updateSql() + QStringLiteral(" RETURNING id"), form.updateParameters());
     if (stored.isEmpty() || !stored.value(0).isValid())
-        throw StoreRefused{goneMessage(form.id())};
+        throw StoreRefused{goneMessage(QString::number(form.id()))};
     work.commit();
 }
 

@@ -1,24 +1,22 @@
 #include "f24columns.h"
 
+#include <QHash>
+
 namespace f24 {
 
 namespace {
 
 QList<Column> build()
 {
-    QList<Column> out = {{"id", "lbl_idf24", Kind::Integer, 0},
-                         {"data", "mke_data", Kind::Date, 10},
-                         {"tot_gen", "edt_saldo", Kind::Total, 0}};
-    auto single = [&](const Single &s) {
-        out.append({QLatin1String(s.column), QLatin1String(s.field), s.kind, s.limit});
-    };
+    QList<Column> out = {{"id", Kind::Integer, 0}, {"data", Kind::Date, 10}, {"tot_gen", Kind::Total, 0}};
+    auto single = [&](const Single &s) { out.append({QLatin1String(s.column), s.kind, s.limit}); };
     for (const Section &s : sections()) {
         for (const Single &h : s.head)
             single(h);
         // Each column group line by line: er_trib1 to er_trib6, then er_mese1 ...
         for (const LineColumn &c : s.columns)
             for (int line = 1; line <= s.lines; ++line)
-                out.append({Section::columnName(c, line), s.fieldName(c, line), c.kind, c.limit});
+                out.append({Section::columnName(c, line), c.kind, c.limit});
         for (const Single &b : s.beforeTotals)
             single(b);
         single(s.debitTotal);
@@ -40,18 +38,14 @@ const QList<Column> &columns()
 
 const Column *column(const QString &name)
 {
-    for (const Column &c : columns())
-        if (name.compare(c.name, Qt::CaseInsensitive) == 0)
-            return &c;
-    return nullptr;
-}
-
-const Column *columnOfField(const QString &field)
-{
-    for (const Column &c : columns())
-        if (field == c.field)
-            return &c;
-    return nullptr;
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> h;
+        for (int i = 0; i < columns().size(); ++i)
+            h.insert(columns().at(i).name, i);
+        return h;
+    }();
+    const auto it = index.constFind(name.toLower());
+    return it == index.constEnd() ? nullptr : &columns().at(*it);
 }
 
 } // namespace f24

@@ -15,11 +15,11 @@ QString enteText(const Context &c, const char *column)
 
 } // namespace
 
-std::optional<QString> defaultFor(const QString &field, const F24Form &form, const Context &c)
+std::optional<QString> defaultFor(const QString &column, const F24Form &form, const Context &c)
 {
-    if (field == QLatin1String("mke_data"))
+    if (column == QLatin1String("data"))
         return c.today.toString(QStringLiteral("dd/MM/yyyy"));
-    const f24::FieldPlace p = f24::place(field);
+    const f24::Place p = f24::place(column);
     if (p.single)
         return p.single->payingBody ? std::optional<QString>(enteText(c, p.single->payingBody)) : std::nullopt;
     if (!p.column)
@@ -40,7 +40,7 @@ std::optional<QString> defaultFor(const QString &field, const F24Form &form, con
     }
     if (qstrcmp(p.column->prefix, "inps_matr") == 0) {
         // The contribution code is compared exactly: dm10 in lower case gets nothing.
-        const QString contribution = form.text(QStringLiteral("edt_22") + QString::number(p.line));
+        const QString contribution = form.text("inps_contr", p.line);
         if (contribution == QLatin1String("DM10"))
             return enteText(c, "matr_inps");
         if (contribution == QLatin1String("CXX") || contribution == QLatin1String("C10"))

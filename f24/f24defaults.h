@@ -7,7 +7,7 @@
 
 class F24Form;
 
-// What an empty editor field gets when the user enters it: the reference month
+// What an empty entry of the form gets when the user enters it: the reference month
 // of the editor's month list, the current year, or the paying body's codes.
 namespace f24defaults {
 
@@ -17,8 +17,8 @@ struct Context {
     QVariantMap ente;  // the paying body's row, lower-case column -> value
 };
 
-// The default for field, or nothing when the field has none (or, for the INPS
+// The default for a column, or nothing when it has none (or, for the INPS
 // number, when the line's contribution code asks for none).
-std::optional<QString> defaultFor(const QString &field, const F24Form &form, const Context &context);
+std::optional<QString> defaultFor(const QString &column, const F24Form &form, const Context &context);
 
 } // namespace f24defaults

@@ -53,15 +53,56 @@ const QStringList &regionItems()
     return r;
 }
 
-// The lookup buttons of a role's fields, section by section and line by line; one
+// The controls keep the names of the original screen: "edt_" + the section's digit +
+// the column's place in its section + the line, and names of their own outside the lines.
+struct ControlNames {
+    QHash<QString, QString> byColumn, byControl;
+};
+
+const ControlNames &controlNames()
+{
+    static const ControlNames names = [] {
+        ControlNames n;
+        n.byColumn = {{"id", "lbl_idf24"},         {"data", "mke_data"},          {"tot_gen", "edt_saldo"},
+                      {"er_couff", "edt_117"},     {"er_coatto", "edt_127"},      {"er_tot", "edt_147"},
+                      {"er_totc", "edt_157"},      {"er_saldo", "edt_161"},       {"inps_tot", "edt_285"},
+                      {"inps_totc", "edt_295"},    {"inps_saldo", "edt_2101"},    {"reg_tot", "edt_355"},
+                      {"reg_totc", "edt_365"},     {"reg_saldo", "edt_371"},      {"ici_detr", "edt_435"},
+                      {"ici_tot", "edt_455"},      {"ici_totc", "edt_465"},       {"ici_saldo", "edt_471"},
+                      {"inail_tot", "edt_564"},    {"inail_totc", "edt_574"},     {"inail_saldo", "edt_581"},
+                      {"inail_ce", "edt_611"},     {"inail_tot2", "edt_693"},     {"inail_totc2", "edt_6103"},
+                      {"inail_saldo2", "edt_6111"}};
+        for (const f24::Section &s : f24::sections())
+            for (int i = 0; i < s.columns.size(); ++i)
+                for (int line = 1; line <= s.lines; ++line)
+                    n.byColumn.insert(f24::Section::columnName(s.columns.at(i), line),
+                                      QStringLiteral("edt_%1%2%3").arg(s.digit).arg(i + 1 + s.head.size()).arg(line));
+        for (auto it = n.byColumn.cbegin(); it != n.byColumn.cend(); ++it)
+            n.byControl.insert(it.value(), it.key());
+        return n;
+    }();
+    return names;
+}
+
+QString controlOf(const QString &column)
+{
+    return controlNames().byColumn.value(column);
+}
+
+QString columnOf(const QString &control)
+{
+    return controlNames().byControl.value(control);
+}
+
+// The lookup buttons of a role's columns, section by section and line by line; one
 // section's alone when digit is given.
 QStringList lookupButtons(f24::Role role, int digit = 0)
 {
     QStringList out;
     for (const f24::Section &s : f24::sections())
         if (digit == 0 || s.digit == digit)
-            for (const QString &f : s.fields(role))
-                out << QStringLiteral("sbt_") + f.mid(4);
+            for (const QString &c : s.roleColumns(role))
+                out << QStringLiteral("sbt_") + controlOf(c).mid(4);
     return out;
 }
 
@@ -70,10 +111,10 @@ int sectionOfButton(const QString &button)
     return button.mid(4, 1).toInt();
 }
 
-
-QString lookupField(const QString &button)
+// The column a lookup button fills.
+QString lookupColumn(const QString &button)
 {
-    return QStringLiteral("edt_") + button.mid(4);
+    return columnOf(QStringLiteral("edt_") + button.mid(4));
 }
 
 } // namespace
@@ -84,24 +125,35 @@ F24EditorPage::F24EditorPage(DataModule &dm, QWidget *parent) : QWidget(parent),
     m_printTarget = f24print::defaultPrinter;
     m_preview = [](ReportLayout &report) { f24print::preview(report); };
     build();
-    connect(m_form, &F24Form::fieldChanged, this, &F24EditorPage::showFieldText);
+    connect(m_form, &F24Form::changed, this, &F24EditorPage::showColumn);
 }
 
-void F24EditorPage::bind(QWidget *w, const QString &name)
+QWidget *F24EditorPage::control(const QString &column) const
 {
-    w->setObjectName(name);
-    m_fields.insert(name, w);
+    return m_controls.value(column);
+}
+
+QWidget *F24EditorPage::field(const QString &name) const
+{
+    return m_controls.value(columnOf(name));
+}
+
+void F24EditorPage::bind(QWidget *w, const QString &column)
+{
+    w->setObjectName(controlOf(column));
+    w->setProperty("column", column);
+    m_controls.insert(column, w);
     w->installEventFilter(this);
     if (auto *p = qobject_cast<PickList *>(w)) {
-        connect(p, &QComboBox::activated, this, [this, p, name] { m_form->setText(name, p->text()); });
+        connect(p, &QComboBox::activated, this, [this, p, column] { m_form->setText(column, p->text()); });
     } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
-        connect(e, &QLineEdit::textEdited, this, [this, name](const QString &t) { m_form->setText(name, t); });
+        connect(e, &QLineEdit::textEdited, this, [this, column](const QString &t) { m_form->setText(column, t); });
     }
 }
 
-void F24EditorPage::showFieldText(const QString &name, const QString &text)
+void F24EditorPage::showColumn(const QString &column, const QString &text)
 {
-    QWidget *w = m_fields.value(name);
+    QWidget *w = m_controls.value(column);
     if (auto *d = qobject_cast<DateMaskEdit *>(w)) {
         if (d->maskText() != text && d->text() != text)
             d->setMaskText(text);
@@ -121,7 +173,7 @@ void F24EditorPage::showFieldText(const QString &name, const QString &text)
     }
 }
 
-QWidget *F24EditorPage::buildField(const QString &name, f24::Kind kind, int limit, QWidget *parent)
+QWidget *F24EditorPage::buildField(const QString &column, f24::Kind kind, int limit, QWidget *parent)
 {
     QWidget *w;
     if (kind == f24::Kind::Region) {
@@ -140,7 +192,7 @@ QWidget *F24EditorPage::buildField(const QString &name, f24::Kind kind, int limi
             fieldstyle::amount(e);
         w = e;
     }
-    bind(w, name);
+    bind(w, column);
     return w;
 }
 
@@ -167,7 +219,7 @@ int F24EditorPage::addSectionBlock(const f24::Section &s, QGridLayout *grid, int
 {
     // Single fields before the lines (the other bodies' code) and after them (codes, deduction).
     auto addSingle = [&](const f24::Single &single, int row) {
-        QWidget *e = buildField(QLatin1String(single.field), single.kind, single.limit, box);
+        QWidget *e = buildField(QLatin1String(single.column), single.kind, single.limit, box);
         auto *line = new QHBoxLayout;
         line->addWidget(new QLabel(QString::fromUtf8(single.caption), box));
         line->addWidget(e);
@@ -184,10 +236,10 @@ int F24EditorPage::addSectionBlock(const f24::Section &s, QGridLayout *grid, int
     for (int line = 1; line <= s.lines; ++line) {
         col = 0;
         for (const f24::LineColumn &c : s.columns) {
-            const QString name = s.fieldName(c, line);
-            QWidget *w = buildField(name, c.kind, c.limit, box);
+            const QString column = f24::Section::columnName(c, line);
+            QWidget *w = buildField(column, c.kind, c.limit, box);
             if (c.role == f24::Role::TaxCode || c.role == f24::Role::Municipality)
-                w = withLookup(w, QStringLiteral("sbt_") + name.mid(4), c.role == f24::Role::TaxCode, box);
+                w = withLookup(w, QStringLiteral("sbt_") + controlOf(column).mid(4), c.role == f24::Role::TaxCode, box);
             grid->addWidget(w, headingRow + line, col++);
         }
     }
@@ -203,7 +255,7 @@ int F24EditorPage::addSectionBlock(const f24::Section &s, QGridLayout *grid, int
         fieldstyle::fitWidth(e, 12);
         fieldstyle::total(e);
         e->setToolTip(caption);
-        bind(e, QLatin1String(single->field));
+        bind(e, QLatin1String(single->column));
         grid->addWidget(new QLabel(caption, box), captionRow, col);
         grid->addWidget(e, captionRow + 1, col++);
     }
@@ -284,15 +336,15 @@ void F24EditorPage::build()
 
     auto *bottom = new QGridLayout;
     mke_data = new DateMaskEdit(this);
-    bind(mke_data, QStringLiteral("mke_data"));
-    connect(mke_data, &QLineEdit::textEdited, this, [this] { m_form->setText(QStringLiteral("mke_data"), mke_data->maskText()); });
+    bind(mke_data, QStringLiteral("data"));
+    connect(mke_data, &QLineEdit::textEdited, this, [this] { m_form->setText(QStringLiteral("data"), mke_data->maskText()); });
     edt_saldo = new QLineEdit(this);
     edt_saldo->setReadOnly(true);
     fieldstyle::total(edt_saldo);
-    bind(edt_saldo, QStringLiteral("edt_saldo"));
+    bind(edt_saldo, QStringLiteral("tot_gen"));
     lbl_idf24 = new QLabel(this);
     lbl_idf24->hide();
-    bind(lbl_idf24, QStringLiteral("lbl_idf24"));
+    bind(lbl_idf24, QStringLiteral("id"));
     cmb_mese_edit = new PickList(this);
     cmb_mese_edit->setObjectName(QStringLiteral("cmb_mese_edit"));
     for (int m = 1; m <= 12; ++m)
@@ -356,13 +408,13 @@ bool F24EditorPage::eventFilter(QObject *watched, QEvent *e)
 {
     // Entering an empty field fills its default.
     if (e->type() == QEvent::FocusIn) {
-        const QString name = watched->objectName();
-        const QString current = m_form->text(name);
-        const bool empty = current.isEmpty() || (name == QLatin1String("mke_data") && current.trimmed() == QLatin1String("/  /"));
-        if (m_fields.contains(name) && empty) {
+        const QString column = watched->property("column").toString();
+        const QString current = m_form->text(column);
+        const bool empty = current.isEmpty() || (column == QLatin1String("data") && current.trimmed() == QLatin1String("/  /"));
+        if (m_controls.contains(column) && empty) {
             const f24defaults::Context c{cmb_mese_edit->text(), QDate::currentDate(), m_payingBody};
-            if (const auto d = f24defaults::defaultFor(name, *m_form, c))
-                m_form->setText(name, *d);
+            if (const auto d = f24defaults::defaultFor(column, *m_form, c))
+                m_form->setText(column, *d);
         }
     }
     return QWidget::eventFilter(watched, e);
@@ -415,9 +467,9 @@ bool F24EditorPage::reopenArchive()
     return ok;
 }
 
-void F24EditorPage::positionArchive(const QString &id)
+void F24EditorPage::positionArchive(int id)
 {
-    if (reopenArchive() && m_dm.t_f24.locate(QStringLiteral("id"), id))
+    if (reopenArchive() && m_dm.t_f24.locate(QStringLiteral("id"), QString::number(id)))
         dbg_f24->selectRow(m_dm.t_f24.recNo());
 }
 
@@ -447,11 +499,11 @@ bool F24EditorPage::closeLookup()
 void F24EditorPage::bbt_insClick()
 {
     Dialogs &d = Dialogs::get();
-    if (m_form->text(QStringLiteral("edt_saldo")).isEmpty()) {
+    if (m_form->text(QStringLiteral("tot_gen")).isEmpty()) {
         d.warning(QStringLiteral("Verificare importi!"));
         return;
     }
-    if (sqllit::data_sql(m_form->text(QStringLiteral("mke_data"))) == QLatin1String("null")) {
+    if (sqllit::data_sql(m_form->text(QStringLiteral("data"))) == QLatin1String("null")) {
         d.warning(QStringLiteral("Data F24 mancante!"));
         return;
     }
@@ -464,7 +516,7 @@ void F24EditorPage::bbt_insClick()
                    [&](const DbError &e) { d.information(QStringLiteral("Inserimento non effettuabile!\n") + e.text()); }))
         return;
     inserting = true;
-    m_form->setId(QString::number(id));
+    m_form->setId(id);
     afterStore();
 }
 
@@ -483,7 +535,7 @@ bool F24EditorPage::store()
 void F24EditorPage::bbt_modClick()
 {
     Dialogs &d = Dialogs::get();
-    if (m_form->id().isEmpty()) {
+    if (!m_form->id()) {
         d.warning(QStringLiteral("Selezionare prima il modello F24 da modificare!"));
         return;
     }
@@ -515,7 +567,7 @@ void F24EditorPage::afterStore()
 void F24EditorPage::bbt_delClick()
 {
     Dialogs &d = Dialogs::get();
-    if (m_form->id().isEmpty()) {
+    if (!m_form->id()) {
         d.warning(QStringLiteral("Selezionare prima il modello F24 da eliminare!"));
         return;
     }
@@ -523,7 +575,7 @@ void F24EditorPage::bbt_delClick()
         return;
     m_dm.sblocca(QStringLiteral("1"));
     try {
-        F24Archive(m_dm).remove(m_form->id());
+        F24Archive(m_dm).remove(QString::number(m_form->id()));
     } catch (const DbError &e) {
         d.information(QStringLiteral("Eliminazione non effettuabile!\n") + e.text());
         return;
@@ -552,12 +604,12 @@ void F24EditorPage::BitBtn2Click()
 void F24EditorPage::bbt_pulClick()
 {
     pgc_tabf24->setCurrentWidget(p_elef24);
-    m_form->setId(QString());
+    m_form->setId(0);
     inserting = false;
     direct_print = false;
     row_loaded = false;
-    m_form->clearFields();
-    m_form->setText(QStringLiteral("mke_data"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    m_form->clear();
+    m_form->setDate(QDate::currentDate());
     for (QToolButton *b : std::as_const(m_lookups))
         b->setText(kUnmarked);
     m_form->clearLineKeys();
@@ -608,7 +660,7 @@ void F24EditorPage::dbg_modCellClick()
     const QStringList buttons = lookupButtons(f24::Role::TaxCode);
     for (const QString &b : buttons)
         if (m_lookups.value(b)->text() == kMarked)
-            m_form->setText(lookupField(b), code);
+            m_form->setText(lookupColumn(b), code);
     unmark(buttons);
     pgc_tabf24->setCurrentWidget(p_elef24);
     pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_trib), false);
@@ -622,7 +674,7 @@ void F24EditorPage::dbg_comCellClick()
     const QStringList buttons = lookupButtons(f24::Role::Municipality);
     for (const QString &b : buttons)
         if (m_lookups.value(b)->text() == kMarked)
-            m_form->setText(lookupField(b), code);
+            m_form->setText(lookupColumn(b), code);
     unmark(buttons);
     pgc_tabf24->setCurrentWidget(p_elef24);
     pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_com), false);
@@ -631,7 +683,7 @@ void F24EditorPage::dbg_comCellClick()
 void F24EditorPage::bbt_staf24Click()
 {
     Dialogs &d = Dialogs::get();
-    if (m_form->id().isEmpty()) {
+    if (!m_form->id()) {
         d.information(QStringLiteral("Selezionare prima il modello F24 da stampare!"));
         return;
     }
@@ -653,14 +705,14 @@ void F24EditorPage::bbt_staf24Click()
     QVariantMap ente;
     if (!dbStep([&] {
             F24Form stored;
-            if (F24Archive(m_dm).load(m_form->id().toInt(), stored))
+            if (F24Archive(m_dm).load(m_form->id(), stored))
                 rows << stored.toRow();
             ente = EnteArchive(m_dm).row();
         }))
         return;
     if (rows.isEmpty()) {
         direct_print = false;
-        d.warning(F24Archive::goneMessage(m_form->id()));
+        d.warning(F24Archive::goneMessage(QString::number(m_form->id())));
         return;
     }
     F24Report report(rows, ente, {ckb_ds_sta2->isChecked(), ckb_data_sta2->isChecked()});
@@ -695,7 +747,7 @@ void F24EditorPage::bbt_staf24Click()
 void F24EditorPage::bbt_online_iciClick()
 {
     Dialogs &d = Dialogs::get();
-    if (m_form->id().isEmpty()) {
+    if (!m_form->id()) {
         d.information(QStringLiteral("Selezionare prima il modello F24 da stampare!"));
         return;
     }
@@ -713,12 +765,12 @@ void F24EditorPage::bbt_online_iciClick()
     if (!dbStep([&] { ente = EnteArchive(m_dm).row(); }))
         return;
     const f24online::Result file =
-        f24online::build([this](const QString &c) { return m_form->columnText(c); }, ente, layout);
+        f24online::build([this](const QString &c) { return m_form->text(c); }, ente, layout);
     if (!file.ok()) {
         d.error(file.error);
         return;
     }
-    const QString proposed = installpaths::f24OnlineDir(m_dm.drive) + QStringLiteral("F24online") + m_form->id()
+    const QString proposed = installpaths::f24OnlineDir(m_dm.drive) + QStringLiteral("F24online") + QString::number(m_form->id())
                              + QStringLiteral(".f24");
     const QString path = d.saveFileName(QStringLiteral("Salva file F24"), proposed, QStringLiteral("File di F24 (*.f24)"));
     if (path.isEmpty())

@@ -35,7 +35,9 @@ public:
     explicit F24EditorPage(DataModule &dm, QWidget *parent = nullptr);
 
     F24Form *form() const { return m_form; }
-    QWidget *field(const QString &name) const { return m_fields.value(name); }
+    // The control that shows a column of the form; field() finds it by its own name.
+    QWidget *control(const QString &column) const;
+    QWidget *field(const QString &controlName) const;
     QToolButton *lookupButton(const QString &name) const { return m_lookups.value(name); }
 
     QScrollArea *ScrollBox1 = nullptr;
@@ -117,22 +119,22 @@ protected:
 
 private:
     void build();
-    QWidget *buildField(const QString &name, f24::Kind kind, int limit, QWidget *parent);
+    QWidget *buildField(const QString &column, f24::Kind kind, int limit, QWidget *parent);
     QWidget *withLookup(QWidget *field, const QString &button, bool taxCode, QWidget *parent);
     int addSectionBlock(const f24::Section &s, QGridLayout *grid, int firstRow, QWidget *box);
-    void bind(QWidget *w, const QString &fieldName);
-    void showFieldText(const QString &fieldName, const QString &text);
+    void bind(QWidget *w, const QString &column);
+    void showColumn(const QString &column, const QString &text);
     bool store();
     void afterStore();
     bool reopenArchive();
-    void positionArchive(const QString &id);
+    void positionArchive(int id);
     void printStored(bool threeCopies);
     void unmark(const QStringList &buttons);
 
     DataModule &m_dm;
     F24Form *m_form = nullptr;
     QVariantMap m_storedSnapshot; // the form as last loaded, stored or cleared
-    QMap<QString, QWidget *> m_fields;
+    QMap<QString, QWidget *> m_controls; // by column
     QMap<QString, QToolButton *> m_lookups;
     PrintTarget m_printTarget;
     Preview m_preview;

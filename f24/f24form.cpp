@@ -3,27 +3,7 @@
 #include "formats.h"
 #include "sqlliterals.h"
 
-#include <QDate>
-
 namespace {
-
-// A field's amount for the recomputation, read the Italian way; nothing when it is not a number.
-std::optional<Decimal> amountOf(const QString &text)
-{
-    return formats::parseAmount(text);
-}
-
-std::optional<Decimal> sum(const QStringList &fieldNames, const QHash<QString, QString> &texts)
-{
-    Decimal total(0, 2);
-    for (const QString &f : fieldNames) {
-        const auto v = amountOf(texts.value(f));
-        if (!v)
-            return std::nullopt;
-        total = total + *v;
-    }
-    return total;
-}
 
 QString format(const Decimal &d)
 {
@@ -32,11 +12,19 @@ QString format(const Decimal &d)
 
 QStringList typedAmounts(const f24::Section &s)
 {
-    QStringList all = s.fields(f24::Role::Debit) + s.fields(f24::Role::Credit);
-    if (!s.deductionField().isEmpty())
-        all << s.deductionField();
+    QStringList all = s.roleColumns(f24::Role::Debit) + s.roleColumns(f24::Role::Credit);
+    if (!s.deductionColumn().isEmpty())
+        all << s.deductionColumn();
     return all;
 }
+
+bool isAmountKind(f24::Kind k)
+{
+    return k == f24::Kind::Amount || k == f24::Kind::Total;
+}
+
+const QString kDate = QStringLiteral("data");
+const QString kFinalBalance = QStringLiteral("tot_gen");
 
 } // namespace
 
@@ -44,7 +32,7 @@ F24Form::F24Form(QObject *parent) : QObject(parent)
 {
 }
 
-const QStringList &F24Form::amountFields()
+const QStringList &F24Form::amountColumns()
 {
     static const QStringList list = [] {
         QStringList l;
@@ -55,81 +43,141 @@ const QStringList &F24Form::amountFields()
     return list;
 }
 
-bool F24Form::isAmountField(const QString &field)
-{
-    return amountFields().contains(field);
-}
-
-QString F24Form::columnText(const QString &column) const
+bool F24Form::isAmountColumn(const QString &column)
 {
     const f24::Column *c = f24::column(column);
-    return c ? text(c->field) : QString();
+    return c && c->kind == f24::Kind::Amount;
 }
 
-void F24Form::put(const QString &field, const QString &value)
+QString F24Form::text(const char *prefix, int line) const
 {
-    if (m_texts.value(field) == value && m_texts.contains(field))
+    return text(QLatin1String(prefix) + QString::number(line));
+}
+
+void F24Form::put(const QString &column, const QString &value)
+{
+    const auto it = m_texts.constFind(column);
+    if (it != m_texts.constEnd() && *it == value)
         return;
-    m_texts.insert(field, value);
-    emit fieldChanged(field, value);
+    m_texts.insert(column, value);
+    if (const f24::Column *c = f24::column(column); c && isAmountKind(c->kind)) {
+        if (const auto d = formats::parseAmount(value))
+            m_amounts.insert(column, *d);
+        else
+            m_amounts.remove(column);
+    }
+    emit changed(column, value);
 }
 
-void F24Form::setText(const QString &field, const QString &value)
+void F24Form::setText(const QString &column, const QString &value)
 {
-    put(field, value);
-    if (isAmountField(field))
+    put(column, value);
+    if (isAmountColumn(column))
         recompute();
+}
+
+void F24Form::setText(const char *prefix, int line, const QString &value)
+{
+    setText(QLatin1String(prefix) + QString::number(line), value);
+}
+
+std::optional<Decimal> F24Form::amount(const QString &column) const
+{
+    if (text(column).trimmed().isEmpty())
+        return Decimal(0, 2);
+    const auto it = m_amounts.constFind(column);
+    if (it == m_amounts.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void F24Form::setAmount(const QString &column, const Decimal &value)
+{
+    setText(column, value.toShortString(formats::decimalSeparator()));
+}
+
+void F24Form::addAmount(const QString &column, const Decimal &value)
+{
+    Decimal sum = value;
+    const auto it = m_amounts.constFind(column);
+    if (!text(column).trimmed().isEmpty() && it != m_amounts.constEnd())
+        sum = *it + value;
+    setAmount(column, sum);
+}
+
+void F24Form::setId(int id)
+{
+    if (m_id == id)
+        return;
+    m_id = id;
+    emit changed(QStringLiteral("id"), id ? QString::number(id) : QString());
+}
+
+QDate F24Form::date() const
+{
+    return QDate::fromString(text(kDate), QStringLiteral("dd/MM/yyyy"));
+}
+
+void F24Form::setDate(const QDate &date)
+{
+    setText(kDate, date.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+std::optional<Decimal> F24Form::sum(const QStringList &columns) const
+{
+    Decimal total(0, 2);
+    for (const QString &c : columns) {
+        const auto it = m_amounts.constFind(c);
+        if (it == m_amounts.constEnd())
+            return std::nullopt;
+        total = total + *it;
+    }
+    return total;
 }
 
 void F24Form::recompute()
 {
-    // Writing a total never re-enters: totals aren't amount fields, and the
-    // zeros put back into empty amount fields are part of this same pass.
+    // Writing a total never re-enters: totals aren't amounts, and the zeros put
+    // back into empty amounts are part of this same pass.
     if (m_recomputing)
         return;
     m_recomputing = true;
     for (const f24::Section &s : f24::sections()) {
-        for (const QString &f : typedAmounts(s))
-            if (text(f).isEmpty())
-                put(f, QStringLiteral("0"));
-        const auto debit = sum(s.fields(f24::Role::Debit), m_texts);
+        for (const QString &c : typedAmounts(s))
+            if (text(c).isEmpty())
+                put(c, QStringLiteral("0"));
+        const auto debit = sum(s.roleColumns(f24::Role::Debit));
         if (!debit)
             continue;
-        put(QLatin1String(s.debitTotal.field), format(*debit));
-        const auto credit = sum(s.fields(f24::Role::Credit), m_texts);
+        put(QLatin1String(s.debitTotal.column), format(*debit));
+        const auto credit = sum(s.roleColumns(f24::Role::Credit));
         if (!credit)
             continue;
-        put(QLatin1String(s.creditTotal.field), format(*credit));
+        put(QLatin1String(s.creditTotal.column), format(*credit));
         Decimal balance = *debit - *credit;
-        if (const QString deduction = s.deductionField(); !deduction.isEmpty()) {
-            const auto d = amountOf(text(deduction));
-            if (!d)
+        if (const QString deduction = s.deductionColumn(); !deduction.isEmpty()) {
+            const auto d = m_amounts.constFind(deduction);
+            if (d == m_amounts.constEnd())
                 continue;
             balance = balance - *d;
         }
-        put(QLatin1String(s.balance.field), format(balance));
+        put(QLatin1String(s.balance.column), format(balance));
     }
-    Decimal total(0, 2);
-    bool ok = true;
-    for (const f24::Section &s : f24::sections()) {
-        const auto b = amountOf(text(QLatin1String(s.balance.field)));
-        if (!b) {
-            ok = false;
-            break;
-        }
-        total = total + *b;
-    }
-    put(QStringLiteral("edt_saldo"), format(ok ? total : Decimal(0, 2)));
+    QStringList balances;
+    for (const f24::Section &s : f24::sections())
+        balances << QLatin1String(s.balance.column);
+    const auto total = sum(balances);
+    put(kFinalBalance, format(total ? *total : Decimal(0, 2)));
     m_recomputing = false;
 }
 
-void F24Form::clearFields()
+void F24Form::clear()
 {
     m_recomputing = true;
     for (const f24::Column &c : f24::columns()) {
         if (c.kind == f24::Kind::Integer || c.kind == f24::Kind::Date)
             continue;
-        put(c.field, QString());
+        put(c.name, QString());
     }
     m_recomputing = false;
     recompute();
@@ -140,6 +188,10 @@ void F24Form::load(const QVariantMap &row)
     m_recomputing = true;
     for (const f24::Column &c : f24::columns()) {
         const QVariant v = row.value(c.name);
+        if (c.kind == f24::Kind::Integer) {
+            setId(v.toInt());
+            continue;
+        }
         QString t;
         if (v.isValid()) {
             switch (c.kind) {
@@ -155,7 +207,7 @@ void F24Form::load(const QVariantMap &row)
                 t = v.toString();
             }
         }
-        put(c.field, t);
+        put(c.name, t);
     }
     m_recomputing = false;
     recompute();
@@ -183,8 +235,10 @@ QString F24Form::updateSql()
 
 QVariant F24Form::storedValue(const f24::Column &c) const
 {
-    const QString t = text(c.field);
+    const QString t = text(c.name);
     switch (c.kind) {
+    case f24::Kind::Integer:
+        return m_id ? QVariant(m_id) : QVariant();
     case f24::Kind::Date:
         return sqllit::dateParameter(t);
     case f24::Kind::Region:
@@ -194,8 +248,8 @@ QVariant F24Form::storedValue(const f24::Column &c) const
         if (t.isEmpty())
             return QVariant();
         // Checked before a store; what is no number goes as typed and the database refuses it.
-        const auto d = formats::parseAmount(t);
-        return d ? QVariant::fromValue(*d) : QVariant(t);
+        const auto it = m_amounts.constFind(c.name);
+        return it != m_amounts.constEnd() ? QVariant::fromValue(*it) : QVariant(t);
     }
     default:
         return t;
@@ -205,12 +259,12 @@ QVariant F24Form::storedValue(const f24::Column &c) const
 QVariantList F24Form::updateParameters() const
 {
     QVariantList params;
-    params << storedValue(*f24::column(QStringLiteral("data")));
+    params << storedValue(*f24::column(kDate));
     for (const f24::Column &c : f24::columns())
         if (!isKeyColumn(c.name))
             params << storedValue(c);
-    params << storedValue(*f24::column(QStringLiteral("tot_gen")));
-    params << id();
+    params << storedValue(*f24::column(kFinalBalance));
+    params << m_id;
     return params;
 }
 
@@ -218,35 +272,31 @@ QVariantMap F24Form::toRow() const
 {
     QVariantMap row;
     for (const f24::Column &c : f24::columns()) {
-        const QVariant v = storedValue(c);
         if (c.kind == f24::Kind::Date)
-            row.insert(c.name, QDate::fromString(text(c.field), QStringLiteral("dd/MM/yyyy")));
-        else if (c.kind == f24::Kind::Integer)
-            row.insert(c.name, text(c.field).isEmpty() ? QVariant() : QVariant(text(c.field).toInt()));
+            row.insert(c.name, date());
         else
-            row.insert(c.name, v);
+            row.insert(c.name, storedValue(c));
     }
     return row;
 }
 
 QString F24Form::storeProblem(const std::function<int(const QString &column)> &declaredLength) const
 {
-    const QString date = text(QStringLiteral("mke_data"));
-    if (sqllit::dateParameter(date).isValid()
-        && !QDate::fromString(date, QStringLiteral("dd/MM/yyyy")).isValid())
-        return QStringLiteral("La data \"%1\" non esiste: correggere \"Data registrazione F24\".").arg(date);
+    const QString dateText = text(kDate);
+    if (sqllit::dateParameter(dateText).isValid() && !date().isValid())
+        return QStringLiteral("La data \"%1\" non esiste: correggere \"Data registrazione F24\".").arg(dateText);
     for (const f24::Column &c : f24::columns()) {
-        const QString t = text(c.field);
-        const QString label = f24::fieldLabel(c.field);
-        if (c.kind == f24::Kind::Amount || c.kind == f24::Kind::Total) {
+        const QString t = text(c.name);
+        if (isAmountKind(c.kind)) {
             if (t.isEmpty())
                 continue;
-            const auto d = formats::parseAmount(t);
-            if (!d)
+            const QString label = f24::label(c.name);
+            const auto it = m_amounts.constFind(c.name);
+            if (it == m_amounts.constEnd())
                 return QStringLiteral("%1: \"%2\" non è un importo.").arg(label, t);
-            if (d->rescaled(2) != *d)
+            if (it->rescaled(2) != *it)
                 return QStringLiteral("%1: \"%2\" ha più di due decimali.").arg(label, t);
-            if (!formats::fitsAmountColumn(*d))
+            if (!formats::fitsAmountColumn(*it))
                 return QStringLiteral("%1: l'importo \"%2\" è troppo grande.").arg(label, t);
             continue;
         }
@@ -256,7 +306,7 @@ QString F24Form::storeProblem(const std::function<int(const QString &column)> &d
         const int limit = declaredLength ? declaredLength(c.name) : 0;
         if (limit > 0 && stored.size() > limit)
             return QStringLiteral("%1: \"%2\" è più lungo dei %3 caratteri ammessi. Modello non memorizzato.")
-                .arg(label, stored)
+                .arg(f24::label(c.name), stored)
                 .arg(limit);
     }
     return QString();

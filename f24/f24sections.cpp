@@ -10,97 +10,97 @@ constexpr const char *kDebitHeading = "importi a debito versati";
 // The paper model spells it this way everywhere but in ERARIO.
 constexpr const char *kCreditHeading = "importi a credito conpensati";
 
-LineColumn debit(const char *prefix, int fieldColumn, const char *caption = "Imp.debito vers.")
+LineColumn debit(const char *prefix, const char *caption = "Imp.debito vers.")
 {
-    return {prefix, fieldColumn, Kind::Amount, 12, Role::Debit, caption, kDebitHeading};
+    return {prefix, Kind::Amount, 12, Role::Debit, caption, kDebitHeading};
 }
 
-LineColumn credit(const char *prefix, int fieldColumn, const char *heading = kCreditHeading)
+LineColumn credit(const char *prefix, const char *heading = kCreditHeading)
 {
-    return {prefix, fieldColumn, Kind::Amount, 12, Role::Credit, "Imp.credito comp.", heading};
+    return {prefix, Kind::Amount, 12, Role::Credit, "Imp.credito comp.", heading};
 }
 
-Single total(const char *column, const char *field)
+Single total(const char *column)
 {
-    return {column, field, Kind::Total, 0, Role::Total, ""};
+    return {column, Kind::Total, 0, Role::Total, ""};
 }
 
 QList<Section> build()
 {
     QList<Section> s;
     s.append(Section{1, "Sezione ERARIO", 6, {},
-        {{"er_trib", 1, Kind::Text, 4, Role::TaxCode, "Cod.trib.", "codice tributo"},
-         {"er_mese", 2, Kind::Text, 5, Role::Month, "r/r/p/m", "rateazione/regione/\nprov./mese rif."},
-         {"er_anno", 3, Kind::Year, 4, Role::Year, "Anno rif.", "anno di\nriferimento"},
-         debit("er_imp", 4),
-         credit("er_impc", 5, "importi a credito compensati")},
+        {{"er_trib", Kind::Text, 4, Role::TaxCode, "Cod.trib.", "codice tributo"},
+         {"er_mese", Kind::Text, 5, Role::Month, "r/r/p/m", "rateazione/regione/\nprov./mese rif."},
+         {"er_anno", Kind::Year, 4, Role::Year, "Anno rif.", "anno di\nriferimento"},
+         debit("er_imp"),
+         credit("er_impc", "importi a credito compensati")},
         {},
-        total("er_tot", "edt_147"), total("er_totc", "edt_157"), total("er_saldo", "edt_161"),
-        {{"er_couff", "edt_117", Kind::Text, 4, Role::Office, "Cod.uff."},
-         {"er_coatto", "edt_127", Kind::Text, 11, Role::Reference, "Codice atto"}},
+        total("er_tot"), total("er_totc"), total("er_saldo"),
+        {{"er_couff", Kind::Text, 4, Role::Office, "Cod.uff."},
+         {"er_coatto", Kind::Text, 11, Role::Reference, "Codice atto"}},
         'A', 'B'});
     s.append(Section{2, "Sezione INPS", 4, {},
-        {{"inps_sede", 1, Kind::Text, 4, Role::Office, "Cod.sede", "codice\nsede", "sede_inps"},
-         {"inps_contr", 2, Kind::Text, 4, Role::TaxCode, "Contr.", "codice\ncontributo"},
-         {"inps_matr", 3, Kind::Text, 17, Role::Reference, "Matric./cod Inps/filiale az.",
+        {{"inps_sede", Kind::Text, 4, Role::Office, "Cod.sede", "codice\nsede", "sede_inps"},
+         {"inps_contr", Kind::Text, 4, Role::TaxCode, "Contr.", "codice\ncontributo"},
+         {"inps_matr", Kind::Text, 17, Role::Reference, "Matric./cod Inps/filiale az.",
           "matricola INPS/codice INPS/\nfiliale azienda"},
-         {"inps_dam", 4, Kind::Text, 2, Role::FromMonth, "da mm", "da mm/aaaa"},
-         {"inps_daa", 5, Kind::Year, 4, Role::FromYear, "/aaaa", ""},
-         {"inps_am", 6, Kind::Text, 2, Role::ToMonth, "a mm", "a mm/aaaa"},
-         {"inps_aa", 7, Kind::Year, 4, Role::ToYear, "/aaaa", ""},
-         debit("inps_imp", 8),
-         credit("inps_impc", 9)},
+         {"inps_dam", Kind::Text, 2, Role::FromMonth, "da mm", "da mm/aaaa"},
+         {"inps_daa", Kind::Year, 4, Role::FromYear, "/aaaa", ""},
+         {"inps_am", Kind::Text, 2, Role::ToMonth, "a mm", "a mm/aaaa"},
+         {"inps_aa", Kind::Year, 4, Role::ToYear, "/aaaa", ""},
+         debit("inps_imp"),
+         credit("inps_impc")},
         {},
-        total("inps_tot", "edt_285"), total("inps_totc", "edt_295"), total("inps_saldo", "edt_2101"),
+        total("inps_tot"), total("inps_totc"), total("inps_saldo"),
         {},
         'C', 'D'});
     s.append(Section{3, "Sezione REGIONI", 4, {},
-        {{"reg_cod", 1, Kind::Region, 2, Role::Region, "Cod.reg.", "codice\nregione"},
-         {"reg_trib", 2, Kind::Text, 4, Role::TaxCode, "Tributo", "codice tributo"},
-         {"reg_mese", 3, Kind::Text, 5, Role::Month, "Rat./mese", "rateazione/\nmese rif."},
-         {"reg_anno", 4, Kind::Year, 4, Role::Year, "Anno rif.", "anno di\nriferimento"},
-         debit("reg_imp", 5),
-         credit("reg_impc", 6)},
+        {{"reg_cod", Kind::Region, 2, Role::Region, "Cod.reg.", "codice\nregione"},
+         {"reg_trib", Kind::Text, 4, Role::TaxCode, "Tributo", "codice tributo"},
+         {"reg_mese", Kind::Text, 5, Role::Month, "Rat./mese", "rateazione/\nmese rif."},
+         {"reg_anno", Kind::Year, 4, Role::Year, "Anno rif.", "anno di\nriferimento"},
+         debit("reg_imp"),
+         credit("reg_impc")},
         {},
-        total("reg_tot", "edt_355"), total("reg_totc", "edt_365"), total("reg_saldo", "edt_371"),
+        total("reg_tot"), total("reg_totc"), total("reg_saldo"),
         {},
         'E', 'F'});
     s.append(Section{4, "Sezione IMU e altri tributi locali", 4, {},
-        {{"ici_cod", 1, Kind::Text, 4, Role::Municipality, "Cod.ente", "codice ente/\ncodice comune"},
-         {"ici_trib", 2, Kind::Text, 4, Role::TaxCode, "Tributo", "codice tributo"},
-         {"ici_mese", 3, Kind::Text, 5, Role::Month, "Rat./mese", "rateazione/\nmese rif."},
-         {"ici_anno", 4, Kind::Year, 4, Role::Year, "Anno rif.", "anno di\nriferimento"},
-         debit("ici_imp", 5),
-         credit("ici_impc", 6)},
-        {{"ici_detr", "edt_435", Kind::Amount, 14, Role::Deduction, "Detrazione"}},
-        total("ici_tot", "edt_455"), total("ici_totc", "edt_465"), total("ici_saldo", "edt_471"),
+        {{"ici_cod", Kind::Text, 4, Role::Municipality, "Cod.ente", "codice ente/\ncodice comune"},
+         {"ici_trib", Kind::Text, 4, Role::TaxCode, "Tributo", "codice tributo"},
+         {"ici_mese", Kind::Text, 5, Role::Month, "Rat./mese", "rateazione/\nmese rif."},
+         {"ici_anno", Kind::Year, 4, Role::Year, "Anno rif.", "anno di\nriferimento"},
+         debit("ici_imp"),
+         credit("ici_impc")},
+        {{"ici_detr", Kind::Amount, 14, Role::Deduction, "Detrazione"}},
+        total("ici_tot"), total("ici_totc"), total("ici_saldo"),
         {},
         'G', 'H'});
     s.append(Section{5, "Sezione Altri enti previdenziali ed assicurativi", 3, {},
-        {{"inail_cod", 1, Kind::Text, 5, Role::Office, "Cod.sede", "codice sede", "sede_inail"},
-         {"inail_pos", 2, Kind::Text, 8, Role::Reference, "Num.", "codice ditta", "n_inail"},
-         {"inail_cc", 3, Kind::Text, 2, Role::Reference, "c.c.", "c.c", "cc_inail"},
-         {"inail_n", 4, Kind::Text, 6, Role::Reference, "N.rif.", "numero di\nriferimento", "rif_inail"},
-         {"inail_caus", 5, Kind::Text, 1, Role::Reference, "Caus.", "causale", "caus_inail"},
-         debit("inail_imp", 6),
-         credit("inail_impc", 7)},
+        {{"inail_cod", Kind::Text, 5, Role::Office, "Cod.sede", "codice sede", "sede_inail"},
+         {"inail_pos", Kind::Text, 8, Role::Reference, "Num.", "codice ditta", "n_inail"},
+         {"inail_cc", Kind::Text, 2, Role::Reference, "c.c.", "c.c", "cc_inail"},
+         {"inail_n", Kind::Text, 6, Role::Reference, "N.rif.", "numero di\nriferimento", "rif_inail"},
+         {"inail_caus", Kind::Text, 1, Role::Reference, "Caus.", "causale", "caus_inail"},
+         debit("inail_imp"),
+         credit("inail_impc")},
         {},
-        total("inail_tot", "edt_564"), total("inail_totc", "edt_574"), total("inail_saldo", "edt_581"),
+        total("inail_tot"), total("inail_totc"), total("inail_saldo"),
         {},
         'I', 'L'});
     s.append(Section{6, nullptr, 2,
-        {{"inail_ce", "edt_611", Kind::Text, 6, Role::Office, "Cod.ente", "ente_inail2"}},
-        {{"inail_cs", 2, Kind::Text, 5, Role::Office, "Cod.sede", "codice sede", "sede_inail2"},
-         {"inail_contr", 3, Kind::Text, 4, Role::TaxCode, "Caus.contr.", "causale\ncontributo"},
-         {"inail_cp", 4, Kind::Text, 9, Role::Reference, "Cod.posiz.", "codice posizione", "pos_inail2"},
-         {"inail_dam", 5, Kind::Text, 2, Role::FromMonth, "da mm", "da mm/aaaa"},
-         {"inail_daa", 6, Kind::Year, 4, Role::FromYear, "/aaaa", ""},
-         {"inail_am", 7, Kind::Text, 2, Role::ToMonth, "a mm", "a mm/aaaa"},
-         {"inail_aa", 8, Kind::Year, 4, Role::ToYear, "/aaaa", ""},
-         debit("inail_imp2", 9, "Imp.deb. vers."),
-         credit("inail_impc2", 10)},
+        {{"inail_ce", Kind::Text, 6, Role::Office, "Cod.ente", "ente_inail2"}},
+        {{"inail_cs", Kind::Text, 5, Role::Office, "Cod.sede", "codice sede", "sede_inail2"},
+         {"inail_contr", Kind::Text, 4, Role::TaxCode, "Caus.contr.", "causale\ncontributo"},
+         {"inail_cp", Kind::Text, 9, Role::Reference, "Cod.posiz.", "codice posizione", "pos_inail2"},
+         {"inail_dam", Kind::Text, 2, Role::FromMonth, "da mm", "da mm/aaaa"},
+         {"inail_daa", Kind::Year, 4, Role::FromYear, "/aaaa", ""},
+         {"inail_am", Kind::Text, 2, Role::ToMonth, "a mm", "a mm/aaaa"},
+         {"inail_aa", Kind::Year, 4, Role::ToYear, "/aaaa", ""},
+         debit("inail_imp2", "Imp.deb. vers."),
+         credit("inail_impc2")},
         {},
-        total("inail_tot2", "edt_693"), total("inail_totc2", "edt_6103"), total("inail_saldo2", "edt_6111"),
+        total("inail_tot2"), total("inail_totc2"), total("inail_saldo2"),
         {},
         'M', 'N'});
     return s;
@@ -108,31 +108,34 @@ QList<Section> build()
 
 } // namespace
 
-QString Section::fieldName(const LineColumn &c, int line) const
-{
-    return QStringLiteral("edt_%1%2%3").arg(digit).arg(c.fieldColumn).arg(line);
-}
-
 QString Section::columnName(const LineColumn &c, int line)
 {
     return QLatin1String(c.prefix) + QString::number(line);
 }
 
-QStringList Section::fields(Role role) const
+const LineColumn *Section::lineColumn(const char *prefix) const
+{
+    for (const LineColumn &c : columns)
+        if (qstrcmp(c.prefix, prefix) == 0)
+            return &c;
+    return nullptr;
+}
+
+QStringList Section::roleColumns(Role role) const
 {
     QStringList out;
     for (const LineColumn &c : columns)
         if (c.role == role)
             for (int line = 1; line <= lines; ++line)
-                out << fieldName(c, line);
+                out << columnName(c, line);
     return out;
 }
 
-QString Section::deductionField() const
+QString Section::deductionColumn() const
 {
     for (const Single &s : beforeTotals)
         if (s.role == Role::Deduction)
-            return QLatin1String(s.field);
+            return QLatin1String(s.column);
     return QString();
 }
 
@@ -157,33 +160,46 @@ const QList<Section> &sections()
     return s;
 }
 
-FieldPlace place(const QString &field)
+Place place(const QString &column)
 {
     for (const Section &s : sections()) {
-        for (const LineColumn &c : s.columns)
-            for (int line = 1; line <= s.lines; ++line)
-                if (s.fieldName(c, line) == field)
-                    return {&s, &c, nullptr, line};
+        for (const LineColumn &c : s.columns) {
+            const QLatin1String prefix(c.prefix);
+            if (!column.startsWith(prefix))
+                continue;
+            bool ok = false;
+            const int line = QStringView(column).mid(prefix.size()).toInt(&ok);
+            if (ok && line >= 1 && line <= s.lines && Section::columnName(c, line) == column)
+                return {&s, &c, nullptr, line};
+        }
         for (const QList<Single> *list : {&s.head, &s.beforeTotals, &s.tail})
             for (const Single &single : *list)
-                if (field == QLatin1String(single.field))
+                if (column == QLatin1String(single.column))
                     return {&s, nullptr, &single, 0};
         for (const Single *single : {&s.debitTotal, &s.creditTotal, &s.balance})
-            if (field == QLatin1String(single->field))
+            if (column == QLatin1String(single->column))
                 return {&s, nullptr, single, 0};
     }
     return {};
 }
 
-QString fieldLabel(const QString &field)
+const Section *section(int digit)
 {
-    if (field == QLatin1String("mke_data"))
+    for (const Section &s : sections())
+        if (s.digit == digit)
+            return &s;
+    return nullptr;
+}
+
+QString label(const QString &column)
+{
+    if (column == QLatin1String("data"))
         return QStringLiteral("Data registrazione F24");
-    if (field == QLatin1String("edt_saldo"))
+    if (column == QLatin1String("tot_gen"))
         return QStringLiteral("SALDO FINALE");
-    const FieldPlace p = place(field);
+    const Place p = place(column);
     if (!p.section)
-        return field;
+        return column;
     // The second block of the other bodies is shown inside the group before it.
     const Section *group = p.section;
     while (!group->title && group != &sections().first())

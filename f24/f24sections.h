@@ -11,8 +11,8 @@
 namespace f24 {
 
 enum class Kind {
-    Integer, // id, shown in the hidden label lbl_idf24
-    Date,    // data, the dd/mm/yyyy mask mke_data
+    Integer, // id, the form's number
+    Date,    // data, dd/mm/yyyy
     Text,    // any character up to the limit
     Year,    // digits only
     Region,  // pick list "08 - LAZIO"; only the first two characters are stored
@@ -38,23 +38,20 @@ enum class Role {
     Total,
 };
 
-// A column repeated on every line: the column is prefix + line, the editor
-// field "edt_" + section digit + field column + line.
+// A column repeated on every line: the column is prefix + line.
 struct LineColumn {
     const char *prefix;
-    int fieldColumn;
     Kind kind;
     int limit;           // characters the field accepts
     Role role;
     const char *caption; // screen heading
     const char *printed; // printed heading ('\n' breaks it); empty for the year half of a period
-    const char *payingBody = nullptr; // column of `ente` that an empty field takes on entering
+    const char *payingBody = nullptr; // column of `ente` that an empty entry takes on entering
 };
 
 // A column outside the line pattern.
 struct Single {
     const char *column;
-    const char *field;
     Kind kind;
     int limit;
     Role role;
@@ -63,7 +60,7 @@ struct Single {
 };
 
 struct Section {
-    int digit;          // first digit of the fields; 6 is the second block of the other bodies
+    int digit;          // the tax codes' section (`modalita.sez`); 6 is the second block of the other bodies
     const char *title;  // screen group; null: shown inside the previous group
     int lines;
     QList<Single> head;         // before the lines (the other bodies' code)
@@ -73,12 +70,13 @@ struct Section {
     QList<Single> tail;         // after the totals (the ERARIO office and deed codes)
     char debitLetter, creditLetter;
 
-    QString fieldName(const LineColumn &c, int line) const;
     static QString columnName(const LineColumn &c, int line);
-    // Every field of a role, line by line (debits, credits).
-    QStringList fields(Role role) const;
-    // The deduction field, or empty.
-    QString deductionField() const;
+    // The line column with this prefix, or null.
+    const LineColumn *lineColumn(const char *prefix) const;
+    // Every column of a role, line by line (debits, credits).
+    QStringList roleColumns(Role role) const;
+    // The deduction column, or empty.
+    QString deductionColumn() const;
     QString debitCaption() const;   // "Totale A"
     QString creditCaption() const;  // "Totale B"
     QString balanceCaption() const; // "Saldo (A-B)"
@@ -88,16 +86,19 @@ struct Section {
 // and the order the recomputation runs in.
 const QList<Section> &sections();
 
-// Where a field sits: its section, its line column (null for a single) and line.
-struct FieldPlace {
+// Where a column sits: its section, its line column (null for a single) and line.
+struct Place {
     const Section *section = nullptr;
     const LineColumn *column = nullptr;
     const Single *single = nullptr;
     int line = 0;
 };
-FieldPlace place(const QString &field);
+Place place(const QString &column);
+// The section of a digit, or null.
+const Section *section(int digit);
 
-// "Sezione ERARIO, riga 2, Cod.trib.": how a message names a field.
-QString fieldLabel(const QString &field);
+// "Sezione ERARIO, riga 2, Cod.trib.": how a message names a column (the form's
+// "Data registrazione F24" and "SALDO FINALE" included).
+QString label(const QString &column);
 
 } // namespace f24

@@ -126,7 +126,7 @@ int F24EpArchive::insert(const F24EpForm &form)
         throw StoreRefused{problem};
     UnitOfWork work(m_dm.db);
     const int id = work.exec(QStringLiteral("INSERT INTO f24_ep(data) VALUES(?) RETURNING id"),
-                             {sqllit::dateParameter(form.text(QStringLiteral("mke_dataep")))})
+                             {sqllit::dateParameter(form.text(QStringLiteral("data")))})
                        .value(0)
                        .toInt();
     QVariantList params = form.updateParameters();
@@ -143,7 +143,7 @@ void F24EpArchive::update(const F24EpForm &form)
     UnitOfWork work(m_dm.db);
     const FbRow stored = work.exec(F24EpForm::updateSql() + QStringLiteral(" RETURNING id"), form.updateParameters());
     if (stored.isEmpty() || !stored.value(0).isValid())
-        throw StoreRefused{goneMessage(form.id())};
+        throw StoreRefused{goneMessage(QString::number(form.id()))};
     work.commit();
 }
 

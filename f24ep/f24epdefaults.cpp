@@ -6,19 +6,14 @@ namespace f24ep {
 
 namespace {
 
-// The line of a control named prefix + line ("edt_mm7" with "edt_mm" gives 7); 0 otherwise.
-int lineOf(const QString &control, const QString &prefix)
+// The line of a column named prefix + line ("mm7" with "mm" gives 7); 0 otherwise.
+int lineOf(const QString &column, const QString &prefix)
 {
-    if (!control.startsWith(prefix))
+    if (!column.startsWith(prefix))
         return 0;
     bool ok = false;
-    const int line = control.mid(prefix.size()).toInt(&ok);
-    return ok && line >= 1 && line <= kLines ? line : 0;
-}
-
-QString lineText(const F24EpForm &form, const char *prefix, int line)
-{
-    return form.text(QStringLiteral("edt_") + QLatin1String(prefix) + QString::number(line));
+    const int line = column.mid(prefix.size()).toInt(&ok);
+    return ok && line >= 1 && line <= kLines && columnName(prefix.toLatin1().constData(), line) == column ? line : 0;
 }
 
 bool isEmptyDate(const QString &t)
@@ -28,17 +23,17 @@ bool isEmptyDate(const QString &t)
 
 } // namespace
 
-bool hasEnterDefault(const QString &control)
+bool hasEnterDefault(const QString &column)
 {
-    return control == QLatin1String("mke_dataep") || lineOf(control, QStringLiteral("edt_mm"))
-           || lineOf(control, QStringLiteral("edt_aa")) || lineOf(control, QStringLiteral("edt_ei"));
+    return column == QLatin1String("data") || lineOf(column, QStringLiteral("mm"))
+           || lineOf(column, QStringLiteral("aa")) || lineOf(column, QStringLiteral("ei"));
 }
 
-std::optional<QString> enterDefault(const QString &control, const F24EpForm &form, const QDate &today,
+std::optional<QString> enterDefault(const QString &column, const F24EpForm &form, const QDate &today,
                                     const QVariantMap &payingBody)
 {
-    const QString current = form.text(control);
-    if (control == QLatin1String("mke_dataep")) {
+    const QString current = form.text(column);
+    if (column == QLatin1String("data")) {
         if (isEmptyDate(current))
             return today.toString(QStringLiteral("dd/MM/yyyy"));
         return std::nullopt;
@@ -47,8 +42,8 @@ std::optional<QString> enterDefault(const QString &control, const F24EpForm &for
     const QString yyyy = QString::number(today.year());
     auto body = [&](const char *column) { return payingBody.value(QLatin1String(column)).toString(); };
 
-    if (const int line = lineOf(control, QStringLiteral("edt_mm"))) {
-        if (!current.isEmpty() || lineText(form, "trib", line) == QLatin1String("892E"))
+    if (const int line = lineOf(column, QStringLiteral("mm"))) {
+        if (!current.isEmpty() || form.text("trib", line) == QLatin1String("892E"))
             return std::nullopt;
         const QChar letter = form.letter(line);
         if (letter == QLatin1Char('N'))
@@ -57,7 +52,7 @@ std::optional<QString> enterDefault(const QString &control, const F24EpForm &for
             return mm + yyyy;
         return QStringLiteral("00") + mm;
     }
-    if (const int line = lineOf(control, QStringLiteral("edt_aa"))) {
+    if (const int line = lineOf(column, QStringLiteral("aa"))) {
         const QChar letter = form.letter(line);
         if (letter == QLatin1Char('I'))
             return std::nullopt;
@@ -70,12 +65,12 @@ std::optional<QString> enterDefault(const QString &control, const F24EpForm &for
             return yyyy;
         return std::nullopt;
     }
-    if (const int line = lineOf(control, QStringLiteral("edt_ei"))) {
+    if (const int line = lineOf(column, QStringLiteral("ei"))) {
         const QChar letter = form.letter(line);
         if (!current.isEmpty() || letter.isNull())
             return std::nullopt;
         if (letter == QLatin1Char('I'))
-            return lineText(form, "trib", line) == QLatin1String("DM10") ? body("matr_inps") : body("cod_cococo");
+            return form.text("trib", line) == QLatin1String("DM10") ? body("matr_inps") : body("cod_cococo");
         if (letter == QLatin1Char('N'))
             return body("n_inail") + body("cc_inail");
         return std::nullopt;

@@ -8,16 +8,16 @@
 
 class F24EpForm;
 
-// What the editor puts into a control when the focus enters it: the references and
+// What an entry of the form takes when the user enters it: the references and
 // identification data of a line by its section letter, the payment date when empty.
 // today gives the month and year; payingBody is the `ente` row, read afresh by the
-// caller. Nothing when the control keeps what it holds.
+// caller. Nothing when the entry keeps what it holds.
 namespace f24ep {
 
-std::optional<QString> enterDefault(const QString &control, const F24EpForm &form, const QDate &today,
+std::optional<QString> enterDefault(const QString &column, const F24EpForm &form, const QDate &today,
                                     const QVariantMap &payingBody);
 
-// Whether entering the control may change it, so the caller reads the paying body only then.
-bool hasEnterDefault(const QString &control);
+// Whether entering the column may change it, so the caller reads the paying body only then.
+bool hasEnterDefault(const QString &column);
 
 } // namespace f24ep

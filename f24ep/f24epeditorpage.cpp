@@ -48,9 +48,30 @@ const QString kUnmarked = QStringLiteral("...");
 const QChar kTaxKind = QLatin1Char('t');
 const QChar kEntityKind = QLatin1Char('e');
 
-QString lineControl(const char *prefix, int line)
+// The controls keep the names of the original screen: "edt_" + the column on the
+// lines, names of their own outside them.
+const QHash<QString, QString> &headerControls()
 {
-    return QStringLiteral("edt_") + QLatin1String(prefix) + QString::number(line);
+    static const QHash<QString, QString> names = {
+        {"id", "lbl_idf24ep"},          {"data", "mke_dataep"},       {"tot_imp", "edt_tot_imp"},
+        {"note", "edt_note_edit"},      {"tot_deb", "edt_tot_deb"},   {"tot_cred", "edt_tot_cred"},
+        {"codice_altri", "cmb_altri"},  {"descr_altri", "edt_altri"}, {"cf_altri", "edt_cfaltri"},
+        {"cod_uff", "edt_coduff"},      {"cod_atto", "edt_codatto"},  {"id_trib_loc", "edt_id_trib_loc"}};
+    return names;
+}
+
+QString controlOf(const QString &column)
+{
+    const auto it = headerControls().constFind(column);
+    return it != headerControls().constEnd() ? *it : QStringLiteral("edt_") + column;
+}
+
+QString columnOf(const QString &control)
+{
+    const QString column = headerControls().key(control);
+    if (!column.isEmpty())
+        return column;
+    return control.startsWith(QLatin1String("edt_")) && f24ep::fieldOfColumn(control.mid(4)) ? control.mid(4) : QString();
 }
 
 QString buttonName(QChar kind, int line)
@@ -84,14 +105,25 @@ F24EpEditorPage::F24EpEditorPage(DataModule &dm, QWidget *parent)
         ReportPreview::run(report, title, pdfName, wholePage);
     };
     build();
-    connect(m_form, &F24EpForm::fieldChanged, this, &F24EpEditorPage::showFieldText);
+    connect(m_form, &F24EpForm::changed, this, &F24EpEditorPage::showColumn);
     bbt_pulepClick(); // a new page holds a cleared form
+}
+
+QWidget *F24EpEditorPage::control(const QString &column) const
+{
+    return m_controls.value(column);
+}
+
+QWidget *F24EpEditorPage::field(const QString &controlName) const
+{
+    return m_controls.value(columnOf(controlName));
 }
 
 void F24EpEditorPage::bind(QWidget *w, const QString &name)
 {
-    w->setObjectName(name);
-    m_fields.insert(name, w);
+    w->setObjectName(controlOf(name));
+    w->setProperty("column", name);
+    m_controls.insert(name, w);
     w->installEventFilter(this);
     if (auto *p = qobject_cast<PickList *>(w)) {
         connect(p, &QComboBox::activated, this, [this, p, name] { m_form->setText(name, p->text()); });
@@ -104,14 +136,14 @@ void F24EpEditorPage::bind(QWidget *w, const QString &name)
     } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
         connect(e, &QLineEdit::textEdited, this, [this, e, name](const QString &t) {
             if (!m_form->type(name, t))
-                showFieldText(name, m_form->text(name));
+                showColumn(name, m_form->text(name));
         });
     }
 }
 
-void F24EpEditorPage::showFieldText(const QString &name, const QString &text)
+void F24EpEditorPage::showColumn(const QString &column, const QString &text)
 {
-    QWidget *w = m_fields.value(name);
+    QWidget *w = m_controls.value(column);
     if (auto *d = qobject_cast<DateMaskEdit *>(w)) {
         if (d->maskText() != text && d->text() != text)
             d->setMaskText(text);
@@ -202,7 +234,7 @@ QWidget *F24EpEditorPage::buildEditor()
         grid->addWidget(new QLabel(QString::number(line), detail), line, 0, Qt::AlignRight);
         for (int c = 0; c < fields.size(); ++c) {
             const f24ep::LineField &f = fields.at(c);
-            QWidget *w = makeLineControl(f24ep::controlName(f, line), int(f.kind), f.limit, detail);
+            QWidget *w = makeLineControl(f24ep::columnName(f, line), int(f.kind), f.limit, detail);
             const bool taxCode = QLatin1String(f.prefix) == QLatin1String("trib");
             if (taxCode || QLatin1String(f.prefix) == QLatin1String("ente")) {
                 auto *cell = new QWidget(detail);
@@ -234,10 +266,10 @@ QWidget *F24EpEditorPage::buildEditor()
         return e;
     };
     grid->addWidget(new QLabel(QStringLiteral("TOTALI"), detail), totalsRow, debitCol - 1, Qt::AlignRight);
-    grid->addWidget(total("edt_tot_deb", false), totalsRow, debitCol);
-    grid->addWidget(total("edt_tot_cred", false), totalsRow, debitCol + 1);
+    grid->addWidget(total("tot_deb", false), totalsRow, debitCol);
+    grid->addWidget(total("tot_cred", false), totalsRow, debitCol + 1);
     grid->addWidget(new QLabel(QStringLiteral("SALDO FINALE"), detail), totalsRow + 1, debitCol - 1, Qt::AlignRight);
-    edt_tot_imp = total("edt_tot_imp", true);
+    edt_tot_imp = total("tot_imp", true);
     grid->addWidget(edt_tot_imp, totalsRow + 1, debitCol);
     grid->setColumnStretch(fields.size() + 1, 1);
     v->addWidget(detail);
@@ -251,7 +283,7 @@ QWidget *F24EpEditorPage::buildEditor()
     };
     auto *notes = new QHBoxLayout;
     notes->addWidget(new QLabel(QStringLiteral("NOTE"), content));
-    notes->addWidget(single("edt_note_edit", 1200, content), 1);
+    notes->addWidget(single("note", 1200, content), 1);
     Label119 = linkLabel(QStringLiteral("(vedi elenco)"), content);
     Label119->setObjectName(QStringLiteral("Label119"));
     connect(Label119, &QLabel::linkActivated, this, &F24EpEditorPage::Label119Click);
@@ -267,20 +299,20 @@ QWidget *F24EpEditorPage::buildEditor()
     cmb_altri->setEditText(QString());
     cmb_altri->setMinimumContentsLength(3);
     fieldstyle::offeredList(cmb_altri);
-    bind(cmb_altri, QStringLiteral("cmb_altri"));
+    bind(cmb_altri, QStringLiteral("codice_altri"));
     o->addWidget(cmb_altri);
-    o->addWidget(single("edt_altri", 150, others), 2);
+    o->addWidget(single("descr_altri", 150, others), 2);
     o->addWidget(new QLabel(QStringLiteral("C.F. del soggetto per cui versare"), others));
-    QLineEdit *cf = single("edt_cfaltri", 16, others);
+    QLineEdit *cf = single("cf_altri", 16, others);
     fieldstyle::fitWidth(cf, 16);
     o->addWidget(cf);
     v->addWidget(others);
 
     auto *codes = new QHBoxLayout;
     const std::tuple<const char *, const char *, int> offices[] = {
-        {"COD. UFF.", "edt_coduff", 3},
-        {"CODICE ATTO", "edt_codatto", 11},
-        {"IDENTIFICATIVO OPERAZIONE TRIBUTI LOCALI", "edt_id_trib_loc", 18}};
+        {"COD. UFF.", "cod_uff", 3},
+        {"CODICE ATTO", "cod_atto", 11},
+        {"IDENTIFICATIVO OPERAZIONE TRIBUTI LOCALI", "id_trib_loc", 18}};
     for (const auto &[caption, name, limit] : offices) {
         codes->addWidget(new QLabel(QLatin1String(caption), content));
         QLineEdit *e = single(name, limit, content);
@@ -426,10 +458,10 @@ void F24EpEditorPage::build()
     auto *bar = new QHBoxLayout;
     mke_dataep = new DateMaskEdit(this);
     mke_dataep->setFixedWidth(mke_dataep->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
-    bind(mke_dataep, QStringLiteral("mke_dataep"));
+    bind(mke_dataep, QStringLiteral("data"));
     lbl_idf24ep = new QLabel(this);
     lbl_idf24ep->hide();
-    bind(lbl_idf24ep, QStringLiteral("lbl_idf24ep"));
+    bind(lbl_idf24ep, QStringLiteral("id"));
     bar->addWidget(new QLabel(QStringLiteral("Data versamento F24 EP"), this));
     bar->addWidget(mke_dataep);
     auto button = [this](const char *name, const QString &caption, const QString &hint = QString()) {
@@ -516,21 +548,21 @@ bool F24EpEditorPage::eventFilter(QObject *watched, QEvent *e)
         else if (watched == mke_al && emptyMask(mke_al->maskText()))
             mke_al->setMaskText(today.toString(QStringLiteral("dd/MM/yyyy")));
         else
-            enterDefault(watched->objectName());
+            enterDefault(watched->property("column").toString());
     }
     return QWidget::eventFilter(watched, e);
 }
 
-void F24EpEditorPage::enterDefault(const QString &control)
+void F24EpEditorPage::enterDefault(const QString &column)
 {
-    if (!m_fields.contains(control) || !f24ep::hasEnterDefault(control))
+    if (!m_controls.contains(column) || !f24ep::hasEnterDefault(column))
         return;
     // The paying body is read afresh: the registry may have changed since the window opened.
     QVariantMap ente;
-    if (control != QLatin1String("mke_dataep") && !dbStep([&] { ente = EnteArchive(m_dm).row(); }))
+    if (column != QLatin1String("data") && !dbStep([&] { ente = EnteArchive(m_dm).row(); }))
         return;
-    if (const auto d = f24ep::enterDefault(control, *m_form, QDate::currentDate(), ente))
-        m_form->setText(control, *d);
+    if (const auto d = f24ep::enterDefault(column, *m_form, QDate::currentDate(), ente))
+        m_form->setText(column, *d);
 }
 
 void F24EpEditorPage::prepareShow(const QDate &today)
@@ -593,9 +625,9 @@ bool F24EpEditorPage::reopenArchive()
     return ok;
 }
 
-void F24EpEditorPage::positionArchive(const QString &id)
+void F24EpEditorPage::positionArchive(int id)
 {
-    if (reopenArchive() && m_dm.t_f24ep.locate(QStringLiteral("id"), id))
+    if (reopenArchive() && m_dm.t_f24ep.locate(QStringLiteral("id"), QString::number(id)))
         dbg_f24ep->selectRow(m_dm.t_f24ep.recNo());
 }
 
@@ -605,7 +637,7 @@ void F24EpEditorPage::dbg_f24epCellClick()
         return;
     Dialogs &d = Dialogs::get();
     const int id = m_dm.t_f24ep.value(QStringLiteral("id")).toInt();
-    if (QString::number(id) == m_form->id() && !isChanged())
+    if (id == m_form->id() && !isChanged())
         return;
     // A typed form is not replaced unasked; kept, it stays the one the list shows.
     if (isChanged()
@@ -633,7 +665,7 @@ void F24EpEditorPage::dbg_f24epCellClick()
 
 void F24EpEditorPage::selectLoadedRow()
 {
-    if (!m_form->id().isEmpty() && m_dm.t_f24ep.locate(QStringLiteral("id"), m_form->id()))
+    if (m_form->id() && m_dm.t_f24ep.locate(QStringLiteral("id"), QString::number(m_form->id())))
         dbg_f24ep->selectRow(m_dm.t_f24ep.recNo());
     else
         dbg_f24ep->clearSelection();
@@ -644,22 +676,22 @@ void F24EpEditorPage::bbt_pulepClick()
     // A pick left open would fill a line of the next form.
     closeLookup();
     pgc_editep->setCurrentWidget(p_elef24ep);
-    m_form->setId(QString());
+    m_form->setId(0);
     inserting_ep = false;
     row_loaded = false;
-    m_form->clearFields(QDate::currentDate());
+    m_form->clear(QDate::currentDate());
     m_storedSnapshot = m_form->toRow();
 }
 
 void F24EpEditorPage::bbt_insepClick()
 {
     Dialogs &d = Dialogs::get();
-    const std::optional<Decimal> balance = formats::parseAmount(m_form->text(QStringLiteral("edt_tot_imp")));
+    const std::optional<Decimal> balance = m_form->amount(QStringLiteral("tot_imp"));
     if (!balance || balance->isZero()) {
         d.warning(QStringLiteral("Verificare importi!"));
         return;
     }
-    const QString date = m_form->text(QStringLiteral("mke_dataep"));
+    const QString date = m_form->text(QStringLiteral("data"));
     if (emptyMask(date)) {
         d.warning(QStringLiteral("Data F24 EP mancante!"));
         return;
@@ -675,18 +707,18 @@ void F24EpEditorPage::bbt_insepClick()
         inserting_ep = false;
         return;
     }
-    m_form->setId(QString::number(id));
+    m_form->setId(id);
     afterStore();
 }
 
 void F24EpEditorPage::bbt_modepClick()
 {
     Dialogs &d = Dialogs::get();
-    if (m_form->id().isEmpty()) {
+    if (!m_form->id()) {
         d.warning(QStringLiteral("Selezionare prima il modello F24 EP da modificare!"));
         return;
     }
-    const QString date = m_form->text(QStringLiteral("mke_dataep"));
+    const QString date = m_form->text(QStringLiteral("data"));
     if (emptyMask(date)) {
         d.warning(QStringLiteral("Data F24 EP mancante!"));
         return;
@@ -720,7 +752,7 @@ void F24EpEditorPage::afterStore()
 void F24EpEditorPage::bbt_delepClick()
 {
     Dialogs &d = Dialogs::get();
-    if (m_form->id().isEmpty()) {
+    if (!m_form->id()) {
         d.warning(QStringLiteral("Selezionare prima il modello F24 EP da eliminare!"));
         return;
     }
@@ -728,7 +760,7 @@ void F24EpEditorPage::bbt_delepClick()
         return;
     m_dm.sblocca(QStringLiteral("1"));
     try {
-        F24EpArchive(m_dm).remove(m_form->id());
+        F24EpArchive(m_dm).remove(QString::number(m_form->id()));
     } catch (const DbError &e) {
         d.information(QStringLiteral("Eliminazione non effettuabile!\n") + e.text());
         return;
@@ -758,7 +790,7 @@ void F24EpEditorPage::BitBtn11Click()
 void F24EpEditorPage::Label119Click()
 {
     // Production writes one order per entry, each after a carriage return.
-    QString notes = m_form->text(QStringLiteral("edt_note_edit"));
+    QString notes = m_form->text(QStringLiteral("note"));
     notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     Dialogs::get().plain(notes.trimmed());
 }
@@ -856,7 +888,7 @@ void F24EpEditorPage::taxCodeLookup()
     const QString name = sender() ? sender()->objectName() : QString();
     const int line = name.mid(5).toInt();
     mark(name);
-    ShowTaxCodesForSection(m_form->text(lineControl("sez", line)));
+    ShowTaxCodesForSection(m_form->text(f24ep::columnName("sez", line)));
 }
 
 void F24EpEditorPage::ShowTaxCodesForSection(const QString &section)
@@ -876,7 +908,7 @@ void F24EpEditorPage::SMDBGrid2CellClick()
     if (!m_dm.t_mod.isOpen() || m_dm.t_mod.isEmpty())
         return;
     if (const int line = markedLine(kTaxKind))
-        m_form->setText(lineControl("trib", line), m_dm.t_mod.value(QStringLiteral("codice")).toString());
+        m_form->setText(f24ep::columnName("trib", line), m_dm.t_mod.value(QStringLiteral("codice")).toString());
     unmarkAll(kTaxKind);
     hidePick(p_tribep);
 }
@@ -886,7 +918,7 @@ void F24EpEditorPage::entityCodeLookup()
     const QString name = sender() ? sender()->objectName() : QString();
     const int line = name.mid(5).toInt();
     mark(name);
-    LookupEntityCode(m_form->text(lineControl("sez", line)));
+    LookupEntityCode(m_form->text(f24ep::columnName("sez", line)));
 }
 
 void F24EpEditorPage::LookupEntityCode(const QString &section)
@@ -907,7 +939,7 @@ void F24EpEditorPage::LookupEntityCode(const QString &section)
         if (!dbStep([&] { ente = EnteArchive(m_dm).row(); }))
             return;
         if (const int line = markedLine(kEntityKind))
-            m_form->setText(lineControl("ente", line), ente.value(QLatin1String(office)).toString());
+            m_form->setText(f24ep::columnName("ente", line), ente.value(QLatin1String(office)).toString());
         unmarkAll(kEntityKind);
     } else if (letter == QLatin1Char('F')) {
         d.information(QStringLiteral("Non è necessario indicare alcun dato se la sezione è \"F) ERARIO\""));
@@ -931,7 +963,7 @@ void F24EpEditorPage::SMDBGrid3CellClick()
     if (!m_dm.t_com.isOpen() || m_dm.t_com.isEmpty())
         return;
     if (const int line = markedLine(kEntityKind))
-        m_form->setText(lineControl("ente", line), m_dm.t_com.value(QStringLiteral("id")).toString());
+        m_form->setText(f24ep::columnName("ente", line), m_dm.t_com.value(QStringLiteral("id")).toString());
     unmarkAll(kEntityKind);
     hidePick(p_comep);
 }
@@ -942,7 +974,7 @@ void F24EpEditorPage::dbg_regCellClick()
         return;
     const QString id = m_dm.t_reg.value(QStringLiteral("id")).toString().trimmed();
     if (const int line = markedLine(kEntityKind))
-        m_form->setText(lineControl("ente", line), id.size() == 1 ? QStringLiteral("0") + id : id);
+        m_form->setText(f24ep::columnName("ente", line), id.size() == 1 ? QStringLiteral("0") + id : id);
     unmarkAll(kEntityKind);
     hidePick(p_reg);
 }
@@ -960,7 +992,7 @@ void F24EpEditorPage::sbt_ccom_epClick()
 void F24EpEditorPage::bbt_staf24epClick()
 {
     Dialogs &d = Dialogs::get();
-    if (m_form->id().isEmpty()) {
+    if (!m_form->id()) {
         d.information(QStringLiteral("Selezionare prima il modello F24 EP da stampare!"));
         return;
     }
@@ -976,7 +1008,7 @@ void F24EpEditorPage::bbt_staf24epClick()
     std::optional<QVariantMap> row;
     QVariantMap ente;
     if (!dbStep([&] {
-            row = F24EpArchive(m_dm).row(m_form->id().toInt());
+            row = F24EpArchive(m_dm).row(m_form->id());
             ente = EnteArchive(m_dm).row();
         }))
         return;
@@ -987,7 +1019,7 @@ void F24EpEditorPage::bbt_staf24epClick()
         return;
     }
     F24EpReport report({*row}, ente, ckb_data_sta3->isChecked());
-    m_preview(report, QStringLiteral("Modello F24"), QStringLiteral("F24EP-") + m_form->id() + QStringLiteral(".pdf"),
+    m_preview(report, QStringLiteral("Modello F24"), QStringLiteral("F24EP-") + QString::number(m_form->id()) + QStringLiteral(".pdf"),
               false);
     bbt_onlineClick();
     // The list shows the whole archive again.
@@ -1006,7 +1038,7 @@ void F24EpEditorPage::previewForms(const QList<QVariantMap> &rows, const QVarian
 void F24EpEditorPage::bbt_onlineClick()
 {
     Dialogs &d = Dialogs::get();
-    if (m_form->id().isEmpty()) {
+    if (!m_form->id()) {
         d.information(QStringLiteral("Selezionare prima il modello F24 EP da stampare!"));
         return;
     }
@@ -1018,17 +1050,17 @@ void F24EpEditorPage::bbt_onlineClick()
     // Empty sections are written as a blank, and shown so; not a change of the user's.
     const bool unchanged = !isChanged();
     for (int line = 1; line <= f24ep::kLines; ++line)
-        if (m_form->text(lineControl("sez", line)).isEmpty())
-            m_form->setText(lineControl("sez", line), QStringLiteral(" "));
+        if (m_form->text(f24ep::columnName("sez", line)).isEmpty())
+            m_form->setText(f24ep::columnName("sez", line), QStringLiteral(" "));
     if (unchanged)
         m_storedSnapshot = m_form->toRow();
     const f24online::Result file =
-        f24eponline::build([this](const QString &column) { return m_form->columnText(column); }, ente);
+        f24eponline::build([this](const QString &column) { return m_form->text(column); }, ente);
     if (!file.ok()) {
         d.error(file.error);
         return;
     }
-    const QString proposed = installpaths::f24OnlineDir(m_dm.drive) + f24eponline::proposedName(m_form->id());
+    const QString proposed = installpaths::f24OnlineDir(m_dm.drive) + f24eponline::proposedName(QString::number(m_form->id()));
     const QString path = d.saveFileName(QStringLiteral("Salva file F24"), proposed, QStringLiteral("File di F24 (*.f24)"));
     if (path.isEmpty())
         return;

@@ -32,7 +32,9 @@ public:
     explicit F24EpEditorPage(DataModule &dm, QWidget *parent = nullptr);
 
     F24EpForm *form() const { return m_form; }
-    QWidget *field(const QString &name) const { return m_fields.value(name); }
+    // The control that shows a column of the form; field() finds it by its own name.
+    QWidget *control(const QString &column) const;
+    QWidget *field(const QString &controlName) const;
     QToolButton *lookupButton(const QString &name) const { return m_lookups.value(name); }
 
     QScrollArea *ScrollBox2 = nullptr;
@@ -134,7 +136,7 @@ private:
     QWidget *buildArchive();
     QWidget *makeLineControl(const QString &name, int kind, int limit, QWidget *parent);
     void bind(QWidget *w, const QString &name);
-    void showFieldText(const QString &name, const QString &text);
+    void showColumn(const QString &column, const QString &text);
     QToolButton *lookup(const QString &name, bool taxCode, QWidget *parent);
     void ShowTaxCodesForSection(const QString &section);
     void LookupEntityCode(const QString &section);
@@ -145,14 +147,14 @@ private:
     void hidePick(QWidget *page);
     void afterStore();
     bool reopenArchive();
-    void positionArchive(const QString &id);
-    void enterDefault(const QString &control);
+    void positionArchive(int id);
+    void enterDefault(const QString &column);
     void selectLoadedRow();
 
     DataModule &m_dm;
     F24EpForm *m_form = nullptr;
     QVariantMap m_storedSnapshot;
-    QMap<QString, QWidget *> m_fields;
+    QMap<QString, QWidget *> m_controls; // by column
     QMap<QString, QToolButton *> m_lookups;
     Preview m_preview;
     bool m_municipalitiesSearched = false;

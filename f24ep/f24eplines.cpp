@@ -24,26 +24,26 @@ QString columnName(const LineField &f, int line)
     return QLatin1String(f.prefix) + QString::number(line);
 }
 
-QString controlName(const LineField &f, int line)
+QString columnName(const char *prefix, int line)
 {
-    return QStringLiteral("edt_") + columnName(f, line);
+    return QLatin1String(prefix) + QString::number(line);
 }
 
 const QList<HeaderField> &headerFields()
 {
     static const QList<HeaderField> list = {
-        {"id", "lbl_idf24ep", Kind::Id, 0, "Numero"},
-        {"data", "mke_dataep", Kind::Date, 10, "Data versamento F24 EP"},
-        {"tot_imp", "edt_tot_imp", Kind::Total, 0, "SALDO FINALE"},
-        {"note", "edt_note_edit", Kind::Plain, 1200, "NOTE"},
-        {"tot_deb", "edt_tot_deb", Kind::Total, 0, "TOTALI (debito)"},
-        {"tot_cred", "edt_tot_cred", Kind::Total, 0, "TOTALI (credito)"},
-        {"codice_altri", "cmb_altri", Kind::Plain, 2, "Versamento effettuato in qualità di"},
-        {"descr_altri", "edt_altri", Kind::Plain, 150, "Descrizione del versamento per conto di altri"},
-        {"cf_altri", "edt_cfaltri", Kind::Plain, 16, "C.F. del soggetto per cui versare"},
-        {"cod_uff", "edt_coduff", Kind::Plain, 3, "COD. UFF."},
-        {"cod_atto", "edt_codatto", Kind::Plain, 11, "CODICE ATTO"},
-        {"id_trib_loc", "edt_id_trib_loc", Kind::Plain, 18, "IDENTIFICATIVO OPERAZIONE TRIBUTI LOCALI"},
+        {"id", Kind::Id, 0, "Numero"},
+        {"data", Kind::Date, 10, "Data versamento F24 EP"},
+        {"tot_imp", Kind::Total, 0, "SALDO FINALE"},
+        {"note", Kind::Plain, 1200, "NOTE"},
+        {"tot_deb", Kind::Total, 0, "TOTALI (debito)"},
+        {"tot_cred", Kind::Total, 0, "TOTALI (credito)"},
+        {"codice_altri", Kind::Plain, 2, "Versamento effettuato in qualità di"},
+        {"descr_altri", Kind::Plain, 150, "Descrizione del versamento per conto di altri"},
+        {"cf_altri", Kind::Plain, 16, "C.F. del soggetto per cui versare"},
+        {"cod_uff", Kind::Plain, 3, "COD. UFF."},
+        {"cod_atto", Kind::Plain, 11, "CODICE ATTO"},
+        {"id_trib_loc", Kind::Plain, 18, "IDENTIFICATIVO OPERAZIONE TRIBUTI LOCALI"},
     };
     return list;
 }
@@ -54,42 +54,25 @@ const QList<Field> &fields()
         QList<Field> l;
         for (int line = 1; line <= kLines; ++line)
             for (const LineField &f : lineFields())
-                l << Field{columnName(f, line), controlName(f, line), f.kind, f.limit,
+                l << Field{columnName(f, line), f.kind, f.limit,
                            QStringLiteral("Riga %1, %2").arg(line).arg(QLatin1String(f.caption))};
         for (const HeaderField &h : headerFields())
-            l << Field{QLatin1String(h.column), QLatin1String(h.control), h.kind, h.limit, QString::fromUtf8(h.caption)};
+            l << Field{QLatin1String(h.column), h.kind, h.limit, QString::fromUtf8(h.caption)};
         return l;
     }();
     return list;
 }
 
-namespace {
-
-template<typename Key>
-std::optional<Field> find(const QString &name, Key key)
+const Field *fieldOfColumn(const QString &column)
 {
-    static const QHash<QString, int> index = [&] {
+    static const QHash<QString, int> index = [] {
         QHash<QString, int> h;
         for (int i = 0; i < fields().size(); ++i)
-            h.insert(key(fields().at(i)), i);
+            h.insert(fields().at(i).column, i);
         return h;
     }();
-    const auto it = index.constFind(name);
-    if (it == index.constEnd())
-        return std::nullopt;
-    return fields().at(*it);
-}
-
-} // namespace
-
-std::optional<Field> fieldOfControl(const QString &control)
-{
-    return find(control, [](const Field &f) { return f.control; });
-}
-
-std::optional<Field> fieldOfColumn(const QString &column)
-{
-    return find(column, [](const Field &f) { return f.column; });
+    const auto it = index.constFind(column);
+    return it == index.constEnd() ? nullptr : &fields().at(*it);
 }
 
 std::optional<QString> typedText(const Field &f, const QString &text)

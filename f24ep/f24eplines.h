@@ -27,43 +27,41 @@ enum class Kind {
     Id,      // the stored form's number, never typed
 };
 
-// A field repeated on every line: the column is prefix + line, the control "edt_" + prefix + line.
+// A field repeated on every line: the column is prefix + line.
 struct LineField {
     const char *prefix;
     Kind kind;
-    int limit; // characters the control accepts
+    int limit; // characters an entry takes
     const char *caption; // the column head on screen
 };
 
 const QList<LineField> &lineFields(); // sez, trib, ente, ei, mm, aa, imp, cred
 QString columnName(const LineField &f, int line);
-QString controlName(const LineField &f, int line);
+QString columnName(const char *prefix, int line);
 
 // A field of the form outside the lines: the header, the totals, the other party, the office codes.
 struct HeaderField {
     const char *column;
-    const char *control;
     Kind kind;
-    int limit; // characters the control accepts, 0 when it is not typed
+    int limit; // characters an entry takes, 0 when it is not typed
     const char *caption; // how messages name it
 };
 const QList<HeaderField> &headerFields();
 
-// A control and what it shows, by either name; nothing for a name the form lacks.
+// A column of the form and how messages name it; nothing for a name the form lacks.
 struct Field {
-    QString column, control;
+    QString column;
     Kind kind;
     int limit;
     QString label; // "Riga 3, Tributo", "NOTE"
 };
-std::optional<Field> fieldOfControl(const QString &control);
-std::optional<Field> fieldOfColumn(const QString &column);
-// Every control of the form, the lines first.
+const Field *fieldOfColumn(const QString &column);
+// Every column of the form, the lines first.
 const QList<Field> &fields();
 
-// What a control holds after the user types text into it: upper case for the codes,
-// cut to the control's limit, and nothing at all for what the control does not take
-// (a key in a section list, a non-digit in reference B, a field that is not typed).
+// What an entry holds after the user types text into it: upper case for the codes,
+// cut to the limit, and nothing at all for what the entry does not take (a key in a
+// section list, a non-digit in reference B, a column that is not typed).
 std::optional<QString> typedText(const Field &f, const QString &text);
 
 // The section labels in list order ("F) ERARIO" ... "W) FONDO PENS.").

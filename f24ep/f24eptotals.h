@@ -19,7 +19,7 @@ std::optional<Decimal> sumFields(QStringList &fields);
 QString totalText(const Decimal &total);
 
 struct TotalsText {
-    QString debit, credit, balance; // edt_tot_deb, edt_tot_cred, edt_tot_imp
+    QString debit, credit, balance; // tot_deb, tot_cred, tot_imp
 };
 // After a change of an amount (credits false) or a credit (credits true): the three
 // totals from the fields, the other kind's total taken as it reads. False when a

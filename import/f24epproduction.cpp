@@ -8,11 +8,6 @@ namespace {
 
 constexpr int kNotesLimit = 1200;
 
-QString lineField(const char *prefix, int line)
-{
-    return QStringLiteral("edt_") + QLatin1String(prefix) + QString::number(line);
-}
-
 } // namespace
 
 QString F24EpProduction::periodProblem(const QString &month, const QString &year)
@@ -42,7 +37,7 @@ production::Passes<F24EpForm> F24EpProduction::passes(const QList<production::Or
 
 QString F24EpProduction::refusal(const F24EpForm &form)
 {
-    const std::optional<Decimal> balance = formats::parseAmount(form.text(QStringLiteral("edt_tot_imp")));
+    const std::optional<Decimal> balance = form.amount(QStringLiteral("tot_imp"));
     return !balance || balance->isZero() ? QStringLiteral("Verificare importi!") : QString();
 }
 
@@ -54,9 +49,9 @@ QString F24EpProduction::noteEntry(const production::Order &o)
 
 void F24EpProduction::clear(F24EpForm &form, const QString &notes) const
 {
-    form.clearFields(QDate::currentDate());
-    form.setText(QStringLiteral("mke_dataep"), m_s.date);
-    form.setText(QStringLiteral("edt_note_edit"), notes.left(kNotesLimit));
+    form.clear(QDate::currentDate());
+    form.setText(QStringLiteral("data"), m_s.date);
+    form.setText(QStringLiteral("note"), notes.left(kNotesLimit));
 }
 
 QList<int> F24EpProduction::fill(F24EpForm &form, const QList<production::Order> &orders, QSet<int> &done,
@@ -75,7 +70,7 @@ QList<int> F24EpProduction::fill(F24EpForm &form, const QList<production::Order>
             if (notes.size() >= kNotesLimit)
                 notes.clear();
             if (!notes.isEmpty())
-                form.setText(QStringLiteral("edt_note_edit"), notes.left(kNotesLimit));
+                form.setText(QStringLiteral("note"), notes.left(kNotesLimit));
         }
     }
     return placed;
@@ -93,11 +88,11 @@ bool F24EpProduction::place(F24EpForm &form, const production::Order &o) const
     const auto found = m_s.codes.constFind(code.toLower());
     const QString section = found != m_s.codes.constEnd() ? found->sezione.toUpper() : QStringLiteral("*** ERRORE ***");
     const QChar letter = f24ep::sectionLetter(section);
-    form.setText(lineField("sez", line), section);
-    form.setText(lineField("trib", line), code);
+    form.setText("sez", line, section);
+    form.setText("trib", line, code);
 
     // The body code: the place as a municipality, then as a region; the offices of I, N, Q instead.
-    QString ente = form.text(lineField("ente", line));
+    QString ente = form.text("ente", line);
     if (!place.trimmed().isEmpty()) {
         ente = QStringLiteral("**ERRORE**");
         const QString p = place.trimmed().toLower();
@@ -114,16 +109,15 @@ bool F24EpProduction::place(F24EpForm &form, const production::Order &o) const
     const f24ep::LineDefaults d = f24ep::lineDefaults(letter, code, m_s.ente, month, period.year, false);
     if (d.ente)
         ente = *d.ente;
-    form.setText(lineField("ente", line), ente);
+    form.setText("ente", line, ente);
     if (letter == QLatin1Char('I'))
-        form.setText(lineField("ei", line), code == QLatin1String("VMCF") ? o.tag.vmcfCode : *d.ei);
+        form.setText("ei", line, code == QLatin1String("VMCF") ? o.tag.vmcfCode : *d.ei);
     else if (letter == QLatin1Char('N'))
-        form.setText(lineField("ei", line), body("n_inail") + body("cc_inail"));
+        form.setText("ei", line, body("n_inail") + body("cc_inail"));
     // Any other letter takes letter F's references.
-    form.setText(lineField("mm", line), d.mm.value_or(period.month));
-    form.setText(lineField("aa", line), d.mm ? d.aa.value_or(QString()) : QString::number(period.year));
+    form.setText("mm", line, d.mm.value_or(period.month));
+    form.setText("aa", line, d.mm ? d.aa.value_or(QString()) : QString::number(period.year));
 
-    const QString amount = form.text(lineField("imp", line));
-    form.setText(lineField("imp", line), production::addAmount(amount, o.amount));
+    form.addAmount(line, o.amount);
     return true;
 }

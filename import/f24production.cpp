@@ -4,11 +4,6 @@
 
 namespace {
 
-QString field(int digit, int column, int line)
-{
-    return QStringLiteral("edt_%1%2%3").arg(digit).arg(column).arg(line);
-}
-
 // A line key: the order's month and year, and the region or municipality of the tag.
 QString key(const production::Order &o, const QString &detail = QString())
 {
@@ -23,10 +18,13 @@ QString keyPeriod(const QString &k)
 struct SectionRule {
     int digit;
     int lines;
-    int occupancy; // the field column whose emptiness makes a line free
+    const char *occupancy; // the line column whose emptiness makes a line free
+    const char *code;      // the line column of the tax code
 };
 
-const SectionRule kRules[] = {{1, 6, 1}, {2, 4, 2}, {3, 4, 2}, {4, 4, 2}, {5, 3, 1}, {6, 2, 3}};
+const SectionRule kRules[] = {{1, 6, "er_trib", "er_trib"},          {2, 4, "inps_contr", "inps_contr"},
+                              {3, 4, "reg_trib", "reg_trib"},        {4, 4, "ici_trib", "ici_trib"},
+                              {5, 3, "inail_cod", nullptr},          {6, 2, "inail_contr", "inail_contr"}};
 
 } // namespace
 
@@ -44,9 +42,9 @@ production::Passes<F24Form> F24Production::passes(const QList<production::Order>
 
 void F24Production::clear(F24Form &form) const
 {
-    form.clearFields();
+    form.clear();
     form.clearLineKeys();
-    form.setText(QStringLiteral("mke_data"), m_date);
+    form.setText(QStringLiteral("data"), m_date);
 }
 
 QList<int> F24Production::fill(F24Form &form, const QList<production::Order> &orders, QSet<int> &done) const
@@ -67,7 +65,7 @@ bool F24Production::isEmpty(const F24Form &form) const
 {
     for (const SectionRule &r : kRules)
         for (int line = 1; line <= r.lines; ++line)
-            if (!form.text(field(r.digit, r.occupancy, line)).isEmpty())
+            if (!form.text(r.occupancy, line).isEmpty())
                 return false;
     return true;
 }
@@ -82,110 +80,102 @@ bool F24Production::place(F24Form &form, const production::Order &o) const
             rule = &r;
     if (!rule)
         return false;
-    const QString section = QString::number(digit);
     const QString period = key(o).section(QLatin1Char('|'), 0, 0);
     const QString detail = o.tag.detail.trimmed();
     const production::Period four = production::fourCharacterPeriod(o.date, meseRif());
     const production::Period two = production::twoCharacterMonth(o.date, meseRif());
 
     for (int line = 1; line <= rule->lines; ++line) {
-        const auto f = [&](int column) { return field(digit, column, line); };
-        const bool free = form.text(f(rule->occupancy)).isEmpty();
+        const auto get = [&](const char *prefix) { return form.text(prefix, line); };
+        const auto set = [&](const char *prefix, const QString &value) { form.setText(prefix, line, value); };
+        const auto add = [&](const char *prefix) {
+            form.addAmount(QLatin1String(prefix) + QString::number(line), o.amount);
+        };
+        const bool free = get(rule->occupancy).isEmpty();
         bool matches = false;
-        if (!free && m_cumulate) {
-            const QString lineKey = form.lineKey(section, line);
-            const bool samePeriod = keyPeriod(lineKey) == period;
-            switch (digit) {
-            case 1:
-                matches = form.text(f(1)) == code && samePeriod;
-                break;
-            case 2:
-                // VMCF lines carry each order's own contribution code: never summed.
-                matches = form.text(f(2)) == code && samePeriod && form.text(f(2)).toUpper() != QLatin1String("VMCF");
-                break;
-            case 3:
-            case 4:
-                matches = form.text(f(2)) == code && samePeriod && !o.tag.detail.isEmpty()
+        if (!free && m_cumulate && rule->code) {
+            const QString lineKey = form.lineKey(digit, line);
+            const QString lineCode = get(rule->code);
+            matches = lineCode == code && keyPeriod(lineKey) == period;
+            // VMCF lines carry each order's own contribution code: never summed.
+            if (digit == 2)
+                matches = matches && lineCode.toUpper() != QLatin1String("VMCF");
+            // Regions and municipalities sum only orders of the same place.
+            if (digit == 3 || digit == 4)
+                matches = matches && !o.tag.detail.isEmpty()
                           && lineKey.section(QLatin1Char('|'), 1) == detail.toUpper();
-                break;
-            case 6:
-                matches = form.text(f(3)) == code && samePeriod;
-                break;
-            default: // INAIL orders are never summed
-                break;
-            }
         }
         if (!free && !matches)
             continue;
 
         switch (digit) {
         case 1:
-            form.setLineKey(section, line, key(o));
-            form.setText(f(1), code);
-            form.setText(f(2), four.month);
-            form.setText(f(3), QString::number(four.year));
-            form.setText(f(4), production::addAmount(form.text(f(4)), o.amount));
+            form.setLineKey(digit, line, key(o));
+            set("er_trib", code);
+            set("er_mese", four.month);
+            set("er_anno", QString::number(four.year));
+            add("er_imp");
             break;
         case 2: {
-            form.setLineKey(section, line, key(o));
-            form.setText(f(1), ente("sede_inps"));
-            form.setText(f(2), code.toUpper());
+            form.setLineKey(digit, line, key(o));
+            set("inps_sede", ente("sede_inps"));
+            set("inps_contr", code.toUpper());
             const QString c = code.trimmed().toUpper();
-            form.setText(f(3), c == QLatin1String("VMCF") ? o.tag.vmcfCode
-                               : c == QLatin1String("DM10") ? ente("matr_inps")
-                                                            : ente("cod_cococo"));
-            form.setText(f(4), two.month);
-            form.setText(f(5), QString::number(two.year));
-            form.setText(f(8), production::addAmount(form.text(f(8)), o.amount));
+            set("inps_matr", c == QLatin1String("VMCF")   ? o.tag.vmcfCode
+                             : c == QLatin1String("DM10") ? ente("matr_inps")
+                                                          : ente("cod_cococo"));
+            set("inps_dam", two.month);
+            set("inps_daa", QString::number(two.year));
+            add("inps_imp");
             break;
         }
         case 3: {
             if (!detail.isEmpty()) {
-                form.setLineKey(section, line, key(o, detail));
+                form.setLineKey(digit, line, key(o, detail));
                 const QString reg = detail.left(3).toUpper();
                 if (reg == QLatin1String("BOL"))
-                    form.setText(f(1), QStringLiteral("03"));
+                    set("reg_cod", QStringLiteral("03"));
                 else if (reg == QLatin1String("TRE"))
-                    form.setText(f(1), QStringLiteral("18"));
-                if (form.text(f(1)).isEmpty())
-                    form.setText(f(1), m_places.coregByReg.value(reg.toLower()));
+                    set("reg_cod", QStringLiteral("18"));
+                if (get("reg_cod").isEmpty())
+                    set("reg_cod", m_places.coregByReg.value(reg.toLower()));
             }
-            form.setLineKey(section, line, key(o, form.lineKey(section, line).section(QLatin1Char('|'), 1)));
-            form.setText(f(2), code);
-            form.setText(f(3), four.month);
-            form.setText(f(4), QString::number(four.year));
-            form.setText(f(5), production::addAmount(form.text(f(5)), o.amount));
+            form.setLineKey(digit, line, key(o, form.lineKey(digit, line).section(QLatin1Char('|'), 1)));
+            set("reg_trib", code);
+            set("reg_mese", four.month);
+            set("reg_anno", QString::number(four.year));
+            add("reg_imp");
             break;
         }
         case 4:
-            form.setLineKey(section, line, key(o, detail));
+            form.setLineKey(digit, line, key(o, detail));
             if (!detail.isEmpty())
-                form.setText(f(1), m_places.municipalityByName.value(detail.toLower()));
-            form.setText(f(2), code);
-            form.setText(f(3), four.month);
-            form.setText(f(4), QString::number(four.year));
-            form.setText(f(5), production::addAmount(form.text(f(5)), o.amount));
+                set("ici_cod", m_places.municipalityByName.value(detail.toLower()));
+            set("ici_trib", code);
+            set("ici_mese", four.month);
+            set("ici_anno", QString::number(four.year));
+            add("ici_imp");
             break;
         case 5:
-            form.setText(f(1), ente("sede_inail"));
-            form.setText(f(2), ente("n_inail"));
-            form.setText(f(3), ente("cc_inail"));
-            form.setText(f(4), ente("rif_inail"));
-            form.setText(f(5), ente("caus_inail"));
-            form.setText(f(6), o.amount.toShortString(QLatin1Char(',')));
+            set("inail_cod", ente("sede_inail"));
+            set("inail_pos", ente("n_inail"));
+            set("inail_cc", ente("cc_inail"));
+            set("inail_n", ente("rif_inail"));
+            set("inail_caus", ente("caus_inail"));
+            form.setAmount(QStringLiteral("inail_imp") + QString::number(line), o.amount);
             break;
         case 6:
-            form.setLineKey(section, line, key(o));
+            form.setLineKey(digit, line, key(o));
             if (line == 1)
-                form.setText(QStringLiteral("edt_611"), ente("ente_inail2"));
-            form.setText(f(2), ente("sede_inail2"));
-            form.setText(f(3), code);
-            form.setText(f(4), ente("pos_inail2"));
-            form.setText(f(5), two.month);
-            form.setText(f(7), two.month);
-            form.setText(f(6), QString::number(two.year));
-            form.setText(f(8), QString::number(two.year));
-            form.setText(f(9), production::addAmount(form.text(f(9)), o.amount));
+                form.setText(QStringLiteral("inail_ce"), ente("ente_inail2"));
+            set("inail_cs", ente("sede_inail2"));
+            set("inail_contr", code);
+            set("inail_cp", ente("pos_inail2"));
+            set("inail_dam", two.month);
+            set("inail_am", two.month);
+            set("inail_daa", QString::number(two.year));
+            set("inail_aa", QString::number(two.year));
+            add("inail_imp2");
             break;
         }
         return true;

@@ -1025,9 +1025,9 @@ void frm_gestione::configure()
     // 10. copy counter and clear editors
     p_f24->copyCounter = 1;
     p_f24->bbt_pulClick();
-    p_f24->form()->setText(QStringLiteral("mke_data"), todayText);
+    p_f24->form()->setText(QStringLiteral("data"), todayText);
     p_editep->bbt_pulepClick();
-    p_editep->form()->setText(QStringLiteral("mke_dataep"), todayText);
+    p_editep->form()->setText(QStringLiteral("data"), todayText);
 
     // 11. pages by the source or archive
     const QString chi = lbl_chi->text();

@@ -34,6 +34,74 @@ namespace {
 // Marks a password field that still holds the value read from the database.
 const char *kStored = "storedPassword";
 
+// The controls keep the names of the original screen.
+QString controlOf(const char *column)
+{
+    static const QHash<QString, QString> names = {
+        {"denom", "edt_denom"},
+        {"indir", "edt_indir"},
+        {"comune", "edt_com_ente"},
+        {"cap", "edt_cap_ente"},
+        {"pr", "edt_pr_ente"},
+        {"cf", "edt_cf_ente"},
+        {"cm", "edt_cm_ente"},
+        {"tel", "edt_tel_ente"},
+        {"fax", "edt_fax_ente"},
+        {"mail", "edt_mail_ente"},
+        {"sito", "edt_sito_ente"},
+        {"cid_ente", "edt_cid_ente"},
+        {"banca", "edt_banca"},
+        {"agenzia", "edt_agenzia"},
+        {"pr_ag", "edt_pr_ag"},
+        {"abi", "edt_abi"},
+        {"cab", "edt_cab"},
+        {"cc_banca", "edt_cc_banca"},
+        {"sesso_dir", "cmb_sesso_dir"},
+        {"cogn_dir", "edt_cogn_dir"},
+        {"nome_dir", "edt_nome_dir"},
+        {"cf_dirigente", "edt_cf_dirigente"},
+        {"dnasc_dir", "mke_dnasc_dir"},
+        {"cnasc_dir", "edt_cnasc_dir"},
+        {"prnasc_dir", "edt_prnasc_dir"},
+        {"comres", "edt_comres"},
+        {"prres", "edt_prres"},
+        {"capres", "edt_capres"},
+        {"indres", "edt_indres"},
+        {"regione", "cmb_reg"},
+        {"mese_rif", "cmb_mese_rif"},
+        {"sede_inps", "edt_sede_inps"},
+        {"matr_inps", "edt_matr_inps"},
+        {"cod_cococo", "edt_cococo"},
+        {"sede_inail", "edt_sede_inail"},
+        {"n_inail", "edt_n_inail"},
+        {"cc_inail", "edt_cc_inail"},
+        {"rif_inail", "edt_rif_inail"},
+        {"caus_inail", "edt_caus_inail"},
+        {"ente_inail2", "edt_ente_inail2"},
+        {"sede_inail2", "edt_sede_inail2"},
+        {"pos_inail2", "edt_pos_inail2"},
+        {"co_uff", "edt_co_uff"},
+        {"co_atto", "edt_co_atto"},
+        {"ep_ici", "cmb_ep_ici"},
+        {"online", "cmb_online"},
+        {"interfaccia", "cmb_connect"},
+        {"tipo_xls", "cmb_tipo_xls"},
+        {"dove_pag", "cmb_dove_pag"},
+        {"user_sissi", "edt_user_sissi"},
+        {"pw_sissi", "edt_pw_sissi"},
+        {"user_argo", "edt_user_argo"},
+        {"pw_argo", "edt_pw_argo"}};
+    return names.value(QLatin1String(column));
+}
+
+QString columnOf(const QString &control)
+{
+    for (const enterules::Field &f : enterules::fields())
+        if (controlOf(f.column) == control)
+            return QLatin1String(f.column);
+    return QString();
+}
+
 QLabel *redNote(QWidget *parent)
 {
     auto *l = new QLabel(QStringLiteral("N.B. i campi in giallo sono obbligatori"), parent);
@@ -80,10 +148,10 @@ void EntePage::build()
             w = new PickList(this);
             break;
         }
-        w->setObjectName(QLatin1String(f.control));
+        w->setObjectName(controlOf(f.column));
         if (f.yellow)
             fieldstyle::required(w);
-        m_controls.insert(QLatin1String(f.control), w);
+        m_controls.insert(controlOf(f.column), w);
     }
     auto pick = [this](const char *n) { return static_cast<PickList *>(m_controls.value(QLatin1String(n))); };
     pick("cmb_sesso_dir")->addItems({"M", "F"});
@@ -107,7 +175,7 @@ void EntePage::build()
     auto form = [this](QGroupBox *box, std::initializer_list<const char *> names) {
         auto *fl = new QFormLayout(box);
         for (const char *n : names)
-            fl->addRow(QString::fromUtf8(enterules::field(QLatin1String(n))->label), m_controls.value(QLatin1String(n)));
+            fl->addRow(QString::fromUtf8(enterules::field(columnOf(QLatin1String(n)))->label), m_controls.value(QLatin1String(n)));
         return fl;
     };
     auto page = [this](QTabWidget *tabs, const char *name, const QString &caption) {
@@ -301,6 +369,14 @@ QMap<QString, QString> EntePage::texts() const
     return t;
 }
 
+QMap<QString, QString> EntePage::columnTexts() const
+{
+    QMap<QString, QString> t;
+    for (const enterules::Field &f : enterules::fields())
+        t.insert(QLatin1String(f.column), text(controlOf(f.column)));
+    return t;
+}
+
 bool EntePage::load()
 {
     auto *connectList = static_cast<PickList *>(m_controls.value("cmb_connect"));
@@ -326,16 +402,16 @@ bool EntePage::load()
     m_unreadablePasswords.clear();
     QStringList unreadable;
     for (const enterules::Field &f : enterules::fields()) {
-        setText(QLatin1String(f.control), QString());
+        setText(controlOf(f.column), QString());
         if (f.kind == Kind::Password) {
-            m_controls.value(QLatin1String(f.control))->setProperty(kStored, false);
-            static_cast<QLineEdit *>(m_controls.value(QLatin1String(f.control)))->setPlaceholderText(QString());
+            m_controls.value(controlOf(f.column))->setProperty(kStored, false);
+            static_cast<QLineEdit *>(m_controls.value(controlOf(f.column)))->setPlaceholderText(QString());
         }
     }
     auto *meseRif = static_cast<QComboBox *>(m_controls.value("cmb_mese_rif"));
     meseRif->setCurrentIndex(1);
     for (const enterules::Field &f : enterules::fields()) {
-        const QString name = QLatin1String(f.control);
+        const QString name = controlOf(f.column);
         const QVariant v = row.value(QLatin1String(f.column));
         if (!v.isValid())
             continue;
@@ -535,13 +611,13 @@ QString EntePage::passwordValue(const QString &control, const QString &typed) co
 void EntePage::bbt_mod_rapClick()
 {
     Dialogs &dialogs = Dialogs::get();
-    QMap<QString, QString> t = texts();
+    QMap<QString, QString> t = columnTexts();
     const QString refusal = enterules::validate(t);
     if (!refusal.isEmpty()) {
         dialogs.warning(refusal);
         return;
     }
-    emit sourceChosen(menuconfig::sourceFor(t.value(QStringLiteral("cmb_connect"))));
+    emit sourceChosen(menuconfig::sourceFor(t.value(QStringLiteral("interfaccia"))));
     // Said now, not when a deadline's file is refused; what was typed is still saved.
     const QStringList findings = enterules::checkDigitFindings(t);
     if (!findings.isEmpty())
@@ -549,9 +625,8 @@ void EntePage::bbt_mod_rapClick()
     if (!dialogs.question(enterules::kConfirm))
         return;
     enterules::applyDefaults(&t);
-    for (const QString &name : {QStringLiteral("edt_sede_inail"), QStringLiteral("cmb_dove_pag"),
-                                QStringLiteral("edt_cid_ente"), QStringLiteral("cmb_tipo_xls")})
-        setText(name, t.value(name));
+    for (const char *column : {"sede_inail", "dove_pag", "cid_ente", "tipo_xls"})
+        setText(controlOf(column), t.value(QLatin1String(column)));
 
     QVariantList params;
     for (const QString &column : enterules::updateColumns()) {
@@ -559,8 +634,8 @@ void EntePage::bbt_mod_rapClick()
         for (const enterules::Field &x : enterules::fields())
             if (column == QLatin1String(x.column))
                 f = &x;
-        const QString name = QLatin1String(f->control);
-        const QString value = t.value(name);
+        const QString name = controlOf(f->column);
+        const QString value = t.value(column);
         if (f->kind == Kind::Date)
             params << sqllit::dateParameter(value);
         else if (name == QLatin1String("cmb_mese_rif"))
@@ -577,6 +652,6 @@ void EntePage::bbt_mod_rapClick()
         return;
     }
     m_loaded = texts();
-    emit modelMenusChosen(menuconfig::modelMenusFor(t.value(QStringLiteral("cmb_ep_ici"))));
+    emit modelMenusChosen(menuconfig::modelMenusFor(t.value(QStringLiteral("ep_ici"))));
     emit closeRequested();
 }

@@ -86,7 +86,8 @@ protected:
 
 private:
     void build();
-    QMap<QString, QString> texts() const;
+    QMap<QString, QString> texts() const;       // by control
+    QMap<QString, QString> columnTexts() const; // by column of `ente`
     QString passwordValue(const QString &control, const QString &typed) const;
     bool showRegistry(bool bank);
     void leaveRegistry();

@@ -5,14 +5,13 @@
 #include <QStringList>
 #include <QVariant>
 
-// The paying body's page as data: which control edits which column of `ente`,
-// with its limit and marks, and the rules of "Salva" that need no window.
+// The paying body's record as data: the columns of `ente` the page edits, with their
+// labels, limits and marks, and the rules of "Salva" that need no window.
 namespace enterules {
 
 enum class Kind { Text, Pick, Date, Password };
 
 struct Field {
-    const char *control; // objectName on the page
     const char *column;  // column of `ente`
     const char *label;
     int limit;           // 0: a pick list
@@ -24,7 +23,7 @@ struct Field {
 
 // Every field of the three working pages, in page order.
 const QList<Field> &fields();
-const Field *field(const QString &control);
+const Field *field(const QString &column);
 
 // Columns of the UPDATE, in the order the statement sets them.
 const QStringList &updateColumns();
@@ -42,12 +41,12 @@ const QString kBadTaxCode = QStringLiteral(
 const QString kConfirm = QStringLiteral("Confermi operazione?");
 const QString kEmptyDateMask = QStringLiteral("  /  /    ");
 
-// The first refusal of "Salva" for these control texts (by control name), or an
-// empty text when the values may be saved. Only the access pair of the chosen
+// The first refusal of "Salva" for these texts (by column), or an empty text when
+// the values may be saved. Only the access pair of the chosen
 // source is required: the others' groups are hidden and can't be filled.
 QString validate(const QMap<QString, QString> &texts);
 
-// What the telematic files would refuse in these control texts: the body's tax code,
+// What the telematic files would refuse in these texts (by column): the body's tax code,
 // the head's (when typed) and the IBAN, each with its check digits. One line each.
 QStringList checkDigitFindings(const QMap<QString, QString> &texts);
 // The warning "Salva" shows for those findings; the save goes on.

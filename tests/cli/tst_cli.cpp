@@ -97,11 +97,11 @@ void installWithForm(const QString &root)
     d.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', dnasc_dir='1970-03-15', cogn_dir='ROSSI', "
                  "nome_dir='MARIA', cc_banca='IT60X0542811101000000123456'");
     F24Form form;
-    form.clearFields();
-    form.setText("mke_data", "16/03/2026");
-    form.setText("edt_111", "100E");
-    form.setText("edt_141", "12,5");
-    form.setId(d.runCommand("INSERT INTO f24(data) VALUES('2026-03-16') RETURNING id").value(0).toString());
+    form.clear();
+    form.setText("data", "16/03/2026");
+    form.setText("er_trib1", "100E");
+    form.setText("er_imp1", "12,5");
+    form.setId(d.runCommand("INSERT INTO f24(data) VALUES('2026-03-16') RETURNING id").value(0).toInt());
     d.runCommand(F24Form::updateSql(), form.updateParameters());
 }
 
@@ -118,11 +118,11 @@ void installWithEpForms(const QString &root)
         {"10/02/2026", "100E", "10"}, {"10/02/2026", "100E", "10"}, {"12/03/2026", "381E", "1.234,5"}};
     for (const auto &[date, code, amount] : forms) {
         F24EpForm form;
-        form.clearFields(QDate(2026, 1, 1));
-        form.setText("mke_dataep", date);
-        form.setText("edt_sez1", "F) ERARIO");
-        form.setText("edt_trib1", code);
-        form.setText("edt_imp1", amount);
+        form.clear(QDate(2026, 1, 1));
+        form.setText("data", date);
+        form.setText("sez1", "F) ERARIO");
+        form.setText("trib1", code);
+        form.setText("imp1", amount);
         F24EpArchive(d).insert(form);
     }
 }

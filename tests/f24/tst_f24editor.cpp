@@ -58,11 +58,11 @@ struct Program : ProgramWindows {
     // A form typed in the editor: one ERARIO line.
     void typeForm(const QString &amount)
     {
-        form->setText("mke_data", "16/03/2026");
-        form->setText("edt_111", "100E");
-        form->setText("edt_121", "0003");
-        form->setText("edt_131", "2026");
-        form->setText("edt_141", amount);
+        form->setText("data", "16/03/2026");
+        form->setText("er_trib1", "100E");
+        form->setText("er_mese1", "0003");
+        form->setText("er_anno1", "2026");
+        form->setText("er_imp1", amount);
     }
     // Stores the typed form with "Inserisci": Yes, then No to "Stampare F24?".
     QString insert(ScriptedDialogs &dialogs)
@@ -123,8 +123,8 @@ void tst_F24Editor::showConfiguresWindow()
     QVERIFY(p.gestione.rdb_cumno->isChecked()); // NULL cumulo
     QCOMPARE(p.gestione.pgc_f24->currentWidget(), static_cast<QWidget *>(p.page));
     QVERIFY(!p.gestione.pgc_f24->isTabVisible(p.gestione.pgc_f24->indexOf(p.gestione.p_sissi)));
-    QCOMPARE(p.form->text("edt_saldo"), QString("0,00"));
-    QCOMPARE(p.form->text("mke_data"), QDate::currentDate().toString("dd/MM/yyyy"));
+    QCOMPARE(p.form->text("tot_gen"), QString("0,00"));
+    QCOMPARE(p.form->text("data"), QDate::currentDate().toString("dd/MM/yyyy"));
 
     // Again, in EP import mode with cumulation stored as "S": still five years, "NO" forced.
     p.gestione.hide();
@@ -152,15 +152,15 @@ void tst_F24Editor::insertThenNoPrintClears()
     ScriptedDialogs dialogs;
     Program p;
     p.typeForm("1234,5");
-    p.form->setText("edt_127", "L'ATTO");
+    p.form->setText("er_coatto", "L'ATTO");
     const QString id = p.insert(dialogs);
     QCOMPARE(id, QString("1"));
     QCOMPARE(dialogs.texts(), (QStringList{"Confermi INSERIMENTO?", "Stampare F24?"}));
     QCOMPARE(p.count("select count(*) from f24 where er_imp1=1234.5 and er_coatto='L''ATTO' and tot_gen=1234.5"), 1);
     // "No" to printing clears the editor.
-    QVERIFY(p.form->id().isEmpty());
-    QCOMPARE(p.form->text("edt_111"), QString());
-    QCOMPARE(p.form->text("edt_saldo"), QString("0,00"));
+    QCOMPARE(p.form->id(), 0);
+    QCOMPARE(p.form->text("er_trib1"), QString());
+    QCOMPARE(p.form->text("tot_gen"), QString("0,00"));
     QVERIFY(!p.page->inserting && !p.page->row_loaded && !p.page->direct_print);
     // The next one gets the next number.
     p.typeForm("10");
@@ -176,7 +176,7 @@ void tst_F24Editor::commandsNeedAForm()
     p.page->bbt_delClick();
     p.page->bbt_staf24Click();
     p.page->bbt_online_iciClick();
-    p.form->setText("mke_data", "  /  /    ");
+    p.form->setText("data", "  /  /    ");
     p.page->bbt_insClick();
     QCOMPARE(dialogs.texts(), (QStringList{"Selezionare prima il modello F24 da modificare!",
                                            "Selezionare prima il modello F24 da eliminare!",
@@ -199,17 +199,17 @@ void tst_F24Editor::loadByClickAndArrows()
     DatasetGrid *list = p.page->dbg_f24;
     list->setCurrentIndex(list->model()->index(0, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-    QCOMPARE(p.form->id(), QString("1"));
-    QCOMPARE(p.form->text("edt_141"), QString("11"));
-    QCOMPARE(p.form->text("edt_147"), QString("11,00"));
+    QCOMPARE(p.form->id(), 1);
+    QCOMPARE(p.form->text("er_imp1"), QString("11"));
+    QCOMPARE(p.form->text("er_tot"), QString("11,00"));
     QVERIFY(p.page->row_loaded);
     QCOMPARE(p.page->copyCounter, 1);
     QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(p.form->id(), QString("2"));
+    QCOMPARE(p.form->id(), 2);
     QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(p.form->text("edt_saldo"), QString("33,00"));
+    QCOMPARE(p.form->text("tot_gen"), QString("33,00"));
     QTest::keyClick(list, Qt::Key_Up);
-    QCOMPARE(p.form->id(), QString("2"));
+    QCOMPARE(p.form->id(), 2);
 }
 
 void tst_F24Editor::refusedStoresWriteNothing_data()
@@ -217,14 +217,14 @@ void tst_F24Editor::refusedStoresWriteNothing_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
-    QTest::newRow("amount that is no number") << "edt_151" << "abc"
+    QTest::newRow("amount that is no number") << "er_impc1" << "abc"
         << QString::fromUtf8("Sezione ERARIO, riga 1, Imp.credito comp.: \"abc\" non è un importo.");
-    QTest::newRow("three decimals") << "edt_142" << "1,005"
+    QTest::newRow("three decimals") << "er_imp2" << "1,005"
         << QString::fromUtf8("Sezione ERARIO, riga 2, Imp.debito vers.: \"1,005\" ha più di due decimali.");
-    QTest::newRow("code longer than its column") << "edt_112" << "1040AB"
+    QTest::newRow("code longer than its column") << "er_trib2" << "1040AB"
         << QString::fromUtf8("Sezione ERARIO, riga 2, Cod.trib.: \"1040AB\" è più lungo dei 4 caratteri ammessi. "
                              "Modello non memorizzato.");
-    QTest::newRow("impossible date") << "mke_data" << "31/02/2026"
+    QTest::newRow("impossible date") << "data" << "31/02/2026"
         << QString::fromUtf8("La data \"31/02/2026\" non esiste: correggere \"Data registrazione F24\".");
 }
 
@@ -242,7 +242,7 @@ void tst_F24Editor::refusedStoresWriteNothing()
     p.page->bbt_insClick();
     QCOMPARE(dialogs.texts(), (QStringList{"Confermi INSERIMENTO?", message}));
     QCOMPARE(p.count("select count(*) from f24"), 0);
-    QCOMPARE(p.form->id(), QString());
+    QCOMPARE(p.form->id(), 0);
     QCOMPARE(p.form->text(field), value);
 }
 
@@ -255,7 +255,7 @@ void tst_F24Editor::failedInsertLeavesNoHalfForm()
     p.data.runCommand("CREATE TRIGGER t_rifiuto FOR f24 BEFORE UPDATE AS BEGIN "
                       "IF (NEW.er_trib1 = 'XXXX') THEN EXCEPTION e_rifiuto; END");
     p.typeForm("5");
-    p.form->setText("edt_111", "XXXX");
+    p.form->setText("er_trib1", "XXXX");
     dialogs.answers << true;
     p.page->bbt_insClick();
     QCOMPARE(dialogs.texts().size(), 2);
@@ -263,9 +263,9 @@ void tst_F24Editor::failedInsertLeavesNoHalfForm()
     QVERIFY(dialogs.texts().last().contains("scrittura rifiutata"));
     // Insert and write are one: no row with only its date is left behind.
     QCOMPARE(p.count("select count(*) from f24"), 0);
-    QCOMPARE(p.form->id(), QString());
+    QCOMPARE(p.form->id(), 0);
     // Mended, the same form stores whole.
-    p.form->setText("edt_111", "100E");
+    p.form->setText("er_trib1", "100E");
     dialogs.clear();
     dialogs.answers << true << false;
     p.page->bbt_insClick();
@@ -303,7 +303,7 @@ void tst_F24Editor::deleteAllAsksTwiceAndRestartsNumbering()
     p.page->bbt_delClick();
     QCOMPARE(dialogs.texts(), QStringList{"Confermi ELIMINAZIONE?"});
     QCOMPARE(p.count("select count(*) from f24"), 0);
-    QVERIFY(p.form->id().isEmpty());
+    QCOMPARE(p.form->id(), 0);
 }
 
 void tst_F24Editor::lookupsFillMarkedFields()
@@ -326,9 +326,9 @@ void tst_F24Editor::lookupsFillMarkedFields()
     QVERIFY(row >= 0);
     p.page->dbg_mod->selectRow(row);
     p.page->dbg_modCellClick();
-    QCOMPARE(p.form->text("edt_111"), QString("DM10"));
-    QCOMPARE(p.form->text("edt_221"), QString("DM10"));
-    QCOMPARE(p.form->text("edt_112"), QString());
+    QCOMPARE(p.form->text("er_trib1"), QString("DM10"));
+    QCOMPARE(p.form->text("inps_contr1"), QString("DM10"));
+    QCOMPARE(p.form->text("er_trib2"), QString());
     QCOMPARE(p.page->lookupButton("sbt_221")->text(), QString("..."));
     QCOMPARE(p.page->pgc_tabf24->currentWidget(), p.page->p_elef24);
     QVERIFY(!p.page->pgc_tabf24->isTabVisible(p.page->pgc_tabf24->indexOf(p.page->p_trib)));
@@ -361,7 +361,7 @@ void tst_F24Editor::escapeKeepsTypedForms()
     QCOMPARE(dialogs.texts(), (QStringList{question, question, question}));
     QVERIFY(dialogs.calls[0].defaultNo);
     QVERIFY(p.gestione.isVisible());
-    QCOMPARE(p.form->text("edt_141"), QString("5"));
+    QCOMPARE(p.form->text("er_imp1"), QString("5"));
 
     // Once stored, or cleared, the window closes at once.
     p.insert(dialogs);
@@ -399,7 +399,7 @@ void tst_F24Editor::amountsTypedTheItalianWay()
     debit->selectAll();
     // A point parts the thousands; the keypad's decimal key types the comma.
     QTest::keyClicks(debit, "1.234");
-    QCOMPARE(p.form->text("edt_147"), QString("1234,00"));
+    QCOMPARE(p.form->text("er_tot"), QString("1234,00"));
     QTest::keyClick(debit, Qt::Key_Period, Qt::KeypadModifier);
     QTest::keyClicks(debit, "567");
     QCOMPARE(debit->text(), QString("1.234,56"));
@@ -409,8 +409,8 @@ void tst_F24Editor::amountsTypedTheItalianWay()
     second->selectAll();
     QTest::keyClicks(second, "1,005");
     QCOMPARE(second->text(), QString("1,00"));
-    QCOMPARE(p.form->text("edt_147"), QString("1235,56"));
-    QCOMPARE(p.form->text("edt_saldo"), QString("1235,56"));
+    QCOMPARE(p.form->text("er_tot"), QString("1235,56"));
+    QCOMPARE(p.form->text("tot_gen"), QString("1235,56"));
     // A point with one or two digits after it can only be a decimal comma typed by habit.
     auto *third = static_cast<QLineEdit *>(p.page->field("edt_143"));
     third->setFocus();
@@ -418,8 +418,8 @@ void tst_F24Editor::amountsTypedTheItalianWay()
     QTest::keyClicks(third, "12.5");
     QTest::keyClick(third, Qt::Key_Tab);
     QCOMPARE(third->text(), QString("12,5"));
-    QCOMPARE(p.form->text("edt_143"), QString("12,5"));
-    QCOMPARE(p.form->text("edt_147"), QString("1248,06"));
+    QCOMPARE(p.form->text("er_imp3"), QString("12,5"));
+    QCOMPARE(p.form->text("er_tot"), QString("1248,06"));
 }
 
 void tst_F24Editor::cumulationPreferenceStored()
@@ -448,10 +448,10 @@ void tst_F24Editor::formDeletedElsewhere()
     }
     p.page->dbg_f24->selectRow(0);
     p.page->dbg_f24CellClick();
-    QCOMPARE(p.form->id(), QString("1"));
+    QCOMPARE(p.form->id(), 1);
     // Another workstation deletes it while it is on screen.
     p.data.runCommand("DELETE FROM f24 WHERE id=1");
-    p.form->setText("edt_141", "33");
+    p.form->setText("er_imp1", "33");
     dialogs.clear();
     dialogs.answers << true;
     p.page->bbt_modClick();
@@ -459,7 +459,7 @@ void tst_F24Editor::formDeletedElsewhere()
     QCOMPARE(dialogs.calls.last().icon, Dialogs::Icon::Warning);
     // Nothing stored, nothing cleared: "Inserisci" keeps what was typed as a new form.
     QCOMPARE(p.count("select count(*) from f24"), 1);
-    QCOMPARE(p.form->text("edt_141"), QString("33"));
+    QCOMPARE(p.form->text("er_imp1"), QString("33"));
     dialogs.clear();
     dialogs.answers << true << false;
     p.page->bbt_insClick();
@@ -474,7 +474,7 @@ void tst_F24Editor::formDeletedElsewhere()
              QStringList{QString::fromUtf8("Il modello F24 numero 2 non è più nell'archivio (eliminato da un'altra "
                                            "postazione?): l'elenco viene aggiornato.")});
     QCOMPARE(p.data.t_f24.recordCount(), 1);
-    QVERIFY(p.form->id().isEmpty());
+    QCOMPARE(p.form->id(), 0);
 }
 
 void tst_F24Editor::escapeInALookupListPicksNothing()
@@ -486,7 +486,7 @@ void tst_F24Editor::escapeInALookupListPicksNothing()
     p.page->dbg_mod->setFocus();
     p.page->dbg_mod->selectRow(2);
     QTest::keyClick(p.page->dbg_mod, Qt::Key_Escape);
-    QCOMPARE(p.form->text("edt_111"), QString());
+    QCOMPARE(p.form->text("er_trib1"), QString());
     QVERIFY(!p.page->pgc_tabf24->isTabVisible(p.page->pgc_tabf24->indexOf(p.page->p_trib)));
     QCOMPARE(dialogs.texts(), QStringList());
     QVERIFY(p.gestione.isVisible());
@@ -502,14 +502,14 @@ void tst_F24Editor::programValuesShownWhole()
     p.data.t_mod.locate("codice", "1040AB");
     p.page->dbg_modCellClick();
     // What the field shows is what would be stored: the whole code, not the first four characters.
-    QCOMPARE(p.form->text("edt_111"), QString("1040AB"));
+    QCOMPARE(p.form->text("er_trib1"), QString("1040AB"));
     QCOMPARE(static_cast<QLineEdit *>(p.page->field("edt_111"))->text(), QString("1040AB"));
     // Typing is still held to the field's limit once the value is gone.
-    p.form->setText("edt_111", "");
+    p.form->setText("er_trib1", "");
     auto *e = static_cast<QLineEdit *>(p.page->field("edt_111"));
     e->setFocus();
     QTest::keyClicks(e, "ABCDEFG");
-    QCOMPARE(p.form->text("edt_111"), QString("ABCD"));
+    QCOMPARE(p.form->text("er_trib1"), QString("ABCD"));
 }
 
 void tst_F24Editor::tabIntoListKeepsTyping()
@@ -519,10 +519,10 @@ void tst_F24Editor::tabIntoListKeepsTyping()
     p.typeForm("55");
     p.insert(dialogs);
     p.typeForm("999");
-    p.form->setText("edt_111", "4001");
+    p.form->setText("er_trib1", "4001");
     QTest::keyClick(p.page->dbg_f24, Qt::Key_Tab);
-    QCOMPARE(p.form->text("edt_111"), QString("4001"));
-    QVERIFY(p.form->id().isEmpty());
+    QCOMPARE(p.form->text("er_trib1"), QString("4001"));
+    QCOMPARE(p.form->id(), 0);
     // A real key in the list loads the row it is on, over a typed form only once the user
     // agrees (one question for the press and the release of one key).
     p.page->dbg_f24->selectRow(0);
@@ -532,16 +532,16 @@ void tst_F24Editor::tabIntoListKeepsTyping()
     QTest::keyClick(p.page->dbg_f24, Qt::Key_Home);
     QCOMPARE(dialogs.texts(), QStringList{question});
     QVERIFY(dialogs.calls[0].defaultNo);
-    QCOMPARE(p.form->text("edt_111"), QString("4001"));
+    QCOMPARE(p.form->text("er_trib1"), QString("4001"));
     // Esc in the list belongs to the window: it loads nothing.
     dialogs.clear();
     QTest::keyClick(p.page->dbg_f24, Qt::Key_Escape);
-    QCOMPARE(p.form->text("edt_111"), QString("4001"));
+    QCOMPARE(p.form->text("er_trib1"), QString("4001"));
     dialogs.clear();
     dialogs.answers << true;
     QTest::keyClick(p.page->dbg_f24, Qt::Key_Home);
-    QCOMPARE(p.form->id(), QString("1"));
-    QCOMPARE(p.form->text("edt_111"), QString("100E"));
+    QCOMPARE(p.form->id(), 1);
+    QCOMPARE(p.form->text("er_trib1"), QString("100E"));
 }
 
 void tst_F24Editor::municipalitySearch()
@@ -566,7 +566,7 @@ void tst_F24Editor::municipalitySearch()
     QCOMPARE(p.data.t_com.recordCount(), 1);
     p.page->dbg_com->selectRow(0);
     p.page->dbg_comCellClick();
-    QCOMPARE(p.form->text("edt_413"), QString("H223"));
+    QCOMPARE(p.form->text("ici_cod3"), QString("H223"));
     QCOMPARE(p.page->lookupButton("sbt_413")->text(), QString("..."));
     QVERIFY(dialogs.calls.isEmpty());
 }
@@ -577,21 +577,21 @@ void tst_F24Editor::defaultsOnEnteringEmptyFields_data()
     QTest::addColumn<QString>("contribution"); // INPS line 1 contribution code, when it matters
     QTest::addColumn<QString>("expected");
     const QString year = QString::number(QDate::currentDate().year());
-    QTest::newRow("erario period") << "edt_123" << "" << "0003";
-    QTest::newRow("region period") << "edt_331" << "" << "0003";
-    QTest::newRow("inps month") << "edt_241" << "" << "03";
-    QTest::newRow("other bodies month") << "edt_672" << "" << "03";
-    QTest::newRow("year") << "edt_136" << "" << year;
-    QTest::newRow("other bodies year") << "edt_682" << "" << year;
-    QTest::newRow("inps office") << "edt_211" << "" << "7000";
-    QTest::newRow("inps number DM10") << "edt_231" << "DM10" << "7000123456";
-    QTest::newRow("inps number CXX") << "edt_231" << "CXX" << "7000999";
-    QTest::newRow("inps number dm10 exact") << "edt_231" << "dm10" << "";
-    QTest::newRow("inail office") << "edt_512" << "" << "12345";
-    QTest::newRow("inail reason") << "edt_553" << "" << "P";
-    QTest::newRow("other body code") << "edt_611" << "" << "P";
-    QTest::newRow("other body position") << "edt_642" << "" << "123456789";
-    QTest::newRow("no default") << "edt_111" << "" << "";
+    QTest::newRow("erario period") << "er_mese3" << "" << "0003";
+    QTest::newRow("region period") << "reg_mese1" << "" << "0003";
+    QTest::newRow("inps month") << "inps_dam1" << "" << "03";
+    QTest::newRow("other bodies month") << "inail_am2" << "" << "03";
+    QTest::newRow("year") << "er_anno6" << "" << year;
+    QTest::newRow("other bodies year") << "inail_aa2" << "" << year;
+    QTest::newRow("inps office") << "inps_sede1" << "" << "7000";
+    QTest::newRow("inps number DM10") << "inps_matr1" << "DM10" << "7000123456";
+    QTest::newRow("inps number CXX") << "inps_matr1" << "CXX" << "7000999";
+    QTest::newRow("inps number dm10 exact") << "inps_matr1" << "dm10" << "";
+    QTest::newRow("inail office") << "inail_cod2" << "" << "12345";
+    QTest::newRow("inail reason") << "inail_caus3" << "" << "P";
+    QTest::newRow("other body code") << "inail_ce" << "" << "P";
+    QTest::newRow("other body position") << "inail_cp2" << "" << "123456789";
+    QTest::newRow("no default") << "er_trib1" << "" << "";
 }
 
 void tst_F24Editor::defaultsOnEnteringEmptyFields()
@@ -602,8 +602,8 @@ void tst_F24Editor::defaultsOnEnteringEmptyFields()
     ScriptedDialogs dialogs;
     Program p;
     p.page->cmb_mese_edit->setText("03");
-    p.form->setText("edt_221", contribution);
-    QWidget *w = p.page->field(field);
+    p.form->setText("inps_contr1", contribution);
+    QWidget *w = p.page->control(field);
     p.page->pgc_tabf24->setFocus();
     QApplication::setActiveWindow(&p.gestione);
     w->setFocus(Qt::TabFocusReason);
@@ -624,7 +624,7 @@ void tst_F24Editor::telematicFileIncludesUnsavedEdits()
     p.page->dbg_f24->selectRow(0);
     p.page->dbg_f24CellClick();
     // Changed on screen, not saved.
-    p.form->setText("edt_142", "100");
+    p.form->setText("er_imp2", "100");
     const QString path = installpaths::f24OnlineDir(p.install.drive()) + "F24online1.f24";
     dialogs.clear();
     dialogs.answers << true << path;
@@ -682,7 +682,7 @@ void tst_F24Editor::telematicFileRefusal()
     p.insert(dialogs);
     p.page->dbg_f24->selectRow(0);
     p.page->dbg_f24CellClick();
-    p.form->setText("edt_151", "50"); // the final balance goes negative
+    p.form->setText("er_impc1", "50"); // the final balance goes negative
     dialogs.clear();
     dialogs.answers << true;
     p.page->bbt_online_iciClick();
@@ -722,12 +722,12 @@ void tst_F24Editor::previewAndThreeCopies()
     QVERIFY(text.contains("1.234,50"));
     QVERIFY2(text.contains(QRegularExpression("Il D\\.S\\. +ROSSI MARIA")), qPrintable(text));
     QVERIFY(!text.contains("COPIA PER"));
-    QVERIFY(p.form->id().isEmpty()); // after a preview from the list the editor is cleared
+    QCOMPARE(p.form->id(), 0); // after a preview from the list the editor is cleared
 
     // Now "No" to the preview: three copies, the form stored again between them, cleared at the end.
     p.page->dbg_f24->selectRow(0);
     p.page->dbg_f24CellClick();
-    p.form->setText("edt_142", "1");
+    p.form->setText("er_imp2", "1");
     dialogs.clear();
     dialogs.answers << true << false;
     p.page->bbt_staf24Click();
@@ -739,7 +739,7 @@ void tst_F24Editor::previewAndThreeCopies()
     QVERIFY(text.contains("2ª COPIA PER LA BANCA/POSTE/AGENTE DELLA RISCOSSIONE"));
     QVERIFY(text.contains("COPIA PER IL SOGGETTO CHE EFFETTUA IL VERSAMENTO"));
     QCOMPARE(p.count("select count(*) from f24 where er_imp2=1"), 1);
-    QVERIFY(p.form->id().isEmpty());
+    QCOMPARE(p.form->id(), 0);
     QVERIFY(!p.page->direct_print);
     QCOMPARE(p.page->copyCounter, 4);
 }
@@ -777,7 +777,7 @@ void tst_F24Editor::threeCopiesStopWhenAStoreFails()
     QCOMPARE(t.at(3), QString("Stampa interrotta dopo la copia 1: le altre copie non sono state stampate."));
     QCOMPARE(pdfPages(copiesPdf), 1);
     // The form stays on screen, stored as it was before the copies.
-    QCOMPARE(p.form->id(), QString("1"));
+    QCOMPARE(p.form->id(), 1);
     QVERIFY(!p.page->direct_print);
     other.sblocca(QStringLiteral("2"));
 }

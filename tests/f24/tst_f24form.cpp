@@ -28,37 +28,37 @@ void tst_F24Form::recompute_data()
     QTest::addColumn<Amounts>("typed");
     QTest::addColumn<Amounts>("expected");
     QTest::newRow("erario debit and credit")
-        << Amounts{{"edt_141", "100"}, {"edt_152", "30"}}
-        << Amounts{{"edt_147", "100,00"}, {"edt_157", "30,00"}, {"edt_161", "70,00"}, {"edt_saldo", "70,00"}};
+        << Amounts{{"er_imp1", "100"}, {"er_impc2", "30"}}
+        << Amounts{{"er_tot", "100,00"}, {"er_totc", "30,00"}, {"er_saldo", "70,00"}, {"tot_gen", "70,00"}};
     QTest::newRow("local taxes with deduction")
-        << Amounts{{"edt_451", "50"}, {"edt_435", "20"}}
-        << Amounts{{"edt_455", "50,00"}, {"edt_465", "0,00"}, {"edt_471", "30,00"}, {"edt_saldo", "30,00"}};
+        << Amounts{{"ici_imp1", "50"}, {"ici_detr", "20"}}
+        << Amounts{{"ici_tot", "50,00"}, {"ici_totc", "0,00"}, {"ici_saldo", "30,00"}, {"tot_gen", "30,00"}};
     QTest::newRow("credit over debit: negative balance added with its sign")
-        << Amounts{{"edt_281", "10"}, {"edt_291", "25"}, {"edt_141", "100,50"}}
-        << Amounts{{"edt_2101", "-15,00"}, {"edt_161", "100,50"}, {"edt_saldo", "85,50"}};
+        << Amounts{{"inps_imp1", "10"}, {"inps_impc1", "25"}, {"er_imp1", "100,50"}}
+        << Amounts{{"inps_saldo", "-15,00"}, {"er_saldo", "100,50"}, {"tot_gen", "85,50"}};
     QTest::newRow("every section")
-        << Amounts{{"edt_146", "1"}, {"edt_284", "2"}, {"edt_354", "3"}, {"edt_454", "4"}, {"edt_563", "5"},
-                   {"edt_692", "6"}, {"edt_6102", "0,5"}}
-        << Amounts{{"edt_693", "6,00"}, {"edt_6103", "0,50"}, {"edt_6111", "5,50"}, {"edt_saldo", "20,50"}};
-    QTest::newRow("no binary rounding") << Amounts{{"edt_141", "0,1"}, {"edt_142", "0,2"}}
-                                        << Amounts{{"edt_147", "0,30"}, {"edt_saldo", "0,30"}};
+        << Amounts{{"er_imp6", "1"}, {"inps_imp4", "2"}, {"reg_imp4", "3"}, {"ici_imp4", "4"}, {"inail_imp3", "5"},
+                   {"inail_imp22", "6"}, {"inail_impc22", "0,5"}}
+        << Amounts{{"inail_tot2", "6,00"}, {"inail_totc2", "0,50"}, {"inail_saldo2", "5,50"}, {"tot_gen", "20,50"}};
+    QTest::newRow("no binary rounding") << Amounts{{"er_imp1", "0,1"}, {"er_imp2", "0,2"}}
+                                        << Amounts{{"er_tot", "0,30"}, {"tot_gen", "0,30"}};
     // A debit that isn't a number stops its section before anything is written
     // there (its totals keep their old values); the other sections go on.
     QTest::newRow("non-numeric debit")
-        << Amounts{{"edt_141", "100"}, {"edt_451", "7"}, {"edt_142", "abc"}}
-        << Amounts{{"edt_147", "100,00"}, {"edt_161", "100,00"}, {"edt_455", "7,00"}, {"edt_471", "7,00"},
-                   {"edt_saldo", "107,00"}};
+        << Amounts{{"er_imp1", "100"}, {"ici_imp1", "7"}, {"er_imp2", "abc"}}
+        << Amounts{{"er_tot", "100,00"}, {"er_saldo", "100,00"}, {"ici_tot", "7,00"}, {"ici_saldo", "7,00"},
+                   {"tot_gen", "107,00"}};
     // A bad credit: the debit total is new, the credit total and balance keep the old values.
     QTest::newRow("non-numeric credit")
-        << Amounts{{"edt_281", "10"}, {"edt_291", "4"}, {"edt_292", "x"}, {"edt_282", "5"}}
-        << Amounts{{"edt_285", "15,00"}, {"edt_295", "4,00"}, {"edt_2101", "11,00"}, {"edt_saldo", "11,00"}};
+        << Amounts{{"inps_imp1", "10"}, {"inps_impc1", "4"}, {"inps_impc2", "x"}, {"inps_imp2", "5"}}
+        << Amounts{{"inps_tot", "15,00"}, {"inps_totc", "4,00"}, {"inps_saldo", "11,00"}, {"tot_gen", "11,00"}};
     QTest::newRow("non-numeric deduction")
-        << Amounts{{"edt_451", "50"}, {"edt_461", "10"}, {"edt_435", "?"}}
-        << Amounts{{"edt_455", "50,00"}, {"edt_465", "10,00"}, {"edt_471", "40,00"}, {"edt_saldo", "40,00"}};
+        << Amounts{{"ici_imp1", "50"}, {"ici_impc1", "10"}, {"ici_detr", "?"}}
+        << Amounts{{"ici_tot", "50,00"}, {"ici_totc", "10,00"}, {"ici_saldo", "40,00"}, {"tot_gen", "40,00"}};
     // A balance that can't be read makes the final balance 0.
     QTest::newRow("unreadable balance")
-        << Amounts{{"edt_451", "9"}, {"edt_161", "?"}, {"edt_142", "abc"}}
-        << Amounts{{"edt_161", "?"}, {"edt_471", "9,00"}, {"edt_saldo", "0,00"}};
+        << Amounts{{"ici_imp1", "9"}, {"er_saldo", "?"}, {"er_imp2", "abc"}}
+        << Amounts{{"er_saldo", "?"}, {"ici_saldo", "9,00"}, {"tot_gen", "0,00"}};
 }
 
 void tst_F24Form::recompute()
@@ -66,17 +66,17 @@ void tst_F24Form::recompute()
     QFETCH(Amounts, typed);
     QFETCH(Amounts, expected);
     F24Form form;
-    form.clearFields();
+    form.clear();
     // Numbers first; then bad texts, those of read-only fields before those of amount fields.
     QStringList order;
     for (auto it = typed.cbegin(); it != typed.cend(); ++it)
         if (Decimal::parse(it.value()))
             order << it.key();
     for (auto it = typed.cbegin(); it != typed.cend(); ++it)
-        if (!Decimal::parse(it.value()) && !F24Form::isAmountField(it.key()))
+        if (!Decimal::parse(it.value()) && !F24Form::isAmountColumn(it.key()))
             order << it.key();
     for (auto it = typed.cbegin(); it != typed.cend(); ++it)
-        if (!Decimal::parse(it.value()) && F24Form::isAmountField(it.key()))
+        if (!Decimal::parse(it.value()) && F24Form::isAmountColumn(it.key()))
             order << it.key();
     for (const QString &f : order)
         form.setText(f, typed.value(f));
@@ -88,33 +88,33 @@ void tst_F24Form::recompute()
 void tst_F24Form::emptyAmountBecomesZero()
 {
     F24Form form;
-    form.clearFields();
-    form.setText("edt_141", "12,5");
-    QCOMPARE(form.text("edt_saldo"), QString("12,50"));
+    form.clear();
+    form.setText("er_imp1", "12,5");
+    QCOMPARE(form.text("tot_gen"), QString("12,50"));
     QStringList changes;
-    connect(&form, &F24Form::fieldChanged, this, [&](const QString &f, const QString &t) { changes << f + "=" + t; });
-    form.setText("edt_141", "");
-    QCOMPARE(form.text("edt_141"), QString("0"));
-    QCOMPARE(form.text("edt_147"), QString("0,00"));
-    QCOMPARE(form.text("edt_saldo"), QString("0,00"));
+    connect(&form, &F24Form::changed, this, [&](const QString &f, const QString &t) { changes << f + "=" + t; });
+    form.setText("er_imp1", "");
+    QCOMPARE(form.text("er_imp1"), QString("0"));
+    QCOMPARE(form.text("er_tot"), QString("0,00"));
+    QCOMPARE(form.text("tot_gen"), QString("0,00"));
     // The window sees every change, the zero put back included.
-    QVERIFY(changes.contains("edt_141=0"));
-    QVERIFY(changes.contains("edt_saldo=0,00"));
+    QVERIFY(changes.contains("er_imp1=0"));
+    QVERIFY(changes.contains("tot_gen=0,00"));
 }
 
 void tst_F24Form::clearedFormShowsZeros()
 {
     F24Form form;
-    form.setText("edt_111", "100E");
-    form.setText("edt_311", "08 - LAZIO");
-    form.setText("edt_141", "5");
-    form.clearFields();
-    QCOMPARE(form.text("edt_111"), QString());
-    QCOMPARE(form.text("edt_311"), QString());
-    for (const QString &f : F24Form::amountFields())
+    form.setText("er_trib1", "100E");
+    form.setText("reg_cod1", "08 - LAZIO");
+    form.setText("er_imp1", "5");
+    form.clear();
+    QCOMPARE(form.text("er_trib1"), QString());
+    QCOMPARE(form.text("reg_cod1"), QString());
+    for (const QString &f : F24Form::amountColumns())
         QCOMPARE(form.text(f), QString("0"));
-    for (const char *t : {"edt_147", "edt_157", "edt_161", "edt_2101", "edt_371", "edt_471", "edt_581", "edt_6111",
-                          "edt_saldo"})
+    for (const char *t : {"er_tot", "er_totc", "er_saldo", "inps_saldo", "reg_saldo", "ici_saldo", "inail_saldo", "inail_saldo2",
+                          "tot_gen"})
         QCOMPARE(form.text(t), QString("0,00"));
 }
 
@@ -127,21 +127,21 @@ void tst_F24Form::storeAndLoad()
     d.db.connect();
 
     F24Form form;
-    form.clearFields();
-    form.setText("mke_data", "16/03/2026");
-    form.setText("edt_111", "100E");
-    form.setText("edt_121", "0003");
-    form.setText("edt_131", "2026");
-    form.setText("edt_141", "1234,5");
-    form.setText("edt_127", "L'ATTO");         // an apostrophe is stored as typed
-    form.setText("edt_311", "08 - LAZIO");     // only the code is stored
-    form.setText("edt_351", "10,05");
-    form.setText("edt_411", "H501");
-    form.setText("edt_435", "1,5");
-    form.setText("edt_611", "P");
-    form.setText("edt_6101", "2");
+    form.clear();
+    form.setText("data", "16/03/2026");
+    form.setText("er_trib1", "100E");
+    form.setText("er_mese1", "0003");
+    form.setText("er_anno1", "2026");
+    form.setText("er_imp1", "1234,5");
+    form.setText("er_coatto", "L'ATTO");         // an apostrophe is stored as typed
+    form.setText("reg_cod1", "08 - LAZIO");     // only the code is stored
+    form.setText("reg_imp1", "10,05");
+    form.setText("ici_cod1", "H501");
+    form.setText("ici_detr", "1,5");
+    form.setText("inail_ce", "P");
+    form.setText("inail_impc21", "2");
     const FbRow inserted = d.runCommand("INSERT INTO f24(data) VALUES(?) RETURNING id", {QDate(2026, 3, 16)});
-    form.setId(inserted.value(0).toString());
+    form.setId(inserted.value(0).toInt());
     d.runCommand(F24Form::updateSql(), form.updateParameters());
 
     d.t_f24.setSelectText("select * from f24 where id=?");
@@ -155,14 +155,14 @@ void tst_F24Form::storeAndLoad()
 
     F24Form loaded;
     loaded.load(d.t_f24.rowMap(0));
-    QCOMPARE(loaded.text("edt_311"), QString("08"));
-    QCOMPARE(loaded.text("edt_141"), QString("1234,5"));
-    QCOMPARE(loaded.text("mke_data"), QString("16/03/2026"));
-    QCOMPARE(loaded.text("lbl_idf24"), form.id());
+    QCOMPARE(loaded.text("reg_cod1"), QString("08"));
+    QCOMPARE(loaded.text("er_imp1"), QString("1234,5"));
+    QCOMPARE(loaded.text("data"), QString("16/03/2026"));
+    QCOMPARE(loaded.id(), form.id());
     for (const f24::Column &c : f24::columns()) {
         if (c.name == "reg_cod1")
             continue;
-        const QString a = form.text(c.field), b = loaded.text(c.field);
+        const QString a = form.text(c.name), b = loaded.text(c.name);
         // Amounts come back in their shortest form (12,50 shows 12,5).
         if (c.kind == f24::Kind::Amount || c.kind == f24::Kind::Total)
             QCOMPARE(*Decimal::parse(b), *Decimal::parse(a));
@@ -177,10 +177,10 @@ void tst_F24Form::nullsLoadWithoutError()
     QVariantMap row{{"id", 7}};
     F24Form form;
     form.load(row);
-    QCOMPARE(form.id(), QString("7"));
-    QCOMPARE(form.text("mke_data"), QString());
-    QCOMPARE(form.text("edt_141"), QString("0"));
-    QCOMPARE(form.text("edt_saldo"), QString("0,00"));
+    QCOMPARE(form.id(), 7);
+    QCOMPARE(form.text("data"), QString());
+    QCOMPARE(form.text("er_imp1"), QString("0"));
+    QCOMPARE(form.text("tot_gen"), QString("0,00"));
 }
 
 void tst_F24Form::updateStatementCoversEveryColumn()
@@ -190,7 +190,7 @@ void tst_F24Form::updateStatementCoversEveryColumn()
     QVERIFY(sql.endsWith(", inail_saldo2=?, tot_gen=? WHERE id=?"));
     QCOMPARE(sql.count('?'), 178); // every column but id, plus the id of the row
     F24Form form;
-    form.clearFields();
+    form.clear();
     QCOMPARE(form.updateParameters().size(), 178);
 }
 

@@ -300,11 +300,11 @@ Form withTotals(const Form &typed)
 {
     F24Form f;
     for (auto it = typed.cbegin(); it != typed.cend(); ++it)
-        f.setText(f24::column(it.key())->field, it.value());
+        f.setText(it.key(), it.value());
     f.recompute();
     Form out;
     for (const f24::Column &c : f24::columns())
-        out.insert(c.name, f.columnText(c.name));
+        out.insert(c.name, f.text(c.name));
     return out;
 }
 

@@ -15,14 +15,14 @@ namespace {
 // A form of one date with lines "code=amount" (section F unless "sect:code=amount").
 void fill(F24EpForm &form, const QString &date, const QStringList &lines, const QString &note = QString())
 {
-    form.clearFields(QDate::currentDate());
-    form.setText("mke_dataep", date);
-    form.setText("edt_note_edit", note);
+    form.clear(QDate::currentDate());
+    form.setText("data", date);
+    form.setText("note", note);
     int n = 1;
     for (const QString &l : lines) {
-        form.setText(QString("edt_sez%1").arg(n), "F) ERARIO");
-        form.setText(QString("edt_trib%1").arg(n), l.section('=', 0, 0));
-        form.setText(QString("edt_imp%1").arg(n), l.section('=', 1));
+        form.setText(QString("sez%1").arg(n), "F) ERARIO");
+        form.setText(QString("trib%1").arg(n), l.section('=', 0, 0));
+        form.setText(QString("imp%1").arg(n), l.section('=', 1));
         ++n;
     }
 }
@@ -93,33 +93,33 @@ void tst_F24EpArchive::storeAndLoad()
     QCOMPARE(archive.lastId(), 0);
     F24EpForm form;
     fill(form, "15/03/2026", {"100E=1.234,56", "381E=10"}, "\r[12 del 01/03/2026] l'anticipo");
-    form.setText("edt_sez2", "R) REGIONI");
-    form.setText("edt_ente2", "08");
-    form.setText("edt_ei22", "D'ANNUNZIO");
-    form.setText("edt_cred3", "4,5");
-    form.type("cmb_altri", "51");
-    form.setText("edt_cfaltri", "RSSMRA80A01H501U");
-    form.setText("edt_codatto", "12345678901");
-    form.setText("edt_id_trib_loc", "ID'LOC");
+    form.setText("sez2", "R) REGIONI");
+    form.setText("ente2", "08");
+    form.setText("ei22", "D'ANNUNZIO");
+    form.setText("cred3", "4,5");
+    form.type("codice_altri", "51");
+    form.setText("cf_altri", "RSSMRA80A01H501U");
+    form.setText("cod_atto", "12345678901");
+    form.setText("id_trib_loc", "ID'LOC");
     const int id = archive.insert(form);
     QCOMPARE(archive.lastId(), id);
 
     F24EpForm loaded;
     QVERIFY(archive.load(id, loaded));
-    QCOMPARE(loaded.id(), QString::number(id));
+    QCOMPARE(loaded.id(), id);
     for (const f24ep::Field &f : f24ep::fields())
         if (f.kind != f24ep::Kind::Id && f.kind != f24ep::Kind::Amount && f.kind != f24ep::Kind::Total)
-            QCOMPARE(loaded.text(f.control), form.text(f.control));
-    QCOMPARE(loaded.text("edt_imp1"), QString("1234,56"));
-    QCOMPARE(loaded.text("edt_cred3"), QString("4,5"));
-    QCOMPARE(loaded.text("edt_tot_deb"), QString("1244,56"));
-    QCOMPARE(loaded.text("edt_tot_cred"), QString("4,5"));
-    QCOMPARE(loaded.text("edt_tot_imp"), QString("1240,06"));
-    QCOMPARE(loaded.text("edt_altri"), QString("Intervento Sostitutivo"));
+            QCOMPARE(loaded.text(f.column), form.text(f.column));
+    QCOMPARE(loaded.text("imp1"), QString("1234,56"));
+    QCOMPARE(loaded.text("cred3"), QString("4,5"));
+    QCOMPARE(loaded.text("tot_deb"), QString("1244,56"));
+    QCOMPARE(loaded.text("tot_cred"), QString("4,5"));
+    QCOMPARE(loaded.text("tot_imp"), QString("1240,06"));
+    QCOMPARE(loaded.text("descr_altri"), QString("Intervento Sostitutivo"));
 
     // An update keeps the number and writes what is on screen.
-    loaded.setText("edt_note_edit", "rivisto dall'ufficio");
-    loaded.setText("edt_imp1", "1");
+    loaded.setText("note", "rivisto dall'ufficio");
+    loaded.setText("imp1", "1");
     archive.update(loaded);
     const QVariantMap row = *archive.row(id);
     QCOMPARE(row.value("note").toString(), QString("rivisto dall'ufficio"));
@@ -137,7 +137,7 @@ void tst_F24EpArchive::failedStoresLeaveNothing()
     F24EpArchive archive(*m_dm);
     F24EpForm form;
     fill(form, "15/03/2026", {"100E=10"});
-    form.setText("edt_altri", QString(120, 'x'));
+    form.setText("descr_altri", QString(120, 'x'));
     try {
         archive.insert(form);
         QFAIL("an overlong description was stored");
@@ -147,9 +147,9 @@ void tst_F24EpArchive::failedStoresLeaveNothing()
     }
     QCOMPARE(archive.lastId(), 0);
 
-    for (const auto &[field, value] : {std::pair<QString, QString>{"edt_imp2", "1,234"},
-                                       {"mke_dataep", "31/02/2026"},
-                                       {"edt_imp5", "12345678901,00"}}) {
+    for (const auto &[field, value] : {std::pair<QString, QString>{"imp2", "1,234"},
+                                       {"data", "31/02/2026"},
+                                       {"imp5", "12345678901,00"}}) {
         F24EpForm bad;
         fill(bad, "15/03/2026", {"100E=10"});
         bad.setText(field, value);

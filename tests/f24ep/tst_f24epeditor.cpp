@@ -64,10 +64,10 @@ struct Program : ProgramWindows {
     // One line of section F and its amount.
     void typeForm(const QString &date, const QString &code, const QString &amount, int line = 1)
     {
-        form->setText("mke_dataep", date);
-        form->setText(QString("edt_sez%1").arg(line), "F) ERARIO");
-        form->setText(QString("edt_trib%1").arg(line), code);
-        form->setText(QString("edt_imp%1").arg(line), amount);
+        form->setText("data", date);
+        form->setText(QString("sez%1").arg(line), "F) ERARIO");
+        form->setText(QString("trib%1").arg(line), code);
+        form->setText(QString("imp%1").arg(line), amount);
     }
     // "Inserisci": Yes to the date, No to the print.
     int insert(ScriptedDialogs &dialogs)
@@ -88,10 +88,10 @@ struct Program : ProgramWindows {
                 return r;
         return -1;
     }
-    void focus(const QString &control, Qt::FocusReason reason = Qt::TabFocusReason)
+    void focus(const QString &column, Qt::FocusReason reason = Qt::TabFocusReason)
     {
         QFocusEvent in(QEvent::FocusIn, reason);
-        QCoreApplication::sendEvent(page->field(control), &in);
+        QCoreApplication::sendEvent(page->control(column), &in);
     }
 };
 
@@ -134,9 +134,9 @@ void tst_F24EpEditor::showSequence()
     QVERIFY(!pages->isTabVisible(pages->indexOf(p.gestione.p_f24)));
     QCOMPARE(p.page->mke_dal->maskText(), QString("01/01/%1").arg(QDate::currentDate().year()));
     QCOMPARE(p.page->mke_al->maskText(), today());
-    QCOMPARE(p.form->text("mke_dataep"), today());
-    QCOMPARE(p.form->text("edt_imp5"), QString("0"));
-    QCOMPARE(p.form->text("edt_tot_deb"), QString("0"));
+    QCOMPARE(p.form->text("data"), today());
+    QCOMPARE(p.form->text("imp5"), QString("0"));
+    QCOMPARE(p.form->text("tot_deb"), QString("0"));
     for (QWidget *pick : {p.page->p_tribep, p.page->p_comep, p.page->p_reg})
         QVERIFY(!p.page->pgc_editep->isTabVisible(p.page->pgc_editep->indexOf(pick)));
     // The print-date option starts ticked and is one choice with the other pages'.
@@ -153,26 +153,26 @@ void tst_F24EpEditor::insertLoadUpdate()
     ScriptedDialogs dialogs;
     Program p;
     p.typeForm("15/03/2026", "100E", "1.234,5");
-    p.form->setText("edt_note_edit", "l'acconto");
+    p.form->setText("note", "l'acconto");
     dialogs.answers << true << false;
     p.page->bbt_insepClick();
     QCOMPARE(dialogs.texts(), (QStringList{"Confermi Data Versamento 15/03/2026?", "Stampare F24 EP?"}));
     QCOMPARE(p.scalar("select count(*) from f24_ep").toInt(), 1);
     QCOMPARE(p.scalar("select note from f24_ep").toString(), QString("l'acconto"));
     // The editor is cleared, the list shows the new form.
-    QCOMPARE(p.form->id(), QString());
-    QCOMPARE(p.form->text("edt_trib1"), QString());
+    QCOMPARE(p.form->id(), 0);
+    QCOMPARE(p.form->text("trib1"), QString());
     QCOMPARE(p.data.t_f24ep.recordCount(), 1);
 
     // Loading by a click, and an update that keeps the number.
     p.click(p.page->dbg_f24ep, 0);
-    QCOMPARE(p.form->id(), QString("1"));
+    QCOMPARE(p.form->id(), 1);
     QVERIFY(p.page->row_loaded);
-    QCOMPARE(p.form->text("edt_imp1"), QString("1234,5"));
-    QCOMPARE(p.form->text("edt_tot_imp"), QString("1234,5"));
+    QCOMPARE(p.form->text("imp1"), QString("1234,5"));
+    QCOMPARE(p.form->text("tot_imp"), QString("1234,5"));
     QCOMPARE(static_cast<QLineEdit *>(p.page->field("edt_note_edit"))->text(), QString("l'acconto"));
-    p.form->setText("edt_imp2", "10");
-    p.form->setText("edt_trib2", "381E");
+    p.form->setText("imp2", "10");
+    p.form->setText("trib2", "381E");
     dialogs.clear();
     dialogs.answers << true << false;
     p.page->bbt_modepClick();
@@ -180,7 +180,7 @@ void tst_F24EpEditor::insertLoadUpdate()
     QCOMPARE(p.scalar("select tot_imp from f24_ep where id=1").value<Decimal>(), Decimal(124450, 2));
     QCOMPARE(p.scalar("select trib2 from f24_ep where id=1").toString(), QString("381E"));
     QVERIFY(!p.page->row_loaded);
-    QCOMPARE(p.form->id(), QString());
+    QCOMPARE(p.form->id(), 0);
 
     // Inserting while the list is filtered completes the new form, whatever the list shows.
     p.page->mke_dal->setMaskText("01/03/2026");
@@ -196,16 +196,16 @@ void tst_F24EpEditor::insertLoadUpdate()
 
 void tst_F24EpEditor::insertRefusals_data()
 {
-    QTest::addColumn<QStringList>("fields"); // control=value
+    QTest::addColumn<QStringList>("fields"); // column=value
     QTest::addColumn<QString>("message");
     QTest::newRow("nothing typed") << QStringList{} << "Verificare importi!";
-    QTest::newRow("amounts and credits cancel") << QStringList{"edt_imp1=50", "edt_cred2=50"} << "Verificare importi!";
-    QTest::newRow("no date") << QStringList{"edt_imp1=50", "mke_dataep=  /  /    "} << "Data F24 EP mancante!";
+    QTest::newRow("amounts and credits cancel") << QStringList{"imp1=50", "cred2=50"} << "Verificare importi!";
+    QTest::newRow("no date") << QStringList{"imp1=50", "data=  /  /    "} << "Data F24 EP mancante!";
     QTest::newRow("description over the column")
-        << QStringList{"edt_imp1=50", "edt_altri=" + QString(120, 'x')}
+        << QStringList{"imp1=50", "descr_altri=" + QString(120, 'x')}
         << "Descrizione del versamento per conto di altri: \"" + QString(120, 'x')
                + "\" è più lungo dei 100 caratteri ammessi. Modello non memorizzato.";
-    QTest::newRow("three decimals") << QStringList{"edt_imp1=1,005"}
+    QTest::newRow("three decimals") << QStringList{"imp1=1,005"}
                                     << "Riga 1, Imp.debito vers.: \"1,005\" ha più di due decimali.";
 }
 
@@ -217,12 +217,12 @@ void tst_F24EpEditor::insertRefusals()
     Program p;
     for (const QString &f : fields)
         p.form->setText(f.section('=', 0, 0), f.section('=', 1));
-    const QString before = p.form->text("edt_imp1");
+    const QString before = p.form->text("imp1");
     dialogs.answers << true;
     p.page->bbt_insepClick();
     QCOMPARE(dialogs.texts().last(), message);
     QCOMPARE(p.scalar("select count(*) from f24_ep").toInt(), 0);
-    QCOMPARE(p.form->text("edt_imp1"), before); // the editor keeps what was typed
+    QCOMPARE(p.form->text("imp1"), before); // the editor keeps what was typed
     QVERIFY(!p.page->inserting_ep);
 }
 
@@ -256,7 +256,7 @@ void tst_F24EpEditor::deleteOneAndAll()
     QVERIFY(dialogs.calls.first().defaultNo);
     QCOMPARE(p.scalar("select count(*) from f24_ep where id=2").toInt(), 0);
     QCOMPARE(p.data.t_f24ep.recordCount(), 2);
-    QCOMPARE(p.form->id(), QString());
+    QCOMPARE(p.form->id(), 0);
 
     dialogs.clear();
     dialogs.answers << true << false;
@@ -282,19 +282,19 @@ void tst_F24EpEditor::arrowKeysLoadEachForm()
     }
     DatasetGrid *list = p.page->dbg_f24ep;
     p.click(list, 0);
-    QCOMPARE(p.form->text("edt_imp1"), QString("11"));
+    QCOMPARE(p.form->text("imp1"), QString("11"));
     QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(p.form->id(), QString("2"));
+    QCOMPARE(p.form->id(), 2);
     QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(p.form->text("edt_tot_imp"), QString("33"));
+    QCOMPARE(p.form->text("tot_imp"), QString("33"));
     QTest::keyClick(list, Qt::Key_Up);
-    QCOMPARE(p.form->id(), QString("2"));
+    QCOMPARE(p.form->id(), 2);
     // A changed form is not replaced unasked.
-    p.form->setText("edt_imp1", "99");
+    p.form->setText("imp1", "99");
     dialogs.clear();
     dialogs.answers << false;
     QTest::keyClick(list, Qt::Key_Up);
-    QCOMPARE(p.form->text("edt_imp1"), QString("99"));
+    QCOMPARE(p.form->text("imp1"), QString("99"));
     QCOMPARE(dialogs.calls.size(), 1);
 }
 
@@ -304,41 +304,41 @@ void tst_F24EpEditor::defaultsOnEnteringFields()
     Program p;
     const QDate d = QDate::currentDate();
     const QString mm = QString("%1").arg(d.month(), 2, 10, QChar('0')), yyyy = QString::number(d.year());
-    p.form->setText("edt_sez3", "Q) INPDAP");
-    p.form->setText("edt_aa3", "012020");
+    p.form->setText("sez3", "Q) INPDAP");
+    p.form->setText("aa3", "012020");
     // Focus coming back from a message box or another window leaves the field alone.
-    p.focus("edt_aa3", Qt::ActiveWindowFocusReason);
-    p.focus("edt_aa3", Qt::PopupFocusReason);
-    QCOMPARE(p.form->text("edt_aa3"), QString("012020"));
-    p.focus("edt_aa3");
-    QCOMPARE(p.form->text("edt_aa3"), mm + yyyy); // over the typed period
-    p.form->setText("edt_sez4", "F) ERARIO");
-    p.form->setText("edt_trib4", "892E");
-    p.focus("edt_mm4");
-    QCOMPARE(p.form->text("edt_mm4"), QString());
-    p.focus("edt_aa4");
-    QCOMPARE(p.form->text("edt_aa4"), yyyy);
+    p.focus("aa3", Qt::ActiveWindowFocusReason);
+    p.focus("aa3", Qt::PopupFocusReason);
+    QCOMPARE(p.form->text("aa3"), QString("012020"));
+    p.focus("aa3");
+    QCOMPARE(p.form->text("aa3"), mm + yyyy); // over the typed period
+    p.form->setText("sez4", "F) ERARIO");
+    p.form->setText("trib4", "892E");
+    p.focus("mm4");
+    QCOMPARE(p.form->text("mm4"), QString());
+    p.focus("aa4");
+    QCOMPARE(p.form->text("aa4"), yyyy);
     // The paying body is read afresh, not as the window found it.
     p.data.runCommand("UPDATE ente SET n_inail='11112222', cc_inail='33'");
-    p.form->setText("edt_sez5", "N) INAIL");
-    p.focus("edt_ei5");
-    QCOMPARE(p.form->text("edt_ei5"), QString("1111222233"));
+    p.form->setText("sez5", "N) INAIL");
+    p.focus("ei5");
+    QCOMPARE(p.form->text("ei5"), QString("1111222233"));
     QCOMPARE(static_cast<QLineEdit *>(p.page->field("edt_ei5"))->text(), QString("1111222233"));
-    p.form->setText("mke_dataep", "  /  /    ");
-    p.focus("mke_dataep");
-    QCOMPARE(p.form->text("mke_dataep"), today());
+    p.form->setText("data", "  /  /    ");
+    p.focus("data");
+    QCOMPARE(p.form->text("data"), today());
     // Typing: reference B takes digits only, codes go upper case.
     auto *aa = static_cast<QLineEdit *>(p.page->field("edt_aa6"));
     aa->setFocus();
     QTest::keyClicks(aa, "20a2");
-    QCOMPARE(p.form->text("edt_aa6"), QString("202"));
+    QCOMPARE(p.form->text("aa6"), QString("202"));
     auto *trib = static_cast<QLineEdit *>(p.page->field("edt_trib6"));
     QTest::keyClicks(trib, "dm10x99");
-    QCOMPARE(p.form->text("edt_trib6"), QString("DM10X9"));
+    QCOMPARE(p.form->text("trib6"), QString("DM10X9"));
     // A section is only picked from its list.
     auto *sez = static_cast<PickList *>(p.page->field("edt_sez6"));
     QTest::keyClicks(sez, "F");
-    QCOMPARE(p.form->text("edt_sez6"), QString());
+    QCOMPARE(p.form->text("sez6"), QString());
 }
 
 void tst_F24EpEditor::otherPartyAndNotes()
@@ -347,9 +347,9 @@ void tst_F24EpEditor::otherPartyAndNotes()
     Program p;
     p.page->cmb_altri->setCurrentIndex(0);
     emit p.page->cmb_altri->activated(0);
-    QCOMPARE(p.form->text("cmb_altri"), QString("51"));
-    QCOMPARE(p.form->text("edt_altri"), QString("Intervento Sostitutivo"));
-    p.form->setText("edt_note_edit", "\r[12 del 01/03/2026] \r[13 del 02/03/2026] ");
+    QCOMPARE(p.form->text("codice_altri"), QString("51"));
+    QCOMPARE(p.form->text("descr_altri"), QString("Intervento Sostitutivo"));
+    p.form->setText("note", "\r[12 del 01/03/2026] \r[13 del 02/03/2026] ");
     p.page->Label119Click();
     QCOMPARE(dialogs.texts(), QStringList{"[12 del 01/03/2026] \n[13 del 02/03/2026]"});
 }
@@ -358,7 +358,7 @@ void tst_F24EpEditor::taxCodeLookupFillsMarkedLine()
 {
     ScriptedDialogs dialogs;
     Program p;
-    p.form->setText("edt_sez7", "R) REGIONI");
+    p.form->setText("sez7", "R) REGIONI");
     p.page->lookupButton("sbt_e2")->setText("<");
     p.page->lookupButton("sbt_t3")->click();
     p.page->lookupButton("sbt_t7")->click();
@@ -371,8 +371,8 @@ void tst_F24EpEditor::taxCodeLookupFillsMarkedLine()
     for (int r = 0; r < p.data.t_mod.recordCount(); ++r)
         QCOMPARE(p.data.t_mod.value(r, p.data.t_mod.fieldIndex("sezione")).toString(), QString("R) REGIONI"));
     p.click(p.page->SMDBGrid2, p.rowOf(p.data.t_mod, "codice", "381E"));
-    QCOMPARE(p.form->text("edt_trib7"), QString("381E"));
-    QCOMPARE(p.form->text("edt_trib3"), QString());
+    QCOMPARE(p.form->text("trib7"), QString("381E"));
+    QCOMPARE(p.form->text("trib3"), QString());
     QCOMPARE(p.page->lookupButton("sbt_t7")->text(), QString("..."));
     QCOMPARE(p.page->pgc_editep->currentWidget(), p.page->p_elef24ep);
     QVERIFY(!p.page->pgc_editep->isTabVisible(p.page->pgc_editep->indexOf(p.page->p_tribep)));
@@ -387,9 +387,9 @@ void tst_F24EpEditor::entityCodeLookupBySection()
     Program p;
     p.page->lookupButton("sbt_e1")->click();
     QCOMPARE(p.page->lookupButton("sbt_e1")->text(), QString("<")); // the mark stays
-    p.form->setText("edt_sez2", "F) ERARIO");
+    p.form->setText("sez2", "F) ERARIO");
     p.page->lookupButton("sbt_e2")->click();
-    p.form->setText("edt_sez3", "W) FONDO PENS.");
+    p.form->setText("sez3", "W) FONDO PENS.");
     p.page->lookupButton("sbt_e3")->click();
     QCOMPARE(dialogs.texts(), (QStringList{"Indicare prima la sezione!",
                                            "Non è necessario indicare alcun dato se la sezione è \"F) ERARIO\"",
@@ -400,26 +400,26 @@ void tst_F24EpEditor::entityCodeLookupBySection()
     const std::pair<const char *, const char *> offices[] = {{"I) INPS", "7000"}, {"N) INAIL", "12345"}, {"Q) INPDAP", "R9"}};
     int line = 4;
     for (const auto &[section, code] : offices) {
-        p.form->setText(QString("edt_sez%1").arg(line), section);
+        p.form->setText(QString("sez%1").arg(line), section);
         p.page->lookupButton(QString("sbt_e%1").arg(line))->click();
-        QCOMPARE(p.form->text(QString("edt_ente%1").arg(line)), QString(code));
+        QCOMPARE(p.form->text(QString("ente%1").arg(line)), QString(code));
         QCOMPARE(p.page->pgc_editep->currentWidget(), p.page->p_elef24ep);
         ++line;
     }
     QCOMPARE(p.page->lookupButton("sbt_e1")->text(), QString("..."));
     // Regions: the id with two digits.
-    p.form->setText("edt_sez8", "R) REGIONI");
+    p.form->setText("sez8", "R) REGIONI");
     p.page->lookupButton("sbt_e8")->click();
     QCOMPARE(p.page->pgc_editep->currentWidget(), p.page->p_reg);
     p.click(p.page->dbg_reg, p.rowOf(p.data.t_reg, "id", "8"));
-    QCOMPARE(p.form->text("edt_ente8"), QString("08"));
+    QCOMPARE(p.form->text("ente8"), QString("08"));
     QVERIFY(!p.page->pgc_editep->isTabVisible(p.page->pgc_editep->indexOf(p.page->p_reg)));
     p.page->lookupButton("sbt_e8")->click();
     p.click(p.page->dbg_reg, p.rowOf(p.data.t_reg, "id", "12"));
-    QCOMPARE(p.form->text("edt_ente8"), QString("12"));
+    QCOMPARE(p.form->text("ente8"), QString("12"));
     // Municipalities: marking line 3 then line 9, a search, a pick fills line 9 only.
-    p.form->setText("edt_sez3", "S) ENTI LOCALI");
-    p.form->setText("edt_sez9", "S) ENTI LOCALI");
+    p.form->setText("sez3", "S) ENTI LOCALI");
+    p.form->setText("sez9", "S) ENTI LOCALI");
     p.page->lookupButton("sbt_e3")->click();
     QCOMPARE(p.rowOf(p.data.t_com, "id", "0"), -1);
     p.page->lookupButton("sbt_e9")->click();
@@ -441,12 +441,12 @@ void tst_F24EpEditor::entityCodeLookupBySection()
     list->setFocus();
     list->setCurrentIndex(list->model()->index(0, 0));
     QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(p.form->text("edt_ente9"), QString());
+    QCOMPARE(p.form->text("ente9"), QString());
     QCOMPARE(p.page->pgc_editep->currentWidget(), p.page->p_comep);
     const QString picked = p.data.t_com.value(1, p.data.t_com.fieldIndex("id")).toString();
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(p.form->text("edt_ente9"), picked);
-    QCOMPARE(p.form->text("edt_ente3"), QString());
+    QCOMPARE(p.form->text("ente9"), picked);
+    QCOMPARE(p.form->text("ente3"), QString());
 }
 
 void tst_F24EpEditor::filters()
@@ -454,7 +454,7 @@ void tst_F24EpEditor::filters()
     ScriptedDialogs dialogs;
     Program p;
     p.typeForm("20/02/2026", "100E", "1");
-    p.form->setText("edt_note_edit", "dell'ufficio");
+    p.form->setText("note", "dell'ufficio");
     p.insert(dialogs);
     p.typeForm("05/01/2026", "381E", "2", 22);
     p.insert(dialogs);
@@ -511,11 +511,11 @@ void tst_F24EpEditor::printAndFile()
     ScriptedDialogs dialogs;
     Program p;
     p.typeForm("15/03/2026", "100E", "1.234,5");
-    p.form->setText("edt_sez2", "R) REGIONI");
-    p.form->setText("edt_trib2", "381E");
-    p.form->setText("edt_ente2", "08");
-    p.form->setText("edt_imp2", "10");
-    p.form->setText("edt_coduff", "T1A");
+    p.form->setText("sez2", "R) REGIONI");
+    p.form->setText("trib2", "381E");
+    p.form->setText("ente2", "08");
+    p.form->setText("imp2", "10");
+    p.form->setText("cod_uff", "T1A");
     p.insert(dialogs);
     p.click(p.page->dbg_f24ep, 0);
     const QString file = p.out.filePath("form.f24");
@@ -538,7 +538,7 @@ void tst_F24EpEditor::printAndFile()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.size(), 4 * 1900);
     QVERIFY(f.readAll().contains("R381E  08   "));
-    QCOMPARE(p.form->id(), QString()); // loaded from the list: cleared after the print
+    QCOMPARE(p.form->id(), 0); // loaded from the list: cleared after the print
     QVERIFY(p.data.t_f24ep.isKeyed()); // the whole archive again
 
     // Without the date option the date boxes stay empty.
@@ -587,20 +587,20 @@ void tst_F24EpEditor::clerkStumbles()
         p.insert(dialogs);
     }
     // Entering the fields of unused lines proposes references, but nothing was typed.
-    for (const char *f : {"edt_mm5", "edt_aa5", "edt_ei5", "edt_mm6"})
+    for (const char *f : {"mm5", "aa5", "ei5", "mm6"})
         p.focus(f);
-    QVERIFY(!p.form->text("edt_aa5").isEmpty());
+    QVERIFY(!p.form->text("aa5").isEmpty());
     QVERIFY(!p.page->isChanged());
     dialogs.clear();
     p.click(p.page->dbg_f24ep, 0);
     QCOMPARE(dialogs.calls.size(), 0);
-    QCOMPARE(p.form->id(), QString("1"));
+    QCOMPARE(p.form->id(), 1);
 
     // Keeping a changed form keeps the list on it.
-    p.form->setText("edt_imp1", "99");
+    p.form->setText("imp1", "99");
     dialogs.answers << false;
     p.click(p.page->dbg_f24ep, 1);
-    QCOMPARE(p.form->id(), QString("1"));
+    QCOMPARE(p.form->id(), 1);
     QCOMPARE(p.page->dbg_f24ep->currentIndex().row(), 0);
     QCOMPARE(p.data.t_f24ep.value("id").toInt(), 1);
 
@@ -627,7 +627,7 @@ void tst_F24EpEditor::clerkStumbles()
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(sez, &wheel);
     QCOMPARE(sez->text(), before);
-    QCOMPARE(p.form->text("edt_sez3"), before);
+    QCOMPARE(p.form->text("sez3"), before);
 
     // A pick left open does not survive a clear: no line of the next form gets it.
     p.page->lookupButton("sbt_t4")->click();

@@ -26,57 +26,57 @@ private slots:
 
 void tst_F24EpForm::typing_data()
 {
-    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("taken");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("tax code upper case") << "edt_trib3" << "100e" << true << "100E";
-    QTest::newRow("tax code cut to 6") << "edt_trib3" << "1234567" << true << "123456";
-    QTest::newRow("body code cut to 5") << "edt_ente1" << "h501xy" << true << "H501X";
-    QTest::newRow("identification data upper, 17") << "edt_ei22" << "abcdefghijklmnopqr" << true << "ABCDEFGHIJKLMNOPQ";
-    QTest::newRow("reference A as typed") << "edt_mm2" << "0003ab" << true << "0003ab";
-    QTest::newRow("reference B digits") << "edt_aa2" << "2026" << true << "2026";
-    QTest::newRow("reference B refuses a letter") << "edt_aa2" << "20a6" << false << "";
-    QTest::newRow("section ignores typing") << "edt_sez4" << "F" << false << "";
-    QTest::newRow("balance is not typed") << "edt_tot_imp" << "5" << false << "";
-    QTest::newRow("notes up to 1200") << "edt_note_edit" << QString(1300, 'x') << true << QString(1200, 'x');
-    QTest::newRow("capacity description up to 150") << "edt_altri" << QString(160, 'd') << true << QString(150, 'd');
-    QTest::newRow("local-tax identifier up to 18") << "edt_id_trib_loc" << QString(20, '9') << true << QString(18, '9');
-    QTest::newRow("no such control") << "edt_trib23" << "1" << false << "";
+    QTest::newRow("tax code upper case") << "trib3" << "100e" << true << "100E";
+    QTest::newRow("tax code cut to 6") << "trib3" << "1234567" << true << "123456";
+    QTest::newRow("body code cut to 5") << "ente1" << "h501xy" << true << "H501X";
+    QTest::newRow("identification data upper, 17") << "ei22" << "abcdefghijklmnopqr" << true << "ABCDEFGHIJKLMNOPQ";
+    QTest::newRow("reference A as typed") << "mm2" << "0003ab" << true << "0003ab";
+    QTest::newRow("reference B digits") << "aa2" << "2026" << true << "2026";
+    QTest::newRow("reference B refuses a letter") << "aa2" << "20a6" << false << "";
+    QTest::newRow("section ignores typing") << "sez4" << "F" << false << "";
+    QTest::newRow("balance is not typed") << "tot_imp" << "5" << false << "";
+    QTest::newRow("notes up to 1200") << "note" << QString(1300, 'x') << true << QString(1200, 'x');
+    QTest::newRow("capacity description up to 150") << "descr_altri" << QString(160, 'd') << true << QString(150, 'd');
+    QTest::newRow("local-tax identifier up to 18") << "id_trib_loc" << QString(20, '9') << true << QString(18, '9');
+    QTest::newRow("no such column") << "trib23" << "1" << false << "";
 }
 
 void tst_F24EpForm::typing()
 {
-    QFETCH(QString, control);
+    QFETCH(QString, column);
     QFETCH(QString, typed);
     QFETCH(bool, taken);
     QFETCH(QString, shown);
     F24EpForm form;
-    QCOMPARE(form.type(control, typed), taken);
-    QCOMPARE(form.text(control), shown);
+    QCOMPARE(form.type(column, typed), taken);
+    QCOMPARE(form.text(column), shown);
 }
 
 void tst_F24EpForm::totalsHandlers_data()
 {
-    QTest::addColumn<QStringList>("typed"); // control=value, in order
+    QTest::addColumn<QStringList>("typed"); // column=value, in order
     QTest::addColumn<Texts>("expected");
     QTest::newRow("an amount fills the empties and the totals")
-        << QStringList{"edt_imp3=1.234,5"}
-        << Texts{{"edt_imp1", "0"}, {"edt_imp22", "0"}, {"edt_imp3", "1.234,5"}, {"edt_tot_deb", "1234,50"},
-                 {"edt_tot_imp", "1234,50"}, {"edt_cred1", ""}};
+        << QStringList{"imp3=1.234,5"}
+        << Texts{{"imp1", "0"}, {"imp22", "0"}, {"imp3", "1.234,5"}, {"tot_deb", "1234,50"},
+                 {"tot_imp", "1234,50"}, {"cred1", ""}};
     QTest::newRow("credits lower the balance")
-        << QStringList{"edt_imp1=100", "edt_cred2=30,25"}
-        << Texts{{"edt_tot_deb", "100,00"}, {"edt_tot_cred", "30,25"}, {"edt_tot_imp", "69,75"}, {"edt_cred1", "0"}};
+        << QStringList{"imp1=100", "cred2=30,25"}
+        << Texts{{"tot_deb", "100,00"}, {"tot_cred", "30,25"}, {"tot_imp", "69,75"}, {"cred1", "0"}};
     QTest::newRow("credits cancel the amounts")
-        << QStringList{"edt_imp1=50", "edt_cred1=50"}
-        << Texts{{"edt_tot_deb", "50,00"}, {"edt_tot_cred", "50,00"}, {"edt_tot_imp", "0,00"}};
-    QTest::newRow("no binary rounding") << QStringList{"edt_imp1=0,1", "edt_imp2=0,2"}
-                                        << Texts{{"edt_tot_deb", "0,30"}, {"edt_tot_imp", "0,30"}};
+        << QStringList{"imp1=50", "cred1=50"}
+        << Texts{{"tot_deb", "50,00"}, {"tot_cred", "50,00"}, {"tot_imp", "0,00"}};
+    QTest::newRow("no binary rounding") << QStringList{"imp1=0,1", "imp2=0,2"}
+                                        << Texts{{"tot_deb", "0,30"}, {"tot_imp", "0,30"}};
     QTest::newRow("an amount that is no number leaves the totals")
-        << QStringList{"edt_imp1=10", "edt_imp2=12.5"}
-        << Texts{{"edt_tot_deb", "10,00"}, {"edt_tot_imp", "10,00"}, {"edt_imp2", "12.5"}};
+        << QStringList{"imp1=10", "imp2=12.5"}
+        << Texts{{"tot_deb", "10,00"}, {"tot_imp", "10,00"}, {"imp2", "12.5"}};
     QTest::newRow("emptying an amount puts 0 back")
-        << QStringList{"edt_imp1=10", "edt_imp1="} << Texts{{"edt_imp1", "0"}, {"edt_tot_deb", "0,00"}};
+        << QStringList{"imp1=10", "imp1="} << Texts{{"imp1", "0"}, {"tot_deb", "0,00"}};
 }
 
 void tst_F24EpForm::totalsHandlers()
@@ -93,20 +93,20 @@ void tst_F24EpForm::totalsHandlers()
 void tst_F24EpForm::clearedForm()
 {
     F24EpForm form;
-    form.setText("edt_imp4", "10");
-    form.setText("edt_trib4", "100E");
-    form.setText("edt_note_edit", "x");
-    form.setId("5");
-    form.clearFields(QDate(2026, 3, 9));
-    QCOMPARE(form.text("mke_dataep"), QString("09/03/2026"));
-    QCOMPARE(form.text("edt_imp4"), QString("0"));
-    QCOMPARE(form.text("edt_cred22"), QString("0"));
-    QCOMPARE(form.text("edt_tot_deb"), QString("0"));
-    QCOMPARE(form.text("edt_tot_cred"), QString("0"));
-    QCOMPARE(form.text("edt_tot_imp"), QString("0,00"));
-    QCOMPARE(form.text("edt_trib4"), QString());
-    QCOMPARE(form.text("edt_note_edit"), QString());
-    QCOMPARE(form.id(), QString("5")); // the caller's
+    form.setText("imp4", "10");
+    form.setText("trib4", "100E");
+    form.setText("note", "x");
+    form.setId(5);
+    form.clear(QDate(2026, 3, 9));
+    QCOMPARE(form.text("data"), QString("09/03/2026"));
+    QCOMPARE(form.text("imp4"), QString("0"));
+    QCOMPARE(form.text("cred22"), QString("0"));
+    QCOMPARE(form.text("tot_deb"), QString("0"));
+    QCOMPARE(form.text("tot_cred"), QString("0"));
+    QCOMPARE(form.text("tot_imp"), QString("0,00"));
+    QCOMPARE(form.text("trib4"), QString());
+    QCOMPARE(form.text("note"), QString());
+    QCOMPARE(form.id(), 5); // the caller's
 }
 
 void tst_F24EpForm::loadShowsStoredTotalsAndZeros()
@@ -123,36 +123,36 @@ void tst_F24EpForm::loadShowsStoredTotalsAndZeros()
                     {"codice_altri", "51"},
                     {"descr_altri", "Per il comune"}};
     form.load(row);
-    QCOMPARE(form.id(), QString("7"));
-    QCOMPARE(form.text("mke_dataep"), QString("31/01/2026"));
-    QCOMPARE(form.text("edt_imp1"), QString("1234,5"));
-    QCOMPARE(form.text("edt_imp2"), QString("0")); // null
-    QCOMPARE(form.text("edt_cred1"), QString("0"));
-    QCOMPARE(form.text("edt_tot_deb"), QString("1234,5"));
-    QCOMPARE(form.text("edt_tot_imp"), QString("1234,5"));
-    QCOMPARE(form.text("edt_sez2"), QString());
-    QCOMPARE(form.text("edt_altri"), QString("Per il comune")); // the stored text, not the capacity's name
+    QCOMPARE(form.id(), 7);
+    QCOMPARE(form.text("data"), QString("31/01/2026"));
+    QCOMPARE(form.text("imp1"), QString("1234,5"));
+    QCOMPARE(form.text("imp2"), QString("0")); // null
+    QCOMPARE(form.text("cred1"), QString("0"));
+    QCOMPARE(form.text("tot_deb"), QString("1234,5"));
+    QCOMPARE(form.text("tot_imp"), QString("1234,5"));
+    QCOMPARE(form.text("sez2"), QString());
+    QCOMPARE(form.text("descr_altri"), QString("Per il comune")); // the stored text, not the capacity's name
     QCOMPARE(form.letter(1), QChar('F'));
     QCOMPARE(form.firstFreeLine(), 2);
 
     // A row holding only its date: everything reads zero, the totals are computed.
     form.load(QVariantMap{{"id", 8}, {"data", QDate(2026, 2, 1)}});
-    QCOMPARE(form.text("edt_imp1"), QString("0"));
-    QCOMPARE(form.text("edt_tot_deb"), QString("0,00"));
-    QCOMPARE(form.text("edt_tot_imp"), QString("0,00"));
-    QCOMPARE(form.text("edt_trib1"), QString());
+    QCOMPARE(form.text("imp1"), QString("0"));
+    QCOMPARE(form.text("tot_deb"), QString("0,00"));
+    QCOMPARE(form.text("tot_imp"), QString("0,00"));
+    QCOMPARE(form.text("trib1"), QString());
 }
 
 void tst_F24EpForm::otherPartyCapacity()
 {
     F24EpForm form;
-    form.setText("edt_altri", "scritto a mano");
-    form.type("cmb_altri", "5");
-    QCOMPARE(form.text("edt_altri"), QString("scritto a mano"));
-    form.type("cmb_altri", "51");
-    QCOMPARE(form.text("edt_altri"), QString("Intervento Sostitutivo"));
-    form.type("cmb_altri", "512");
-    QCOMPARE(form.text("cmb_altri"), QString("51")); // two characters
+    form.setText("descr_altri", "scritto a mano");
+    form.type("codice_altri", "5");
+    QCOMPARE(form.text("descr_altri"), QString("scritto a mano"));
+    form.type("codice_altri", "51");
+    QCOMPARE(form.text("descr_altri"), QString("Intervento Sostitutivo"));
+    form.type("codice_altri", "512");
+    QCOMPARE(form.text("codice_altri"), QString("51")); // two characters
 }
 
 void tst_F24EpForm::enterDefaults_data()
@@ -196,12 +196,12 @@ void tst_F24EpForm::enterDefaults()
     const QVariantMap ente{{"matr_inps", "MATR"}, {"cod_cococo", "COCO"}, {"n_inail", "12345678"},
                            {"cc_inail", "90"},    {"caus_inail", "P"}};
     F24EpForm form;
-    form.setText("edt_sez9", section);
-    form.setText("edt_trib9", taxCode);
-    form.setText("edt_" + field + "9", before);
-    const std::optional<QString> d = f24ep::enterDefault("edt_" + field + "9", form, QDate(2026, 3, 14), ente);
+    form.setText("sez9", section);
+    form.setText("trib9", taxCode);
+    form.setText(field + "9", before);
+    const std::optional<QString> d = f24ep::enterDefault(field + "9", form, QDate(2026, 3, 14), ente);
     QCOMPARE(d ? *d : QString("-"), after);
-    QVERIFY(f24ep::hasEnterDefault("edt_" + field + "9"));
+    QVERIFY(f24ep::hasEnterDefault(field + "9"));
 }
 
 QTEST_GUILESS_MAIN(tst_F24EpForm)

@@ -59,7 +59,7 @@ void tst_F24EpLines::sections()
     QCOMPARE(f24ep::sectionLetter(QString()), QChar());
     QCOMPARE(f24ep::sectionLabel('W'), QString("W) FONDO PENS."));
     QCOMPARE(f24ep::sectionLabel('X'), QString());
-    QCOMPARE(f24ep::controlName(f24ep::lineFields().at(6), 7), QString("edt_imp7"));
+    QCOMPARE(f24ep::columnName(f24ep::lineFields().at(6), 7), QString("imp7"));
 }
 
 void tst_F24EpLines::lineDefaults_data()

@@ -35,7 +35,7 @@ QByteArray f24File(f24online::Layout layout)
     };
     F24Form form;
     for (const auto &[column, value] : typed)
-        form.setText(f24::column(column)->field, value);
+        form.setText(column, value);
     form.recompute();
     const QVariantMap ente = {
         {"cf", "80012345676"}, {"denom", "ISTITUTO COMPRENSIVO"}, {"comune", "ROMA"}, {"pr", "RM"},
@@ -43,7 +43,7 @@ QByteArray f24File(f24online::Layout layout)
         {"cf_dirigente", "DNNNCC60B07D704R"}, {"cogn_dir", "ROSSI"}, {"nome_dir", "MARIA"}, {"sesso_dir", "F"},
         {"dnasc_dir", QDate(1960, 2, 7)}, {"cc_banca", Iban},
     };
-    const f24online::Result r = f24online::build([&](const QString &c) { return form.columnText(c); }, ente, layout);
+    const f24online::Result r = f24online::build([&](const QString &c) { return form.text(c); }, ente, layout);
     if (!r.ok())
         qFatal("fixture refused: %s", qPrintable(r.error));
     return r.bytes;

@@ -107,9 +107,9 @@ void tst_SharedServer::storeThroughServer()
     p.gestione.lbl_chi->setText("EDIT");
     p.gestione.show();
     F24Form *form = p.gestione.p_f24->form();
-    form->setText("mke_data", "16/03/2026");
-    form->setText("edt_111", "100E");
-    form->setText("edt_141", "12,5");
+    form->setText("data", "16/03/2026");
+    form->setText("er_trib1", "100E");
+    form->setText("er_imp1", "12,5");
     dialogs.answers << true << false;
     p.gestione.p_f24->bbt_insClick();
     QCOMPARE(count(db, "select count(*) from f24 where tot_gen = 12.5"), 1);

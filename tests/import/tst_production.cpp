@@ -68,9 +68,9 @@ QList<QMap<QString, QString>> produceF24(const QStringList &rows, bool cumulate,
     passes.store = [&](const F24Form &f) {
         QMap<QString, QString> m;
         for (const f24::Column &c : f24::columns())
-            if (!f.text(c.field).isEmpty() && f.text(c.field) != "0" && !c.field.startsWith("edt_saldo")
-                && c.kind != f24::Kind::Total && c.field != "mke_data")
-                m.insert(c.field, f.text(c.field));
+            if (!f.text(c.name).isEmpty() && f.text(c.name) != "0" && !c.name.startsWith("tot_gen")
+                && c.kind != f24::Kind::Total && c.name != "data")
+                m.insert(c.name, f.text(c.name));
         forms << m;
         return int(forms.size());
     };
@@ -106,55 +106,55 @@ void tst_Production::f24Sections_data()
     QTest::newRow("cumulating March, March, April")
         << QStringList{"1;15/03/2026;10;$F24-100E$", "2;20/03/2026;5,5;$F24-100E$", "3;02/04/2026;1;$F24-100E$"} << true
         << 0
-        << QList<Fields>{{{"edt_111", "100E"}, {"edt_121", "0003"}, {"edt_131", "2026"}, {"edt_141", "15,5"},
-                          {"edt_112", "100E"}, {"edt_122", "0004"}, {"edt_132", "2026"}, {"edt_142", "1"}}};
+        << QList<Fields>{{{"er_trib1", "100E"}, {"er_mese1", "0003"}, {"er_anno1", "2026"}, {"er_imp1", "15,5"},
+                          {"er_trib2", "100E"}, {"er_mese2", "0004"}, {"er_anno2", "2026"}, {"er_imp2", "1"}}};
     QTest::newRow("not cumulating: three lines")
         << QStringList{"1;15/03/2026;10;$F24-100E$", "2;20/03/2026;5,5;$F24-100E$", "3;02/04/2026;1;$F24-100E$"} << false
         << 0
-        << QList<Fields>{{{"edt_111", "100E"}, {"edt_121", "0003"}, {"edt_131", "2026"}, {"edt_141", "10"},
-                          {"edt_112", "100E"}, {"edt_122", "0003"}, {"edt_132", "2026"}, {"edt_142", "5,5"},
-                          {"edt_113", "100E"}, {"edt_123", "0004"}, {"edt_133", "2026"}, {"edt_143", "1"}}};
+        << QList<Fields>{{{"er_trib1", "100E"}, {"er_mese1", "0003"}, {"er_anno1", "2026"}, {"er_imp1", "10"},
+                          {"er_trib2", "100E"}, {"er_mese2", "0003"}, {"er_anno2", "2026"}, {"er_imp2", "5,5"},
+                          {"er_trib3", "100E"}, {"er_mese3", "0004"}, {"er_anno3", "2026"}, {"er_imp3", "1"}}};
     QTest::newRow("January under the month before")
         << QStringList{"1;20/01/2012;10;$F24-100E$", "2;20/01/2012;20;$F24-DM10$"} << true << 1
-        << QList<Fields>{{{"edt_111", "100E"}, {"edt_121", "0012"}, {"edt_131", "2011"}, {"edt_141", "10"},
-                          {"edt_211", "7000"}, {"edt_221", "DM10"}, {"edt_231", "MATR"}, {"edt_241", "12"},
-                          {"edt_251", "2011"}, {"edt_281", "20"}}};
+        << QList<Fields>{{{"er_trib1", "100E"}, {"er_mese1", "0012"}, {"er_anno1", "2011"}, {"er_imp1", "10"},
+                          {"inps_sede1", "7000"}, {"inps_contr1", "DM10"}, {"inps_matr1", "MATR"}, {"inps_dam1", "12"},
+                          {"inps_daa1", "2011"}, {"inps_imp1", "20"}}};
     QTest::newRow("two VMCF are never summed")
         << QStringList{"1;10/03/2026;1;$F24-VMCF-AB1$", "2;11/03/2026;2;$F24-VMCF-CD2$"} << true << 0
-        << QList<Fields>{{{"edt_211", "7000"}, {"edt_221", "VMCF"}, {"edt_231", "AB1"}, {"edt_241", "03"},
-                          {"edt_251", "2026"}, {"edt_281", "1"}, {"edt_212", "7000"}, {"edt_222", "VMCF"},
-                          {"edt_232", "CD2"}, {"edt_242", "03"}, {"edt_252", "2026"}, {"edt_282", "2"}}};
+        << QList<Fields>{{{"inps_sede1", "7000"}, {"inps_contr1", "VMCF"}, {"inps_matr1", "AB1"}, {"inps_dam1", "03"},
+                          {"inps_daa1", "2026"}, {"inps_imp1", "1"}, {"inps_sede2", "7000"}, {"inps_contr2", "VMCF"},
+                          {"inps_matr2", "CD2"}, {"inps_dam2", "03"}, {"inps_daa2", "2026"}, {"inps_imp2", "2"}}};
     QTest::newRow("regions: Bolzano, Trento, another by its municipalities")
         << QStringList{"1;10/03/2026;1;$F24-381E-BOLZANO$", "2;10/03/2026;2;$F24-381E-TRENTO$",
                        "3;10/03/2026;3;$F24-381E-LAZIO$", "4;12/03/2026;4;$F24-381E-LAZIO$"}
         << true << 0
-        << QList<Fields>{{{"edt_311", "03"}, {"edt_321", "381E"}, {"edt_331", "0003"}, {"edt_341", "2026"}, {"edt_351", "1"},
-                          {"edt_312", "18"}, {"edt_322", "381E"}, {"edt_332", "0003"}, {"edt_342", "2026"}, {"edt_352", "2"},
-                          {"edt_313", "08"}, {"edt_323", "381E"}, {"edt_333", "0003"}, {"edt_343", "2026"}, {"edt_353", "7"}}};
+        << QList<Fields>{{{"reg_cod1", "03"}, {"reg_trib1", "381E"}, {"reg_mese1", "0003"}, {"reg_anno1", "2026"}, {"reg_imp1", "1"},
+                          {"reg_cod2", "18"}, {"reg_trib2", "381E"}, {"reg_mese2", "0003"}, {"reg_anno2", "2026"}, {"reg_imp2", "2"},
+                          {"reg_cod3", "08"}, {"reg_trib3", "381E"}, {"reg_mese3", "0003"}, {"reg_anno3", "2026"}, {"reg_imp3", "7"}}};
     QTest::newRow("municipality code, an unknown one left empty")
         << QStringList{"1;10/03/2026;1;$F24-384E-ROMA$", "2;10/03/2026;2;$F24-384E-ATLANTIDE$"} << true << 0
-        << QList<Fields>{{{"edt_411", "H501"}, {"edt_421", "384E"}, {"edt_431", "0003"}, {"edt_441", "2026"}, {"edt_451", "1"},
-                          {"edt_422", "384E"}, {"edt_432", "0003"}, {"edt_442", "2026"}, {"edt_452", "2"}}};
-    const Fields inail1{{"edt_511", "12345"}, {"edt_521", "87654321"}, {"edt_531", "12"}, {"edt_541", "654321"},
-                        {"edt_551", "P"}, {"edt_561", "1"}};
+        << QList<Fields>{{{"ici_cod1", "H501"}, {"ici_trib1", "384E"}, {"ici_mese1", "0003"}, {"ici_anno1", "2026"}, {"ici_imp1", "1"},
+                          {"ici_trib2", "384E"}, {"ici_mese2", "0003"}, {"ici_anno2", "2026"}, {"ici_imp2", "2"}}};
+    const Fields inail1{{"inail_cod1", "12345"}, {"inail_pos1", "87654321"}, {"inail_cc1", "12"}, {"inail_n1", "654321"},
+                        {"inail_caus1", "P"}, {"inail_imp1", "1"}};
     Fields twoInail = inail1;
     for (auto it = inail1.cbegin(); it != inail1.cend(); ++it)
-        twoInail.insert(it.key().left(6) + "2", it.value());
-    twoInail.insert("edt_562", "2");
+        twoInail.insert(it.key().chopped(1) + "2", it.value());
+    twoInail.insert("inail_imp2", "2");
     Fields threeInail = twoInail;
     for (auto it = inail1.cbegin(); it != inail1.cend(); ++it)
-        threeInail.insert(it.key().left(6) + "3", it.value());
-    threeInail.insert("edt_563", "3");
+        threeInail.insert(it.key().chopped(1) + "3", it.value());
+    threeInail.insert("inail_imp3", "3");
     Fields fourth = inail1;
-    fourth.insert("edt_561", "4");
+    fourth.insert("inail_imp1", "4");
     QTest::newRow("four INAIL orders: two forms")
         << QStringList{"1;10/03/2026;1;$F24-INAIL$", "2;10/03/2026;2;$F24-INAIL$", "3;10/03/2026;3;$F24-INAIL$",
                        "4;10/03/2026;4;$F24-INAIL$"}
         << true << 0 << QList<Fields>{threeInail, fourth};
     QTest::newRow("other bodies, SIDI dates as text and as a date")
         << QStringList{"1;20260315;1;$F24-P909$", "2;15/03/2026;2;$F24-P909$"} << true << 0
-        << QList<Fields>{{{"edt_611", "P"}, {"edt_621", "RM"}, {"edt_631", "P909"}, {"edt_641", "123456789"},
-                          {"edt_651", "03"}, {"edt_661", "2026"}, {"edt_671", "03"}, {"edt_681", "2026"}, {"edt_691", "3"}}};
+        << QList<Fields>{{{"inail_ce", "P"}, {"inail_cs1", "RM"}, {"inail_contr1", "P909"}, {"inail_cp1", "123456789"},
+                          {"inail_dam1", "03"}, {"inail_daa1", "2026"}, {"inail_am1", "03"}, {"inail_aa1", "2026"}, {"inail_imp21", "3"}}};
 }
 
 void tst_Production::f24Sections()
@@ -176,10 +176,10 @@ void tst_Production::f24SevenCodesTwoForms()
                                "7;10/03/2026;7;$F24-1002$"};
     const QList<Fields> forms = produceF24(seven, true);
     QCOMPARE(forms.size(), 2);
-    QCOMPARE(forms[0].value("edt_116"), QString("1001"));
-    QCOMPARE(forms[1].value("edt_111"), QString("1002"));
-    QCOMPARE(forms[1].value("edt_141"), QString("7"));
-    QVERIFY(!forms[1].contains("edt_112"));
+    QCOMPARE(forms[0].value("er_trib6"), QString("1001"));
+    QCOMPARE(forms[1].value("er_trib1"), QString("1002"));
+    QCOMPARE(forms[1].value("er_imp1"), QString("7"));
+    QVERIFY(!forms[1].contains("er_trib2"));
 }
 
 void tst_Production::epLines_data()
@@ -229,10 +229,10 @@ void tst_Production::epLines()
              QList<int>{0});
     QStringList shown;
     for (const char *f : {"sez", "trib", "ente", "ei", "mm", "aa", "imp"})
-        shown << form.text(QString("edt_%1%2").arg(f).arg(1));
+        shown << form.text(QString("%1%2").arg(f).arg(1));
     QCOMPARE(shown, line);
-    QCOMPARE(form.text("edt_trib2"), QString());
-    QCOMPARE(form.text("edt_tot_imp"), QString("1250,00"));
+    QCOMPARE(form.text("trib2"), QString());
+    QCOMPARE(form.text("tot_imp"), QString("1250,00"));
 }
 
 void tst_Production::epFormsAndNotes()
@@ -376,7 +376,7 @@ void tst_Production::tagFieldAndBrokenTags()
     };
     passes.empty = [&](const F24Form &f) { return p.isEmpty(f); };
     passes.store = [&](const F24Form &f) {
-        stored << f.text("edt_141");
+        stored << f.text("er_imp1");
         return int(stored.size());
     };
     passes.storeFailure = [](const QString &e) { return e; };
