@@ -15,7 +15,7 @@ ProgramWindows::ProgramWindows()
         try {
             return sissiregistry::read(data, bank ? sissiregistry::What::Bank : sissiregistry::What::School);
         } catch (const SourceError &e) {
-            *error = e.text;
+            *error = e.text();
         } catch (const DbError &e) {
             *error = e.text();
         }

@@ -30,7 +30,7 @@ bool loadSettings(const QString &drive, Settings *s, QTextStream &err)
         *s = Settings::load(installpaths::settingsFile(drive));
         return true;
     } catch (const Settings::Error &e) {
-        err << e.text << Qt::endl;
+        err << e.text() << Qt::endl;
         return false;
     }
 }
@@ -185,7 +185,7 @@ int init(const QString &drive, QTextStream &err)
     try {
         connection = connectionfile::readExisting(cntPath);
     } catch (const connectionfile::FileError &e) {
-        err << e.text << Qt::endl;
+        err << e.text() << Qt::endl;
         return 1;
     }
     // A workstation of an office uses the office's database and key: it creates neither.
@@ -197,7 +197,7 @@ int init(const QString &drive, QTextStream &err)
         try {
             Settings::createFile(settingsPath, settings.passwordKey);
         } catch (const Settings::Error &e) {
-            err << e.text << Qt::endl;
+            err << e.text() << Qt::endl;
             return 1;
         }
         err << "Scritte le impostazioni " << settingsPath << Qt::endl;
@@ -219,7 +219,7 @@ int init(const QString &drive, QTextStream &err)
         if (created)
             err << "Scritto il file di connessione " << cntPath << Qt::endl;
     } catch (const connectionfile::FileError &e) {
-        err << e.text << Qt::endl;
+        err << e.text() << Qt::endl;
         return 1;
     }
     DataModule data;
@@ -242,7 +242,7 @@ bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err)
     try {
         connection = connectionfile::readExisting(path);
     } catch (const connectionfile::FileError &e) {
-        err << e.text << Qt::endl;
+        err << e.text() << Qt::endl;
         return false;
     }
     data.drive = drive;
@@ -293,7 +293,7 @@ int backup(const QString &drive, const Options &options, QTextStream &out, QText
         err << "Copia scritta: " << path << "\n";
         return 0;
     } catch (const databasecopy::Failed &f) {
-        err << f.message << "\n";
+        err << f.text() << "\n";
     } catch (const DbError &e) {
         err << "Copia non riuscita:\n" << e.text() << "\n";
     }
@@ -325,7 +325,7 @@ int restore(const QString &drive, const Options &options, QTextStream &err)
         err << "Ripristino effettuato. Il database di prima è salvato in " << before << "\n";
         return 0;
     } catch (const databasecopy::Failed &f) {
-        err << f.message << "\n";
+        err << f.text() << "\n";
         return 1;
     }
 }
@@ -364,7 +364,7 @@ int connection(const QString &drive, const Options &options, QTextStream &out, Q
         err << "File di connessione scritto: " << path << " (" << line << ")\n";
         return 0;
     } catch (const connectionfile::FileError &e) {
-        err << e.text << "\n";
+        err << e.text() << "\n";
         return 1;
     }
 }

@@ -145,7 +145,7 @@ int loadSourceList(const QString &drive, const Options &options, const QString &
     } catch (const SourceError &e) {
         if (odbc)
             err << "Impossibile leggere la fonte " << source << ":\n";
-        err << e.text << "\n";
+        err << e.text() << "\n";
         return 1;
     }
     context.axiosMandato = src->notesForEp();

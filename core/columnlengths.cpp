@@ -31,9 +31,9 @@ QVariantList checkedValues(FbDatabase &db, const QString &table, const ColumnVal
     for (const auto &[column, value] : values) {
         const int limit = lengths.value(column.toLower());
         if (limit > 0 && value.size() > limit)
-            throw StoreRefused{QStringLiteral("Il campo %1 (\"%2\") supera i %3 caratteri ammessi: dati non memorizzati.")
+            throw StoreRefused(QStringLiteral("Il campo %1 (\"%2\") supera i %3 caratteri ammessi: dati non memorizzati.")
                                    .arg(column, value)
-                                   .arg(limit)};
+                                   .arg(limit));
         out << value;
     }
     return out;

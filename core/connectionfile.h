@@ -1,5 +1,6 @@
 #pragma once
 
+#include "versiaerror.h"
 #include <QString>
 #include <stdexcept>
 
@@ -8,9 +9,8 @@
 // user points the workstation at a server.
 namespace connectionfile {
 
-struct FileError : std::runtime_error {
-    explicit FileError(const QString &text) : std::runtime_error(text.toStdString()), text(text) {}
-    QString text;
+struct FileError : VersiaError {
+    using VersiaError::VersiaError;
 };
 
 // Writes defaultLine + CRLF when the file is missing (writable by its owner only),

@@ -65,7 +65,7 @@ QString copy(const QString &connection, const fbservice::Account &account, const
     try {
         fbservice::backup(connection, file, account);
     } catch (const DbError &e) {
-        throw Failed{QStringLiteral("Copia non riuscita:\n") + e.text()};
+        throw Failed(QStringLiteral("Copia non riuscita:\n") + e.text());
     }
     return file;
 }
@@ -78,9 +78,9 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
     // Siblings and backups are placed by the database's own folder: an alias or a
     // relative path would put them wherever the server happens to run.
     if (!QDir::isAbsolutePath(databasePath(live)) && !databasePath(live).startsWith(QLatin1Char('/')))
-        throw Failed{QStringLiteral("Il file di connessione non indica il percorso completo del database (%1): "
+        throw Failed(QStringLiteral("Il file di connessione non indica il percorso completo del database (%1): "
                                     "ripristino non possibile.")
-                         .arg(live)};
+                         .arg(live));
     const QString check = beside(live, QStringLiteral("F24.ripristino.FDB"));
 
     // 1. The chosen file rebuilt into a database of its own: proof it is a good backup.
@@ -91,8 +91,8 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
         fbservice::restore(backup, check, false, account);
     } catch (const DbError &e) {
         dropDatabase(check, account);
-        throw Failed{QStringLiteral("Il file scelto non si può ripristinare: il database in uso non è stato toccato.\n")
-                     + e.text()};
+        throw Failed(QStringLiteral("Il file scelto non si può ripristinare: il database in uso non è stato toccato.\n")
+                     + e.text());
     }
     // A good backup of something else is no archive of this program.
     try {
@@ -108,11 +108,11 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
                                .toInt();
         work.commit();
         if (tables != 5)
-            throw Failed{QStringLiteral("Il file scelto è una copia di un altro database, non dell'archivio di VERSIA: "
-                                        "il database in uso non è stato toccato.")};
+            throw Failed(QStringLiteral("Il file scelto è una copia di un altro database, non dell'archivio di VERSIA: "
+                                        "il database in uso non è stato toccato."));
     } catch (const DbError &e) {
         dropDatabase(check, account);
-        throw Failed{e.text()};
+        throw Failed(e.text());
     } catch (const Failed &) {
         dropDatabase(check, account);
         throw;
@@ -130,13 +130,13 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
                          .toInt();
         } catch (const DbError &e) {
             dropDatabase(check, account);
-            throw Failed{e.text()};
+            throw Failed(e.text());
         }
         if (others > 0) {
             dropDatabase(check, account);
-            throw Failed{QStringLiteral("Altre %1 postazioni sono collegate al database: chiuderle e riprovare. "
+            throw Failed(QStringLiteral("Altre %1 postazioni sono collegate al database: chiuderle e riprovare. "
                                         "Il database non è stato toccato.")
-                             .arg(others)};
+                             .arg(others));
         }
     }
 
@@ -149,7 +149,7 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
         fbservice::backup(live, before, account);
     } catch (const DbError &e) {
         dropDatabase(check, account);
-        throw Failed{QStringLiteral("Copia del database in uso non riuscita: ripristino annullato.\n") + e.text()};
+        throw Failed(QStringLiteral("Copia del database in uso non riuscita: ripristino annullato.\n") + e.text());
     }
 
     // 4. The restored database in place of the live one.
@@ -158,8 +158,8 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
         try {
             fbservice::restore(backup, live, true, account);
         } catch (const DbError &e) {
-            throw Failed{QStringLiteral("Ripristino non riuscito:\n") + e.text()
-                         + QStringLiteral("\nIl database in uso è salvato in ") + before};
+            throw Failed(QStringLiteral("Ripristino non riuscito:\n") + e.text()
+                         + QStringLiteral("\nIl database in uso è salvato in ") + before);
         }
         dropDatabase(check, account);
         return before;
@@ -169,14 +169,14 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
     const QString aside = livePath + QStringLiteral(".sostituito-")
                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
     if (!QFile::rename(livePath, aside))
-        throw Failed{QStringLiteral("Il database in uso non si può sostituire (è aperto da un altro programma?): "
-                                    "resta quello di prima.")};
+        throw Failed(QStringLiteral("Il database in uso non si può sostituire (è aperto da un altro programma?): "
+                                    "resta quello di prima."));
     if (!QFile::rename(databasePath(check), livePath)) {
         if (QFile::rename(aside, livePath))
-            throw Failed{QStringLiteral("Il database ripristinato non si può mettere al suo posto: resta quello di prima.")};
-        throw Failed{QStringLiteral("Il database ripristinato non si può mettere al suo posto, e quello di prima è rimasto "
+            throw Failed(QStringLiteral("Il database ripristinato non si può mettere al suo posto: resta quello di prima."));
+        throw Failed(QStringLiteral("Il database ripristinato non si può mettere al suo posto, e quello di prima è rimasto "
                                     "in %1 (copia anche in %2): avvisare il servizio assistenza.")
-                         .arg(aside, before)};
+                         .arg(aside, before));
     }
     QFile::remove(aside);
     return before;

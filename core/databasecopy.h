@@ -1,5 +1,6 @@
 #pragma once
 
+#include "versiaerror.h"
 #include "fb/fbservice.h"
 
 #include <QDate>
@@ -17,8 +18,9 @@ class FbDatabase;
 // other workstations are attached).
 namespace databasecopy {
 
-struct Failed {
-    QString message; // for the user; the live database is as it was
+// For the user; the live database is as it was.
+struct Failed : VersiaError {
+    using VersiaError::VersiaError;
 };
 
 // The database's own path (a server's path for "host:path") and where its backups go:

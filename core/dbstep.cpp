@@ -21,7 +21,7 @@ bool storeStep(const std::function<void()> &store, const std::function<void(cons
         store();
         return true;
     } catch (const StoreRefused &r) {
-        Dialogs::get().warning(r.message);
+        Dialogs::get().warning(r.text());
     } catch (const DbError &e) {
         onError(e);
     }

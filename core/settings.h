@@ -1,5 +1,6 @@
 #pragma once
 
+#include "versiaerror.h"
 #include <QString>
 #include <stdexcept>
 
@@ -38,9 +39,8 @@ struct Settings
 
     static QString defaultKey() { return QStringLiteral("VERSIA-chiave-password"); }
 
-    struct Error : std::runtime_error {
-        explicit Error(const QString &text) : std::runtime_error(text.toStdString()), text(text) {}
-        QString text;
+    struct Error : VersiaError {
+        using VersiaError::VersiaError;
     };
 
     // Throws Error naming the file and line when the file is not a settings file.

@@ -26,10 +26,10 @@ bool StartupSequence::connect()
         connection = connectionfile::readOrCreate(installpaths::connectionFile(m_dm.drive),
                                                   installpaths::databaseFile(m_dm.drive));
     } catch (const Settings::Error &e) {
-        m_dialogs.error(e.text);
+        m_dialogs.error(e.text());
         return false;
     } catch (const connectionfile::FileError &e) {
-        m_dialogs.error(e.text);
+        m_dialogs.error(e.text());
         return false;
     }
     m_dm.disconnect();

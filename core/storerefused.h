@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
+#include "versiaerror.h"
 
-// A value the fields can't store: the message names the field. Database errors
+// A form the archive can't store as it is: the text names the field. Database errors
 // come as DbError.
-struct StoreRefused {
-    QString message;
+struct StoreRefused : VersiaError {
+    using VersiaError::VersiaError;
 };

@@ -53,7 +53,7 @@ QString F24Archive::storeProblem(const F24Form &form)
 int F24Archive::insert(const F24Form &form)
 {
     if (const QString problem = storeProblem(form); !problem.isEmpty())
-        throw StoreRefused{problem};
+        throw StoreRefused(problem);
     UnitOfWork work(m_dm.db);
     // The number the database gave this very insert, whoever else inserts meanwhile.
     const int id = work.exec(QStringLiteral("INSERT INTO f24(data) VALUES(?) RETURNING id"),
@@ -70,11 +70,11 @@ int F24Archive::insert(const F24Form &form)
 void F24Archive::update(const F24Form &form)
 {
     if (const QString problem = storeProblem(form); !problem.isEmpty())
-        throw StoreRefused{problem};
+        throw StoreRefused(problem);
     UnitOfWork work(m_dm.db);
     const FbRow stored = work.exec(F24Form::updateSql() + QStringLiteral(" RETURNING id"), form.updateParameters());
     if (stored.isEmpty() || !stored.value(0).isValid())
-        throw StoreRefused{goneMessage(QString::number(form.id()))};
+        throw StoreRefused(goneMessage(QString::number(form.id())));
     work.commit();
 }
 

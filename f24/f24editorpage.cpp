@@ -594,7 +594,7 @@ void F24EditorPage::BitBtn2Click()
     try {
         F24Archive(m_dm).removeAll();
     } catch (const EmptyTableFailed &f) {
-        d.information(f.message());
+        d.information(f.text());
         return;
     }
     reopenArchive();
@@ -758,7 +758,7 @@ void F24EditorPage::bbt_online_iciClick()
         const Settings s = Settings::load(installpaths::settingsFile(m_dm.drive));
         layout = f24online::layoutNamed(s.f24Layout).value_or(f24online::Layout::A);
     } catch (const Settings::Error &e) {
-        d.error(e.text);
+        d.error(e.text());
         return;
     }
     QVariantMap ente;

@@ -123,7 +123,7 @@ QString F24EpArchive::storeProblem(const F24EpForm &form)
 int F24EpArchive::insert(const F24EpForm &form)
 {
     if (const QString problem = storeProblem(form); !problem.isEmpty())
-        throw StoreRefused{problem};
+        throw StoreRefused(problem);
     UnitOfWork work(m_dm.db);
     const int id = work.exec(QStringLiteral("INSERT INTO f24_ep(data) VALUES(?) RETURNING id"),
                              {sqllit::dateParameter(form.text(QStringLiteral("data")))})
@@ -139,11 +139,11 @@ int F24EpArchive::insert(const F24EpForm &form)
 void F24EpArchive::update(const F24EpForm &form)
 {
     if (const QString problem = storeProblem(form); !problem.isEmpty())
-        throw StoreRefused{problem};
+        throw StoreRefused(problem);
     UnitOfWork work(m_dm.db);
     const FbRow stored = work.exec(F24EpForm::updateSql() + QStringLiteral(" RETURNING id"), form.updateParameters());
     if (stored.isEmpty() || !stored.value(0).isValid())
-        throw StoreRefused{goneMessage(QString::number(form.id()))};
+        throw StoreRefused(goneMessage(QString::number(form.id())));
     work.commit();
 }
 

@@ -40,7 +40,7 @@ std::optional<QString> enterDefault(const QString &column, const F24EpForm &form
     }
     const QString mm = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
     const QString yyyy = QString::number(today.year());
-    auto body = [&](const char *column) { return payingBody.value(QLatin1String(column)).toString(); };
+    auto body = [&](const char *bodyColumn) { return payingBody.value(QLatin1String(bodyColumn)).toString(); };
 
     if (const int line = lineOf(column, QStringLiteral("mm"))) {
         if (!current.isEmpty() || form.text("trib", line) == QLatin1String("892E"))

@@ -351,10 +351,10 @@ QWidget *F24EpEditorPage::buildArchive()
 
     auto *filters = new QGroupBox(QStringLiteral("FILTRI  DI  RICERCA"), p_elef24ep);
     auto *g = new QGridLayout(filters);
-    auto button = [filters](const char *name, const QString &caption, const QString &hint = QString()) {
+    auto button = [filters](const char *name, const QString &caption, const QString &tip = QString()) {
         auto *b = new QPushButton(caption, filters);
         b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
+        b->setToolTip(tip);
         return b;
     };
     mke_dal = new DateMaskEdit(filters);
@@ -435,8 +435,8 @@ QWidget *F24EpEditorPage::buildArchive()
     (new QVBoxLayout(p_reg))->addWidget(dbg_reg);
     for (QWidget *p : {p_tribep, p_comep, p_reg})
         pgc_editep->setTabVisible(pgc_editep->indexOf(p), false);
-    for (DatasetGrid *g : {SMDBGrid2, SMDBGrid3, dbg_reg})
-        g->setPickList(true);
+    for (DatasetGrid *grid : {SMDBGrid2, SMDBGrid3, dbg_reg})
+        grid->setPickList(true);
 
     connect(dbg_f24ep, &DatasetGrid::rowClicked, this, &F24EpEditorPage::dbg_f24epCellClick);
     connect(SMDBGrid2, &DatasetGrid::rowClicked, this, &F24EpEditorPage::SMDBGrid2CellClick);
@@ -779,7 +779,7 @@ void F24EpEditorPage::BitBtn11Click()
     try {
         F24EpArchive(m_dm).removeAll();
     } catch (const EmptyTableFailed &f) {
-        d.information(f.message());
+        d.information(f.text());
         reopenArchive();
         return;
     }

@@ -283,15 +283,16 @@ private:
     std::optional<qint64> soundBalance(const Record &v, int pos, std::optional<qint64> stated,
                                        std::optional<qint64> expected, bool totalsSound)
     {
-        if (stated && expected && totalsSound && *stated != *expected) {
-            if (*stated == -*expected)
-                add(v, pos, QStringLiteral("segno \"%1\" errato: debito meno credito fa %2")
-                                .arg(v.text(pos, 1), euro(*expected)));
-            else
-                add(v, pos, QStringLiteral("saldo %1: debito meno credito fa %2").arg(euro(*stated), euro(*expected)));
-            return std::nullopt;
-        }
-        return stated;
+        if (!stated || !expected || !totalsSound)
+            return stated;
+        const qint64 given = stated.value_or(0), computed = expected.value_or(0);
+        if (given == computed)
+            return stated;
+        if (given == -computed)
+            add(v, pos, QStringLiteral("segno \"%1\" errato: debito meno credito fa %2").arg(v.text(pos, 1), euro(computed)));
+        else
+            add(v, pos, QStringLiteral("saldo %1: debito meno credito fa %2").arg(euro(given), euro(computed)));
+        return std::nullopt;
     }
 
     QDate date(const Record &r, int pos, const QString &format, const QString &what)

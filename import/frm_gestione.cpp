@@ -411,7 +411,7 @@ void frm_gestione::bbt_imp_sissiClick()
                 source->open();
                 m_sissi = std::move(source);
             } catch (const SourceError &e) {
-                why = e.text;
+                why = e.text();
             }
         }
         if (!m_sissi) {
@@ -426,7 +426,7 @@ void frm_gestione::bbt_imp_sissiClick()
         try {
             year = m_sissi->defaultYear();
         } catch (const SourceError &e) {
-            throw DbError(e.text);
+            throw DbError(e.text());
         }
     });
     edt_anno->setText(QString::number(year));
@@ -444,7 +444,7 @@ void frm_gestione::SpeedButton1Click()
     } catch (const SourceError &e) {
         // The grid's rows must be the source's: a click would load another list.
         m_lists->setList(PaymentOrderList());
-        Dialogs::get().error(e.text);
+        Dialogs::get().error(e.text());
         return;
     }
     m_lists->setList(std::move(lists));
@@ -514,7 +514,7 @@ void frm_gestione::connectArgo()
             m_argo = std::move(source);
             return;
         } catch (const SourceError &e) {
-            why = e.text;
+            why = e.text();
         }
     }
     pnl_excel_argo->show();
@@ -561,7 +561,7 @@ void frm_gestione::sbt_anno2_argoClick()
     try {
         source->open();
     } catch (const SourceError &e) {
-        Dialogs::get().error(e.text);
+        Dialogs::get().error(e.text());
         return;
     }
     fillLists(cmb_dist2, *source, edt_anno2_argo->text().toInt());
@@ -585,7 +585,7 @@ void frm_gestione::fillLists(QComboBox *box, PaymentOrderSource &source, int yea
     try {
         lists = source.remittanceLists(year);
     } catch (const SourceError &e) {
-        Dialogs::get().error(e.text);
+        Dialogs::get().error(e.text());
         return;
     }
     box->clear();
@@ -604,7 +604,7 @@ bool frm_gestione::chooseFile(const QString &caption, const QString &sourceName)
         BusyScope busy;
         source->open();
     } catch (const SourceError &e) {
-        d.error(e.text);
+        d.error(e.text());
         return false;
     }
     // Only a file that opened replaces the one the page works on.
@@ -622,7 +622,7 @@ bool frm_gestione::loadFromSource(PaymentOrderSource &source, const LoadRecord &
         choice.kept = keptOrders();
         list = source.load(choice);
     } catch (const SourceError &e) {
-        Dialogs::get().error(e.text);
+        Dialogs::get().error(e.text());
         return false;
     }
     m_last = record;
@@ -759,7 +759,7 @@ bool frm_gestione::loadFile(const LoadRecord &record)
         BusyScope busy;
         source->open();
     } catch (const SourceError &e) {
-        Dialogs::get().error(e.text);
+        Dialogs::get().error(e.text());
         return false;
     }
     return loadFromSource(*source, record);

@@ -203,7 +203,7 @@ QString connect(OdbcConnection &c, const QString &user, const QString &password,
             c.open(dsn, user, password);
             return dsn;
         } catch (const SourceError &e) {
-            why = e.text; // the last failure is the one told
+            why = e.text(); // the last failure is the one told
         }
     }
     throw SourceError(why);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "versiaerror.h"
 #include "paymentorderlist.h"
 
 #include <QDate>
@@ -12,9 +13,8 @@
 // (data source "Bilancio"). Only ever read.
 
 // A source that can't be reached or read; the text is the driver's, for the user.
-struct SourceError : std::runtime_error {
-    explicit SourceError(const QString &text) : std::runtime_error(text.toStdString()), text(text) {}
-    QString text;
+struct SourceError : VersiaError {
+    using VersiaError::VersiaError;
 };
 
 // "DSN=...;UID={...};PWD={...}": user and password in braces (a "}" doubled), so a ";"

@@ -16,7 +16,7 @@ public:
             m_db.emplace(readWorkbook(m_file));
         } catch (const SpreadsheetError &e) {
             throw SourceError(QStringLiteral("Impossibile connettere il database... Verificare il percorso: <<") + m_file
-                              + QStringLiteral(">>\n") + e.text);
+                              + QStringLiteral(">>\n") + e.text());
         }
     }
 
@@ -31,7 +31,7 @@ protected:
             return m_db->query(sql);
         } catch (const SpreadsheetError &e) {
             throw SourceError(QStringLiteral("Impossibile aprire il file Excel... Verificare il persorso <<") + m_file
-                              + QStringLiteral(">>\n") + e.text);
+                              + QStringLiteral(">>\n") + e.text());
         }
     }
     PaymentOrderList typed(const QString &sql) const
@@ -104,7 +104,7 @@ public:
             const QString sheet = c.sheet.isEmpty() ? filesources::sidiCommitmentSheets().first() : c.sheet;
             return typed(filesources::sidiSql(m_kind, sheet, c.range, c.kept));
         } catch (const SpreadsheetError &e) {
-            throw SourceError(e.text);
+            throw SourceError(e.text());
         }
     }
     QString numberColumn() const override { return QStringLiteral("[NUMERO]"); }

@@ -141,7 +141,7 @@ Outcome run(const QList<Order> &orders, QSet<int> done, const Passes<Form> &p, c
         try {
             out.stored << p.store(form);
         } catch (const StoreRefused &r) {
-            tell({Message::Kind::Warning, r.message + unplaced});
+            tell({Message::Kind::Warning, r.text() + unplaced});
             out.notStored << numbers(orders, placed).split(QStringLiteral(", "));
         } catch (const DbError &e) {
             tell({Message::Kind::Information, p.storeFailure(e.text()) + unplaced});

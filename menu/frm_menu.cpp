@@ -261,7 +261,7 @@ void frm_menu::eleAssistenza1Click()
     try {
         s = Settings::load(installpaths::settingsFile(drive));
     } catch (const Settings::Error &e) {
-        d.error(e.text);
+        d.error(e.text());
         return;
     }
     if (s.assistanceFile.isEmpty() || s.assistanceUrl.isEmpty() || s.assistanceSha256.isEmpty()) {
@@ -313,7 +313,7 @@ std::optional<fbservice::Account> serviceAccount(const QString &drive)
         const Settings s = Settings::load(installpaths::settingsFile(drive));
         return fbservice::Account{s.dbUser, s.dbPassword};
     } catch (const Settings::Error &e) {
-        Dialogs::get().error(e.text);
+        Dialogs::get().error(e.text());
         return std::nullopt;
     }
 }
@@ -332,7 +332,7 @@ void frm_menu::v_CopiaClick()
         BusyScope busy;
         databasecopy::copy(m_dm.db.databaseName(), *account, QDate::currentDate());
     } catch (const databasecopy::Failed &f) {
-        d.error(f.message);
+        d.error(f.text());
         return;
     }
     d.information(QStringLiteral("Copia effettuata!"));
@@ -365,7 +365,7 @@ void frm_menu::v_RipristinoClick()
         BusyScope busy;
         databasecopy::restore(file, m_dm.db, *account, [this] { m_dm.disconnect(); });
     } catch (const databasecopy::Failed &f) {
-        d.error(f.message);
+        d.error(f.text());
         // Closed for the replacement, the database is not reopened here: the program starts again.
         if (m_dm.db.isConnected())
             return;
@@ -447,7 +447,7 @@ void frm_menu::ModificaconnessionealSERVER1Click()
     try {
         connectionfile::rewrite(installpaths::connectionFile(m_dm.drive), line);
     } catch (const connectionfile::FileError &e) {
-        d.error(e.text);
+        d.error(e.text());
         return;
     }
     d.warning(QStringLiteral("Connessione cambiata... Riavviare il programma!"));

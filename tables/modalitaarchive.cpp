@@ -66,7 +66,7 @@ void ModalitaArchive::resetToF24EpDefaults()
     try {
         work.exec(QStringLiteral("DELETE FROM modalita"));
     } catch (const DbError &e) {
-        throw EmptyTableFailed{false, e.text(), QStringLiteral("Risequenza errata!")};
+        throw EmptyTableFailed(false, e.text(), QStringLiteral("Risequenza errata!"));
     }
     QSet<QString> stored;
     int id = 0;
@@ -82,7 +82,7 @@ void ModalitaArchive::resetToF24EpDefaults()
     try {
         work.exec(QStringLiteral("ALTER SEQUENCE GEN_MODALITA_ID RESTART WITH %1").arg(id));
     } catch (const DbError &e) {
-        throw EmptyTableFailed{true, e.text(), QStringLiteral("Risequenza errata!")};
+        throw EmptyTableFailed(true, e.text(), QStringLiteral("Risequenza errata!"));
     }
     work.commit();
 }

@@ -254,7 +254,7 @@ void ModalitaPage::BitBtn8Click()
         ModalitaArchive(m_dm).resetToF24EpDefaults();
         done = true;
     } catch (const EmptyTableFailed &f) {
-        d.information(f.message());
+        d.information(f.text());
     } catch (const DbError &e) {
         d.error(e.text());
     }

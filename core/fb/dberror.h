@@ -1,18 +1,18 @@
 #pragma once
 
+#include "versiaerror.h"
+
 #include <QString>
 #include <QVector>
 #include <stdexcept>
 
 // A database failure with the server's own text, so screens can show
 // "their fixed line" + line break + what the server said.
-class DbError : public std::runtime_error
+class DbError : public VersiaError
 {
 public:
-    explicit DbError(const QString &text, const QVector<qint64> &codes = {})
-        : std::runtime_error(text.toStdString()), m_text(text), m_codes(codes) {}
+    explicit DbError(const QString &text, const QVector<qint64> &codes = {}) : VersiaError(text), m_codes(codes) {}
 
-    QString text() const { return m_text; }
     const QVector<qint64> &codes() const { return m_codes; }
     bool hasCode(qint64 code) const { return m_codes.contains(code); }
 
@@ -28,7 +28,6 @@ public:
     void setNoAnswer() { m_noAnswer = true; }
 
 private:
-    QString m_text;
     QVector<qint64> m_codes;
     bool m_noAnswer = false;
 };

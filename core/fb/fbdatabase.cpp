@@ -41,7 +41,7 @@ bool DbError::isConcurrencyConflict() const
 {
     // Two attachments adding the same column collide on the system tables' unique keys
     // while the first has not committed yet.
-    const bool sameDefinition = hasCode(isc_unique_key_violation) && m_text.contains(QLatin1String("RDB$"));
+    const bool sameDefinition = hasCode(isc_unique_key_violation) && text().contains(QLatin1String("RDB$"));
     return isLockConflict() || sameDefinition || hasCode(isc_obj_in_use) || hasCode(isc_no_dup)
            || hasCode(isc_concurrent_transaction) || hasCode(isc_lock_timeout);
 }
@@ -50,7 +50,7 @@ bool DbError::isDatabaseInUse() const
 {
     // Firebird 3 adds the second code; older engines say only that the lock failed.
     return hasCode(isc_already_opened)
-           || (hasCode(isc_io_error) && m_text.contains(QLatin1String("\"lock\" operation")));
+           || (hasCode(isc_io_error) && text().contains(QLatin1String("\"lock\" operation")));
 }
 
 FbDatabase::~FbDatabase()

@@ -26,7 +26,7 @@ Workbook readWorkbook(const QString &path)
             try {
                 return spreadsheet::readXlsx(path);
             } catch (const SpreadsheetError &e) {
-                if (e.text != QStringLiteral("il file non è un foglio di calcolo"))
+                if (e.text() != QStringLiteral("il file non è un foglio di calcolo"))
                     throw;
             }
             return spreadsheet::readOds(path);

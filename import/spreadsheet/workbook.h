@@ -1,5 +1,6 @@
 #pragma once
 
+#include "versiaerror.h"
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -21,9 +22,8 @@ struct Workbook {
 };
 
 // What can't be read, in Italian for the user (the file's name is added by the caller).
-struct SpreadsheetError : std::runtime_error {
-    explicit SpreadsheetError(const QString &text) : std::runtime_error(text.toStdString()), text(text) {}
-    QString text;
+struct SpreadsheetError : VersiaError {
+    using VersiaError::VersiaError;
 };
 
 // Reads .xls (Excel 97-2003), .xlsx and .ods by their content, whatever the file is

@@ -56,9 +56,9 @@ void tst_CliSupport::options()
     }
     QVERIFY2(ok, qPrintable(error));
     QStringList given;
-    for (const QString &name : {"--copies", "--id", "--out"})
+    for (const char *name : {"--copies", "--id", "--out"})
         if (o.has(name))
-            given << name + "=" + o.value(name);
+            given << QString(name) + "=" + o.value(name);
     QCOMPARE(o.words().join(' ') + "|" + given.join(','), parsed);
 }
 

@@ -117,7 +117,7 @@ void tst_Backup::dailyCopyAndSafeRestore()
         databasecopy::restore(bad, dm.db, kAccount, [&] { dm.disconnect(); });
         QFAIL("a broken file was restored");
     } catch (const databasecopy::Failed &e) {
-        QVERIFY(e.message.startsWith("Il file scelto non si può ripristinare"));
+        QVERIFY(e.text().startsWith("Il file scelto non si può ripristinare"));
     }
     QVERIFY(dm.db.isConnected());
     QVERIFY(!QFile::exists(inst.drive() + "VERSIA/Database/F24.ripristino.FDB"));
@@ -165,7 +165,7 @@ void tst_Backup::restoreThroughServer()
             databasecopy::restore(copy, dm.db, kAccount, [&] { dm.disconnect(); });
             QFAIL("restored under another workstation");
         } catch (const databasecopy::Failed &e) {
-            QVERIFY2(e.message.contains("collegate al database"), qPrintable(e.message));
+            QVERIFY2(e.text().contains("collegate al database"), qPrintable(e.text()));
         }
     }
     QVERIFY(dm.db.isConnected());

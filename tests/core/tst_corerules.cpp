@@ -231,8 +231,8 @@ void tst_CoreRules::connectionFileUnwritable()
         connectionfile::readOrCreate(path, "/x");
         QFAIL("a missing folder must fail");
     } catch (const connectionfile::FileError &e) {
-        QVERIFY(e.text.startsWith(path));
-        QVERIFY(e.text.size() > path.size() + 2);
+        QVERIFY(e.text().startsWith(path));
+        QVERIFY(e.text().size() > path.size() + 2);
     }
     QVERIFY(!QFile::exists(path));
 }
@@ -269,9 +269,9 @@ void tst_CoreRules::settings()
         QTEST(s.dbUser, "user");
         QTEST(s.dbPassword, "password");
     } catch (const Settings::Error &e) {
-        QVERIFY2(!ok, qPrintable(e.text));
-        QVERIFY(e.text.contains(path));
-        QVERIFY(!e.text.contains("masterkey"));
+        QVERIFY2(!ok, qPrintable(e.text()));
+        QVERIFY(e.text().contains(path));
+        QVERIFY(!e.text().contains("masterkey"));
     }
     // Reading never touches the file.
     if (!content.isNull()) {

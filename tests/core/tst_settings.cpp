@@ -53,9 +53,9 @@ void tst_Settings::connectTimeout()
     try {
         QCOMPARE(Settings::load(path).connectTimeout, seconds);
     } catch (const Settings::Error &e) {
-        QVERIFY2(seconds == 0, qPrintable(e.text));
-        QVERIFY(e.text.contains("connect_timeout"));
-        QVERIFY(e.text.contains(path));
+        QVERIFY2(seconds == 0, qPrintable(e.text()));
+        QVERIFY(e.text().contains("connect_timeout"));
+        QVERIFY(e.text().contains(path));
     }
 }
 
@@ -83,7 +83,7 @@ void tst_Settings::assistance()
         // The file written for a new workstation leaves it off.
         QVERIFY(Settings::defaultFileText().contains("[assistance]\nfile=\nurl=\nsha256=\n"));
     } catch (const Settings::Error &e) {
-        QVERIFY2(!refusal.isEmpty() && e.text.contains(refusal), qPrintable(e.text));
+        QVERIFY2(!refusal.isEmpty() && e.text().contains(refusal), qPrintable(e.text()));
     }
 }
 
@@ -122,9 +122,9 @@ void tst_Settings::f24Layout()
     try {
         QCOMPARE(Settings::load(path).f24Layout, layout);
     } catch (const Settings::Error &e) {
-        QVERIFY2(layout.isEmpty(), qPrintable(e.text));
-        QVERIFY(e.text.contains("tracciato_f24"));
-        QVERIFY(e.text.contains(path));
+        QVERIFY2(layout.isEmpty(), qPrintable(e.text()));
+        QVERIFY(e.text().contains("tracciato_f24"));
+        QVERIFY(e.text().contains(path));
     }
 }
 

@@ -142,8 +142,8 @@ void tst_F24EpArchive::failedStoresLeaveNothing()
         archive.insert(form);
         QFAIL("an overlong description was stored");
     } catch (const StoreRefused &r) {
-        QVERIFY2(r.message.startsWith("Descrizione del versamento per conto di altri: "), qPrintable(r.message));
-        QVERIFY(r.message.contains("100 caratteri"));
+        QVERIFY2(r.text().startsWith("Descrizione del versamento per conto di altri: "), qPrintable(r.text()));
+        QVERIFY(r.text().contains("100 caratteri"));
     }
     QCOMPARE(archive.lastId(), 0);
 
@@ -166,7 +166,7 @@ void tst_F24EpArchive::failedStoresLeaveNothing()
         archive.update(loaded);
         QFAIL("an update of a deleted form succeeded");
     } catch (const StoreRefused &r) {
-        QCOMPARE(r.message, F24EpArchive::goneMessage(QString::number(id)));
+        QCOMPARE(r.text(), F24EpArchive::goneMessage(QString::number(id)));
     }
     QVERIFY(!archive.row(id));
 }

@@ -170,7 +170,7 @@ void tst_Startup::menuFromPayingBody()
     p.avvia.bbt_avviaClick();
     QCOMPARE(seen["m_f24ep"], ep);
     QCOMPARE(seen["m_f24ici"], ici);
-    for (const QString &s : {"sissi", "argo", "sidi"}) {
+    for (const QString s : {"sissi", "argo", "sidi"}) {
         QCOMPARE(seen["v_da" + s + "_ep"], s == source);
         QCOMPARE(seen["v_da" + s + "_ici"], s == source);
     }

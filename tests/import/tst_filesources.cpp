@@ -231,8 +231,8 @@ void tst_FileSources::sourcesByName()
         source->load(choice);
         QFAIL("loaded a worksheet the file does not have");
     } catch (const SourceError &e) {
-        QVERIFY2(e.text.startsWith("Impossibile aprire il file Excel... Verificare il persorso <<" + path + ">>"),
-                 qPrintable(e.text));
+        QVERIFY2(e.text().startsWith("Impossibile aprire il file Excel... Verificare il persorso <<" + path + ">>"),
+                 qPrintable(e.text()));
     }
 }
 

@@ -69,7 +69,7 @@ void tst_OdbcSources::sissiListsAndOrders()
     try {
         sissiListsAndOrdersBody();
     } catch (const SourceError &e) {
-        QFAIL(qPrintable(e.text));
+        QFAIL(qPrintable(e.text()));
     }
 }
 
@@ -148,7 +148,7 @@ void tst_OdbcSources::unreachableSource()
         c.open("NESSUNA", "u", "p");
         QFAIL("opened a data source that does not exist");
     } catch (const SourceError &e) {
-        QVERIFY(!e.text.isEmpty());
+        QVERIFY(!e.text().isEmpty());
     }
     QVERIFY(!c.isOpen());
     QVERIFY_THROWS_EXCEPTION(SourceError, c.query("select 1"));
@@ -200,7 +200,7 @@ void tst_OdbcSources::schoolRegistry()
         QCOMPARE(bank[0].value("ContoCorrente").toString(), QString("IT60X0542811101000000123456"));
         QCOMPARE(bank[0].value("ABI").toString(), QString("05428"));
     } catch (const SourceError &e) {
-        QFAIL(qPrintable(e.text));
+        QFAIL(qPrintable(e.text()));
     }
 }
 

@@ -114,8 +114,8 @@ void tst_SheetDatabase::badQueryIsAnError()
         db.query("select [MANCANTE] from [Lista mandati$]");
         QFAIL("a missing column was read");
     } catch (const SpreadsheetError &e) {
-        QVERIFY2(e.text.startsWith("errore nella lettura del foglio: "), qPrintable(e.text));
-        QVERIFY(e.text.contains("MANCANTE"));
+        QVERIFY2(e.text().startsWith("errore nella lettura del foglio: "), qPrintable(e.text()));
+        QVERIFY(e.text().contains("MANCANTE"));
     }
 }
 

@@ -269,7 +269,7 @@ void tst_Workbook::badFiles()
         readWorkbook(path);
         QFAIL("read a file that is no spreadsheet");
     } catch (const SpreadsheetError &e) {
-        QCOMPARE(e.text, message);
+        QCOMPARE(e.text(), message);
     }
 }
 
