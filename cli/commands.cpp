@@ -89,11 +89,14 @@ bool connectWith(DataModule &data, const QString &connection, const Settings &s,
 bool runUpgrade(DataModule &data, QTextStream &err)
 {
     try {
-        const QStringList done = SchemaUpgrade(data).run();
-        if (done.isEmpty())
+        SchemaUpgrade upgrade(data);
+        const QStringList done = upgrade.run();
+        if (done.isEmpty() && upgrade.versionStatements().isEmpty())
             err << "Database aggiornato: nessuna modifica necessaria." << Qt::endl;
         for (const QString &sql : done)
             err << "Eseguito: " << sql << Qt::endl;
+        if (!upgrade.versionStatements().isEmpty())
+            err << "Versione dello schema del database: " << upgrade.storedVersion() << Qt::endl;
     } catch (const DbError &e) {
         err << "Aggiornamento del database fallito:\n" << e.text() << Qt::endl;
         return false;

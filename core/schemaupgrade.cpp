@@ -4,9 +4,12 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <iterator>
+#include <stdexcept>
+
 namespace {
 
-const char *kStep10Alter =
+const char *kCreditsAlter =
     "ALTER TABLE F24_EP ADD CRED1 NUMERIC(12,2), ADD CRED2 NUMERIC(12,2), ADD CRED3 NUMERIC(12,2), "
     "ADD CRED4 NUMERIC(12,2), ADD CRED5 NUMERIC(12,2), ADD CRED6 NUMERIC(12,2), ADD CRED7 NUMERIC(12,2), "
     "ADD CRED8 NUMERIC(12,2), ADD CRED9 NUMERIC(12,2), ADD CRED10 NUMERIC(12,2), ADD CRED11 NUMERIC(12,2), "
@@ -15,34 +18,118 @@ const char *kStep10Alter =
     "ADD CRED20 NUMERIC(12,2), ADD CRED21 NUMERIC(12,2), ADD CRED22 NUMERIC(12,2), ADD TOT_DEB NUMERIC(12,2), "
     "ADD TOT_CRED NUMERIC(12,2), ADD ID_TRIB_LOC VARCHAR(20) ";
 
-const char *kStep10Update =
+const char *kCreditsZero =
     "UPDATE f24_ep SET  CRED1=0, CRED2=0, CRED3=0, CRED4=0, CRED5=0, CRED6=0, CRED7=0, CRED8=0, CRED9=0, "
     "CRED10=0, CRED11=0, CRED12=0, CRED13=0, CRED14=0, CRED15=0, CRED16=0, CRED17=0, CRED18=0, CRED19=0, "
     "CRED20=0, CRED21=0, CRED22=0, TOT_DEB=0, TOT_CRED=0, ID_TRIB_LOC='' ";
 
-// Finishing an interrupted step 10: only the rows the ALTER found, whose new columns are all
+// Finishing the credit columns' zeroing when interrupted: only the rows the ALTER found, whose new columns are all
 // still NULL; a form stored since keeps its credits.
-QString step10Completion()
+QString creditsCompletion()
 {
     QStringList nulls;
     for (int i = 1; i <= 22; ++i)
         nulls << QStringLiteral("CRED%1 IS NULL").arg(i);
     nulls << QStringLiteral("TOT_DEB IS NULL") << QStringLiteral("TOT_CRED IS NULL")
           << QStringLiteral("ID_TRIB_LOC IS NULL");
-    return QString::fromLatin1(kStep10Update) + QStringLiteral("WHERE ") + nulls.join(QLatin1String(" AND "));
+    return QString::fromLatin1(kCreditsZero) + QStringLiteral("WHERE ") + nulls.join(QLatin1String(" AND "));
 }
 
-// Enough for another workstation to finish a step on a large archive.
+// Enough for another workstation to finish a statement on a large archive.
 const int kAttempts = 40;
 // Enough for another workstation to finish a whole upgrade.
 const int kTurnWaitMs = 120000;
+
+const char kVersionTable[] = "VERSIONE_SCHEMA";
+// As in schema.sql; the check keeps it to the one row.
+const char kCreateVersionTable[] =
+    "CREATE TABLE VERSIONE_SCHEMA (ID INTEGER NOT NULL, VERSIONE INTEGER NOT NULL, "
+    "CONSTRAINT PK_VERSIONE_SCHEMA PRIMARY KEY (ID), CONSTRAINT CHK_VERSIONE_SCHEMA_ID CHECK (ID = 1))";
+const char kReadVersion[] = "select versione from versione_schema where id = 1";
+const char kRecordVersion[] = "UPDATE OR INSERT INTO VERSIONE_SCHEMA (ID, VERSIONE) VALUES (1, ?) MATCHING (ID)";
 
 void pause()
 {
     QThread::msleep(50 + QRandomGenerator::global()->bounded(150));
 }
 
+bool oldestFormLacksCredits(SchemaUpgrade &u)
+{
+    // One statement zeroes every row the ALTER found, so the oldest row tells for all of them.
+    try {
+        const QVector<FbRow> rows = u.read(QStringLiteral("select first 1 tot_deb, id_trib_loc from f24_ep order by id"));
+        return !rows.isEmpty() && !rows[0].value(0).isValid() && !rows[0].value(1).isValid();
+    } catch (const DbError &) {
+        return true;
+    }
+}
+
+// Everything the releases that kept no version added to their first schema, in their order.
+void upToVersion1(SchemaUpgrade &u)
+{
+    using Probe = SchemaUpgrade::Probe;
+    const QString ente = QStringLiteral("select * from ente");
+    const QString f24ep = QStringLiteral("select * from f24_ep");
+    const QString f24epRow = QStringLiteral("select * from f24_ep ROWS 1 to 1");
+
+    auto missing = [&u](const QString &select, const QString &column) {
+        return [&u, select, column] { return !u.columnPresent(select, column); };
+    };
+    auto notThird = [&u](const QString &select, const QString &column) {
+        return [&u, select, column] { return u.columnIndex(select, column) != 2; };
+    };
+
+    u.apply(missing(ente, QStringLiteral("regione")), QStringLiteral("ALTER TABLE ENTE ADD REGIONE CHAR(20)"));
+    u.apply(missing(ente, QStringLiteral("dove_pag")), QStringLiteral("ALTER TABLE ENTE ADD DOVE_PAG CHAR"));
+    u.apply(notThird(QStringLiteral("select * from f24 ROWS 1 to 1"), QStringLiteral("TOT_GEN")),
+            QStringLiteral("ALTER TABLE F24 ALTER COLUMN TOT_GEN POSITION 3"));
+    u.apply(notThird(f24epRow, QStringLiteral("TOT_IMP")), QStringLiteral("ALTER TABLE F24_EP ALTER COLUMN TOT_IMP POSITION 3"));
+    u.apply(missing(QStringLiteral("select * from modalita"), QStringLiteral("totale")),
+            QStringLiteral("ALTER TABLE MODALITA ADD TOTALE NUMERIC(12,2)"));
+    u.apply(missing(f24ep, QStringLiteral("note")), QStringLiteral("ALTER TABLE F24_EP ADD NOTE VARCHAR(150)"));
+    u.apply([&] { return u.columnIndex(f24epRow, QStringLiteral("note")) != 3; },
+            QStringLiteral("ALTER TABLE F24_EP ALTER COLUMN NOTE POSITION 4"));
+    u.apply(missing(f24ep, QStringLiteral("codice_altri")),
+            QStringLiteral("ALTER TABLE F24_EP ADD CODICE_ALTRI CHAR(2), ADD DESCR_ALTRI VARCHAR(100), "
+                           "ADD CF_ALTRI VARCHAR(16)"));
+    u.apply(missing(f24ep, QStringLiteral("cod_uff")), QStringLiteral("ALTER TABLE F24_EP ADD COD_UFF CHAR(3), ADD COD_ATTO CHAR(11)"));
+    u.apply(
+        [&] {
+            for (const FbColumn &c : u.describe(f24epRow)) {
+                // The buffer of a text column is its declared length plus one.
+                if (c.name.compare(QLatin1String("note"), Qt::CaseInsensitive) == 0)
+                    return c.charLength + 1 < 1200;
+            }
+            return false;
+        },
+        QStringLiteral("ALTER TABLE F24_EP ALTER COLUMN NOTE TYPE VARCHAR(1200)"));
+    const QString completion = creditsCompletion();
+    const Probe unzeroed = [&u] { return oldestFormLacksCredits(u); };
+    if (u.apply(missing(f24ep, QStringLiteral("cred1")), QString::fromLatin1(kCreditsAlter)))
+        u.apply(unzeroed, QString::fromLatin1(kCreditsZero), true, completion);
+    else
+        u.apply(unzeroed, completion);
+    u.apply(missing(ente, QStringLiteral("tipo_xls")), QStringLiteral("ALTER TABLE ENTE ADD TIPO_XLS VARCHAR(100)"));
+}
+
+const SchemaUpgrade::Step kSteps[] = {
+    {1, upToVersion1},
+};
+
 } // namespace
+
+QVector<SchemaUpgrade::Step> SchemaUpgrade::steps()
+{
+    return QVector<Step>(std::begin(kSteps), std::end(kSteps));
+}
+
+SchemaUpgrade::SchemaUpgrade(DataModule &dm, QVector<Step> steps)
+    : m_dm(dm), m_steps(std::move(steps)), m_turn(dm.db)
+{
+    for (int i = 0; i < m_steps.size(); ++i)
+        if (m_steps[i].version <= (i ? m_steps[i - 1].version : 0) || !m_steps[i].body)
+            throw std::logic_error("schema steps must have bodies and ascending versions from 1");
+}
 
 QVector<FbColumn> SchemaUpgrade::describe(const QString &select)
 {
@@ -75,27 +162,36 @@ bool SchemaUpgrade::columnPresent(const QString &select, const QString &column)
     return columnIndex(select, column) >= 0;
 }
 
-bool SchemaUpgrade::oldestFormLacksCredits()
+QVector<FbRow> SchemaUpgrade::read(const QString &select)
 {
-    // One statement zeroes every row the ALTER found, so the oldest row tells for all of them.
     FbTransaction t(m_dm.db);
-    try {
-        FbStatement s(t);
-        s.prepare(QStringLiteral("select first 1 tot_deb, id_trib_loc from f24_ep order by id"));
-        const QVector<FbRow> rows = s.run();
-        s.free();
-        t.rollback();
-        return !rows.isEmpty() && !rows[0].value(0).isValid() && !rows[0].value(1).isValid();
-    } catch (const DbError &) {
-        t.rollback();
-        return true;
-    }
+    FbStatement s(t);
+    s.prepare(select);
+    const QVector<FbRow> rows = s.run();
+    s.free();
+    t.rollback();
+    return rows;
 }
 
-void SchemaUpgrade::exec(const QString &sql)
+SchemaUpgrade::Probe SchemaUpgrade::tableMissing(const QString &table)
 {
-    m_dm.runCommand(sql);
-    m_done << sql;
+    const QString select = QStringLiteral("select * from %1").arg(table);
+    return [this, select] { return describe(select).isEmpty(); };
+}
+
+int SchemaUpgrade::storedVersion()
+{
+    FbTransaction t(m_dm.db);
+    FbStatement s(t);
+    try {
+        s.prepare(QString::fromLatin1(kReadVersion));
+    } catch (const DbError &) {
+        return 0; // no table: a release that kept no version
+    }
+    const QVector<FbRow> rows = s.run();
+    s.free();
+    t.rollback();
+    return rows.isEmpty() ? 0 : rows.first().value(0).toInt();
 }
 
 void SchemaUpgrade::waitForTurn()
@@ -128,6 +224,12 @@ void SchemaUpgrade::waitForTurn()
 
 bool SchemaUpgrade::apply(const Probe &behind, const QString &sql, bool probed, const QString &retrySql)
 {
+    return applyTo(m_done, behind, sql, {}, probed, retrySql);
+}
+
+bool SchemaUpgrade::applyTo(QStringList &log, const Probe &behind, const QString &sql, const QVariantList &params,
+                            bool probed, const QString &retrySql)
+{
     if (!probed && !behind())
         return false;
     if (!m_turn.isActive()) {
@@ -137,10 +239,12 @@ bool SchemaUpgrade::apply(const Probe &behind, const QString &sql, bool probed, 
     }
     for (int attempt = 1;; ++attempt) {
         try {
-            exec(attempt > 1 && !retrySql.isEmpty() ? retrySql : sql);
+            const QString &text = attempt > 1 && !retrySql.isEmpty() ? retrySql : sql;
+            m_dm.runCommand(text, params);
+            log << text;
             return true;
         } catch (const DbError &e) {
-            // Another workstation may have done the step meanwhile, or still be doing it.
+            // Another workstation may have done the work meanwhile, or still be doing it.
             if (!behind())
                 return false;
             if (!e.isConcurrencyConflict() || attempt >= kAttempts)
@@ -150,51 +254,34 @@ bool SchemaUpgrade::apply(const Probe &behind, const QString &sql, bool probed, 
     }
 }
 
+void SchemaUpgrade::recordVersion(int version)
+{
+    applyTo(m_versionDone, tableMissing(QString::fromLatin1(kVersionTable)), QString::fromLatin1(kCreateVersionTable),
+            {}, false, QString());
+    applyTo(m_versionDone, [this, version] { return storedVersion() < version; }, QString::fromLatin1(kRecordVersion),
+            {version}, false, QString());
+}
+
 QStringList SchemaUpgrade::run()
 {
     m_done.clear();
-    const QString ente = QStringLiteral("select * from ente");
-    const QString f24ep = QStringLiteral("select * from f24_ep");
-    const QString f24epRow = QStringLiteral("select * from f24_ep ROWS 1 to 1");
-
-    auto missing = [this](const QString &select, const QString &column) {
-        return [this, select, column] { return !columnPresent(select, column); };
-    };
-    auto notThird = [this](const QString &select, const QString &column) {
-        return [this, select, column] { return columnIndex(select, column) != 2; };
-    };
-
-    apply(missing(ente, QStringLiteral("regione")), QStringLiteral("ALTER TABLE ENTE ADD REGIONE CHAR(20)"));
-    apply(missing(ente, QStringLiteral("dove_pag")), QStringLiteral("ALTER TABLE ENTE ADD DOVE_PAG CHAR"));
-    apply(notThird(QStringLiteral("select * from f24 ROWS 1 to 1"), QStringLiteral("TOT_GEN")),
-          QStringLiteral("ALTER TABLE F24 ALTER COLUMN TOT_GEN POSITION 3"));
-    apply(notThird(f24epRow, QStringLiteral("TOT_IMP")), QStringLiteral("ALTER TABLE F24_EP ALTER COLUMN TOT_IMP POSITION 3"));
-    apply(missing(QStringLiteral("select * from modalita"), QStringLiteral("totale")),
-          QStringLiteral("ALTER TABLE MODALITA ADD TOTALE NUMERIC(12,2)"));
-    apply(missing(f24ep, QStringLiteral("note")), QStringLiteral("ALTER TABLE F24_EP ADD NOTE VARCHAR(150)"));
-    apply([&] { return columnIndex(f24epRow, QStringLiteral("note")) != 3; },
-          QStringLiteral("ALTER TABLE F24_EP ALTER COLUMN NOTE POSITION 4"));
-    apply(missing(f24ep, QStringLiteral("codice_altri")),
-          QStringLiteral("ALTER TABLE F24_EP ADD CODICE_ALTRI CHAR(2), ADD DESCR_ALTRI VARCHAR(100), "
-                         "ADD CF_ALTRI VARCHAR(16)"));
-    apply(missing(f24ep, QStringLiteral("cod_uff")), QStringLiteral("ALTER TABLE F24_EP ADD COD_UFF CHAR(3), ADD COD_ATTO CHAR(11)"));
-    apply(
-        [&] {
-            for (const FbColumn &c : describe(f24epRow)) {
-                // The buffer of a text column is its declared length plus one.
-                if (c.name.compare(QLatin1String("note"), Qt::CaseInsensitive) == 0)
-                    return c.charLength + 1 < 1200;
-            }
-            return false;
-        },
-        QStringLiteral("ALTER TABLE F24_EP ALTER COLUMN NOTE TYPE VARCHAR(1200)"));
-    const QString completion = step10Completion();
-    const Probe unzeroed = [this] { return oldestFormLacksCredits(); };
-    if (apply(missing(f24ep, QStringLiteral("cred1")), QString::fromLatin1(kStep10Alter)))
-        apply(unzeroed, QString::fromLatin1(kStep10Update), true, completion);
-    else
-        apply(unzeroed, completion);
-    apply(missing(ente, QStringLiteral("tipo_xls")), QStringLiteral("ALTER TABLE ENTE ADD TIPO_XLS VARCHAR(100)"));
+    m_versionDone.clear();
+    if (storedVersion() >= latestVersion())
+        return m_done;
+    try {
+        waitForTurn();
+        // The upgrade waited for may have gone some steps further.
+        const int stored = storedVersion();
+        for (const Step &step : m_steps) {
+            if (step.version <= stored)
+                continue;
+            step.body(*this);
+            recordVersion(step.version);
+        }
+    } catch (...) {
+        m_turn.rollback();
+        throw;
+    }
     m_turn.rollback();
     return m_done;
 }

@@ -461,6 +461,14 @@ CREATE TABLE F24_EP (
   CONSTRAINT PK_F24_EP PRIMARY KEY (ID)
 );
 
+-- The schema version the upgrade at start compares with its steps (core/schemaupgrade.h).
+CREATE TABLE VERSIONE_SCHEMA (
+  ID INTEGER NOT NULL,
+  VERSIONE INTEGER NOT NULL,
+  CONSTRAINT PK_VERSIONE_SCHEMA PRIMARY KEY (ID),
+  CONSTRAINT CHK_VERSIONE_SCHEMA_ID CHECK (ID = 1)
+);
+
 CREATE SEQUENCE GEN_MODALITA_ID;
 CREATE SEQUENCE GEN_F24_ID;
 CREATE SEQUENCE GEN_F24_EP_ID;
@@ -489,3 +497,6 @@ SET TERM ; ^
 
 -- The paying body is one row from the start; every later write is an UPDATE.
 INSERT INTO ENTE DEFAULT VALUES;
+
+-- Built at the latest step: a new database needs no upgrade.
+INSERT INTO VERSIONE_SCHEMA (ID, VERSIONE) VALUES (1, 1);

@@ -727,15 +727,25 @@ void tst_Cli::upgradeRaceThroughServer()
         QProcess starts[4];
         for (QProcess &p : starts)
             startCli(p, {"upgrade", "--root", dir.path()});
+        QStringList executed;
+        int recorded = 0;
         for (QProcess &p : starts) {
             const Run r = finished(p);
             QVERIFY2(r.code == 0, qPrintable(QString("round %1: %2").arg(round).arg(r.err)));
+            executed += r.err.split('\n').filter(QRegularExpression("^Eseguito: "));
+            recorded += r.err.count("Versione dello schema del database");
         }
+        // Taking turns, one workstation did each statement and recorded the version; the others found it done.
+        QVERIFY(!executed.isEmpty());
+        QCOMPARE(executed.size(), QSet<QString>(executed.begin(), executed.end()).size());
+        QCOMPARE(recorded, 1);
         DataModule d;
         d.db.setDatabaseName(connection);
         d.db.setCredentials("SYSDBA", "masterkey");
         d.db.connect();
-        QCOMPARE(SchemaUpgrade(d).run(), QStringList());
+        SchemaUpgrade upgrade(d);
+        QCOMPARE(upgrade.run(), QStringList());
+        QCOMPARE(upgrade.storedVersion(), upgrade.latestVersion());
         QCOMPARE(countIn(d, "select count(*) from f24_ep where cred1 = 0 and tot_deb = 0 and id_trib_loc = ''"), 200);
         QCOMPARE(countIn(d, "select rdb$field_position from rdb$relation_fields where rdb$relation_name = 'F24_EP' "
                             "and rdb$field_name = 'NOTE'"),

@@ -29,7 +29,7 @@ QStringList olderRelease()
             "INSERT INTO F24_EP (ID, DATA, TRIB1, IMP1, TOT_IMP) VALUES (2, '2011-04-15', '381E', 7, 7)"};
 }
 
-// The first statement of step 10, as an older start ran it before being stopped.
+// The ALTER adding the credit columns, as an older start ran it before being stopped.
 QString creditColumnsAlter()
 {
     QStringList adds;
@@ -88,6 +88,9 @@ private slots:
     void otherWorkstationWaitedFor_data();
     void otherWorkstationWaitedFor();
     void failingAlterStopsUpgrade();
+    void storedVersionIsTrusted();
+    void laterStepRunsOnce();
+    void failedStepRetried();
     void buildRefusesExistingFile();
 
 private:
@@ -215,7 +218,12 @@ void tst_Schema::deliveredNeedsNoUpgrade()
     inst.create();
     DataModule d;
     open(d, inst.databaseFile());
-    QCOMPARE(SchemaUpgrade(d).run(), QStringList());
+    SchemaUpgrade upgrade(d);
+    QVERIFY(upgrade.latestVersion() > 0);
+    QCOMPARE(upgrade.storedVersion(), upgrade.latestVersion());
+    QCOMPARE(upgrade.run(), QStringList());
+    QCOMPARE(upgrade.versionStatements(), QStringList());
+    QCOMPARE(columnsOf(d, "versione_schema"), (QStringList{"ID", "VERSIONE"}));
 }
 
 void tst_Schema::upgradeOldDatabase()
@@ -229,11 +237,16 @@ void tst_Schema::upgradeOldDatabase()
     d.t_f24ep.setSelectText("select * from f24_ep order by id");
     d.t_f24ep.open();
 
-    const QStringList done = SchemaUpgrade(d).run();
+    SchemaUpgrade upgrade(d);
+    QCOMPARE(upgrade.storedVersion(), 0);
+    const QStringList done = upgrade.run();
     QCOMPARE(done.size(), 13);
     QCOMPARE(done.first(), QString("ALTER TABLE ENTE ADD REGIONE CHAR(20)"));
     QVERIFY(done.contains("ALTER TABLE F24_EP ALTER COLUMN NOTE TYPE VARCHAR(1200)"));
     QCOMPARE(done.last(), QString("ALTER TABLE ENTE ADD TIPO_XLS VARCHAR(100)"));
+    QCOMPARE(upgrade.versionStatements().size(), 2);
+    QCOMPARE(upgrade.storedVersion(), upgrade.latestVersion());
+    QCOMPARE(columnsOf(d, "versione_schema"), (QStringList{"ID", "VERSIONE"}));
 
     const QStringList ente = columnsOf(d, "ente");
     QCOMPARE(ente, (QStringList{"DENOM", "EP_ICI", "INTERFACCIA", "REGIONE", "DOVE_PAG", "TIPO_XLS"}));
@@ -282,8 +295,8 @@ void tst_Schema::upgradeOldDatabase()
 
 void tst_Schema::interruptedStepsComplete()
 {
-    // Starts stopped after the first statement of step 6 and of step 10; a form was stored
-    // with its credits after step 10's ALTER.
+    // Starts stopped after the ALTER adding NOTE and after the one adding the credit columns,
+    // before the statements that follow each; a form was stored with its credits since.
     QTemporaryDir dir;
     const QString path = dir.filePath("HALF.FDB");
     TestInstall::createDatabase(path, olderRelease() + QStringList{
@@ -320,16 +333,19 @@ void tst_Schema::interruptedStepsComplete()
 
 void tst_Schema::laterFormsKeepTheirCredits()
 {
-    // Step 10 finished long ago; the oldest form has its zeros, a newer one was stored
-    // with its credit columns left empty. Nothing is behind.
+    // The credits were zeroed long ago, by a release that kept no version; the oldest form
+    // has its zeros, a newer one was stored with its credit columns left empty. Nothing is behind.
     QTemporaryDir dir;
     const QString path = dir.filePath("OLD.FDB");
     TestInstall::createDatabase(path, olderRelease());
     DataModule d;
     open(d, path);
     SchemaUpgrade(d).run();
+    d.runCommand("DROP TABLE VERSIONE_SCHEMA");
     d.runCommand("INSERT INTO F24_EP (ID, DATA) VALUES (3, '2020-05-05')");
-    QCOMPARE(SchemaUpgrade(d).run(), QStringList());
+    SchemaUpgrade upgrade(d);
+    QCOMPARE(upgrade.run(), QStringList());
+    QCOMPARE(upgrade.storedVersion(), upgrade.latestVersion());
     QCOMPARE(count(d, "select count(*) from f24_ep where id = 3 and cred1 is null and tot_deb is null "
                       "and id_trib_loc is null"), 1);
 }
@@ -377,7 +393,7 @@ void tst_Schema::otherWorkstationWaitedFor()
 
 void tst_Schema::failingAlterStopsUpgrade()
 {
-    // f24 without tot_gen: step 3's ALTER can't succeed. Steps 1 and 2 stay done.
+    // f24 without tot_gen: the third ALTER can't succeed. The first two stay done.
     QTemporaryDir dir;
     const QString path = dir.filePath("BROKEN.FDB");
     TestInstall::createDatabase(path, {"CREATE TABLE ENTE (DENOM VARCHAR(60))",
@@ -392,6 +408,79 @@ void tst_Schema::failingAlterStopsUpgrade()
     }
     QCOMPARE(columnsOf(d, "ente"), (QStringList{"DENOM", "REGIONE", "DOVE_PAG"}));
     QVERIFY(!d.tr_query.isActive());
+    QCOMPARE(SchemaUpgrade(d).storedVersion(), 0);
+}
+
+void tst_Schema::storedVersionIsTrusted()
+{
+    // The version says up to date: not one probe, whatever the tables look like.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("OLD.FDB");
+    TestInstall::createDatabase(path, olderRelease());
+    DataModule d;
+    open(d, path);
+    const int latest = SchemaUpgrade(d).latestVersion();
+    d.runCommand("CREATE TABLE VERSIONE_SCHEMA (ID INTEGER NOT NULL PRIMARY KEY, VERSIONE INTEGER NOT NULL)");
+    d.runCommand("INSERT INTO VERSIONE_SCHEMA (ID, VERSIONE) VALUES (1, ?)", {latest});
+    SchemaUpgrade upgrade(d);
+    QCOMPARE(upgrade.run(), QStringList());
+    QCOMPARE(upgrade.versionStatements(), QStringList());
+    QCOMPARE(columnsOf(d, "ente"), (QStringList{"DENOM", "EP_ICI", "INTERFACCIA"}));
+}
+
+namespace {
+
+QVector<SchemaUpgrade::Step> withLaterStep(void (*body)(SchemaUpgrade &))
+{
+    QVector<SchemaUpgrade::Step> steps = SchemaUpgrade::steps();
+    steps.append({steps.last().version + 1, body});
+    return steps;
+}
+
+} // namespace
+
+void tst_Schema::laterStepRunsOnce()
+{
+    TestInstall inst;
+    inst.create();
+    DataModule d;
+    open(d, inst.databaseFile());
+    // The insert has no probe: only the version keeps it from running twice.
+    const auto steps = withLaterStep([](SchemaUpgrade &u) {
+        u.apply(u.tableMissing("LATER"), "CREATE TABLE LATER (A INTEGER)");
+        u.apply([] { return true; }, "INSERT INTO LATER (A) VALUES (1)");
+    });
+    SchemaUpgrade upgrade(d, steps);
+    QCOMPARE(upgrade.run(), (QStringList{"CREATE TABLE LATER (A INTEGER)", "INSERT INTO LATER (A) VALUES (1)"}));
+    QCOMPARE(upgrade.storedVersion(), steps.last().version);
+    QCOMPARE(SchemaUpgrade(d, steps).run(), QStringList());
+    QCOMPARE(count(d, "select count(*) from later"), 1);
+    // The program's own steps find the database ahead of them and leave it alone.
+    QCOMPARE(SchemaUpgrade(d).run(), QStringList());
+    QCOMPARE(SchemaUpgrade(d).storedVersion(), steps.last().version);
+}
+
+void tst_Schema::failedStepRetried()
+{
+    TestInstall inst;
+    inst.create();
+    DataModule d;
+    open(d, inst.databaseFile());
+    // Its second statement needs a table that isn't there yet.
+    const auto steps = withLaterStep([](SchemaUpgrade &u) {
+        u.apply(u.tableMissing("LATER"), "CREATE TABLE LATER (A INTEGER)");
+        u.apply([&u] { return !u.columnPresent("select * from missing", "b"); }, "ALTER TABLE MISSING ADD B INTEGER");
+    });
+    const int before = SchemaUpgrade(d).storedVersion();
+    QVERIFY_THROWS_EXCEPTION(DbError, SchemaUpgrade(d, steps).run());
+    QCOMPARE(SchemaUpgrade(d).storedVersion(), before);
+    QCOMPARE(count(d, "select count(*) from later"), 0);
+
+    d.runCommand("CREATE TABLE MISSING (A INTEGER)");
+    SchemaUpgrade again(d, steps);
+    QCOMPARE(again.run(), QStringList{"ALTER TABLE MISSING ADD B INTEGER"});
+    QCOMPARE(again.storedVersion(), steps.last().version);
+    QCOMPARE(columnsOf(d, "missing"), (QStringList{"A", "B"}));
 }
 
 void tst_Schema::buildRefusesExistingFile()
