@@ -5,7 +5,7 @@
 #include "f24archive.h"
 #include "f24form.h"
 #include "f24online.h"
-#include "f24print.h"
+#include "f24copies.h"
 #include "f24report.h"
 
 
@@ -117,7 +117,7 @@ int f24(const QString &drive, const Options &options, QTextStream &out, QTextStr
     bool written;
     if (copies) {
         written = ReportLayout::writePdf(out_path, &error, [&](QPagedPaintDevice &pdf, QString *why) {
-            return f24print::printThreeCopies(report, pdf, {}, why);
+            return f24copies::printThreeCopies(report, pdf, {}, why);
         });
     } else {
         report.setCopy(F24Report::Copy::Preview);

@@ -10,7 +10,7 @@
 #include "f24epreport.h"
 #include "f24form.h"
 #include "f24online.h"
-#include "f24print.h"
+#include "f24copies.h"
 #include "f24production.h"
 #include "f24report.h"
 #include "formats.h"
@@ -214,7 +214,7 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
         } else {
             F24Report report(rows, ente, {options.has(QStringLiteral("--nome-ds")), options.has(QStringLiteral("--data"))});
             written = ReportLayout::writePdf(path, &error, [&](QPagedPaintDevice &pdf, QString *why) {
-                return f24print::printThreeCopies(report, pdf, {}, why);
+                return f24copies::printThreeCopies(report, pdf, {}, why);
             });
         }
         if (written) {

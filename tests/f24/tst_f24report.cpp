@@ -1,7 +1,7 @@
 // The printed ordinary F24: what each page shows, the copies and their order.
 
 #include "decimal.h"
-#include "f24print.h"
+#include "f24copies.h"
 #include "f24report.h"
 #include "pdftext.h"
 
@@ -90,8 +90,8 @@ QVariantMap row(int n = 1)
 bool writeThreeCopies(F24Report &report, const QString &path)
 {
     QString error;
-    std::unique_ptr<QPagedPaintDevice> pdf = f24print::pdfFile(path, &error);
-    return pdf && f24print::printThreeCopies(report, *pdf, {}, &error);
+    std::unique_ptr<QPagedPaintDevice> pdf = f24copies::pdfFile(path);
+    return pdf && f24copies::printThreeCopies(report, *pdf, {}, &error);
 }
 
 // pdftotext keeps the layout with runs of blanks; compare with single blanks.

@@ -6,6 +6,7 @@
 #include "decimal.h"
 #include "f24editorpage.h"
 #include "f24epeditorpage.h"
+#include "f24copies.h"
 #include "f24print.h"
 #include "paymentordermodel.h"
 #include "pdftext.h"
@@ -127,7 +128,7 @@ void tst_ProducePage::ordinaryF24()
 
     // Three copies straight to the printer: no question; the set holds both runs' forms.
     const QString printed = p.files.filePath("printer.pdf");
-    p.gestione.p_f24->setPrintTarget([printed](QString *error) { return f24print::pdfFile(printed, error); });
+    p.gestione.p_f24->setPrintTarget([printed](QString *) { return f24copies::pdfFile(printed); });
     p.gestione.ckb_copie->setChecked(true);
     p.data.runCommand("UPDATE ente SET online='N'");
     dialogs.clear();

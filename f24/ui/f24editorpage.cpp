@@ -12,6 +12,7 @@
 #include "f24defaults.h"
 #include "f24form.h"
 #include "f24online.h"
+#include "f24copies.h"
 #include "f24print.h"
 #include "f24report.h"
 #include "f24sections.h"
@@ -724,7 +725,7 @@ void F24EditorPage::bbt_staf24Click()
         std::unique_ptr<QPagedPaintDevice> device = m_printTarget(&error);
         // A three-copy print starts from copy 1 whatever the counter held.
         copyCounter = 1;
-        const bool printed = device && f24print::printThreeCopies(report, *device, [this](int copy) {
+        const bool printed = device && f24copies::printThreeCopies(report, *device, [this](int copy) {
             ++copyCounter;
             if (copy < 3)
                 return store(); // the form on screen again, as "Modifica" stores it

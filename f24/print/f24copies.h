@@ -3,23 +3,16 @@
 #include <QString>
 
 #include <functional>
-
 #include <memory>
 
 class F24Report;
 class QPagedPaintDevice;
-class ReportLayout;
 
-// Where the printed F24 goes.
-namespace f24print {
+// The three copies of the printed F24, on whatever paged device: a printer, a PDF.
+namespace f24copies {
 
-// The system's default printer, A4, no dialog; null with the reason when there is none.
-std::unique_ptr<QPagedPaintDevice> defaultPrinter(QString *error);
-// A PDF file (the command line, tests).
-std::unique_ptr<QPagedPaintDevice> pdfFile(const QString &path, QString *error);
-
-// The preview window: maximised, fitted to the width, with printing and PDF export.
-void preview(ReportLayout &report);
+// A PDF file, A4 (the command line, tests).
+std::unique_ptr<QPagedPaintDevice> pdfFile(const QString &path);
 
 // Copies 1, 2 and 3 of the report's forms on device; after each copy runs
 // betweenCopies(copy just printed), when given (the editor stores the form again
@@ -28,4 +21,4 @@ void preview(ReportLayout &report);
 bool printThreeCopies(F24Report &report, QPagedPaintDevice &device, const std::function<bool(int)> &betweenCopies,
                       QString *error);
 
-} // namespace f24print
+} // namespace f24copies

@@ -1,34 +1,14 @@
-#include "f24print.h"
+#include "f24copies.h"
 
 #include "f24report.h"
-#include "reportpreview.h"
 
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 
-namespace f24print {
+namespace f24copies {
 
-std::unique_ptr<QPagedPaintDevice> defaultPrinter(QString *error)
+std::unique_ptr<QPagedPaintDevice> pdfFile(const QString &path)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        if (error)
-            *error = QStringLiteral("Nessuna stampante predefinita: impostarne una nel sistema, oppure usare "
-                                    "l'anteprima e salvare il PDF.");
-        return nullptr;
-    }
-    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setPageOrientation(QPageLayout::Portrait);
-    printer->setDocName(QStringLiteral("Modello F24"));
-    return printer;
-}
-
-std::unique_ptr<QPagedPaintDevice> pdfFile(const QString &path, QString *error)
-{
-    Q_UNUSED(error);
     auto pdf = std::make_unique<QPdfWriter>(path);
     pdf->setPageSize(QPageSize(QPageSize::A4));
     pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -36,11 +16,6 @@ std::unique_ptr<QPagedPaintDevice> pdfFile(const QString &path, QString *error)
     pdf->setCreator(QStringLiteral("VERSIA"));
     pdf->setTitle(QStringLiteral("Modello F24"));
     return pdf;
-}
-
-void preview(ReportLayout &report)
-{
-    ReportPreview::run(report, QStringLiteral("Modello F24"), QStringLiteral("ModelloF24.pdf"));
 }
 
 bool printThreeCopies(F24Report &report, QPagedPaintDevice &device, const std::function<bool(int)> &betweenCopies,
@@ -70,4 +45,4 @@ bool printThreeCopies(F24Report &report, QPagedPaintDevice &device, const std::f
     return true;
 }
 
-} // namespace f24print
+} // namespace f24copies

@@ -17,6 +17,7 @@
 #include "f24epform.h"
 #include "f24epproduction.h"
 #include "f24form.h"
+#include "f24copies.h"
 #include "f24print.h"
 #include "f24production.h"
 #include "f24report.h"
@@ -180,7 +181,7 @@ void frm_gestione::endF24Production(const QVariantMap &ente)
     if (ckb_copie->isChecked()) {
         QString error;
         std::unique_ptr<QPagedPaintDevice> device = p_f24->printDevice(&error);
-        if (!device || !f24print::printThreeCopies(report, *device, {}, &error))
+        if (!device || !f24copies::printThreeCopies(report, *device, {}, &error))
             d.error(error);
     } else {
         report.setCopy(F24Report::Copy::Preview);
