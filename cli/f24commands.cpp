@@ -5,6 +5,7 @@
 #include "f24archive.h"
 #include "f24form.h"
 #include "f24online.h"
+#include "productionservice.h"
 #include "f24copies.h"
 #include "f24report.h"
 
@@ -103,10 +104,9 @@ int f24(const QString &drive, const Options &options, QTextStream &out, QTextStr
         if (!f24Layout(drive, options.has(QStringLiteral("--layout")) ? options.value(QStringLiteral("--layout")) : QString(),
                        &layout, err))
             return 1;
-        F24Form form;
-        form.load(rows.first());
-        const f24online::Result file =
-            f24online::build([&](const QString &c) { return form.text(c); }, ente, layout);
+        const production::StoredFile stored =
+            production::telematicFile(data, production::Model::F24, ids.first(), ente, layout);
+        const f24online::Result &file = stored.file;
         const QString written = QStringLiteral("File telematico scritto (tracciato %1)").arg(f24online::layoutName(layout));
         return writeTelematic(file, out_path, written, err) ? 0 : 1;
     }

@@ -5,6 +5,7 @@
 #include "f24eparchive.h"
 #include "f24epform.h"
 #include "f24eponline.h"
+#include "productionservice.h"
 #include "f24epreport.h"
 #include "f24epsummary.h"
 #include "output.h"
@@ -38,15 +39,13 @@ bool writeReport(ReportLayout &report, const QString &path, QTextStream &err)
 
 int file(DataModule &data, int id, const QString &path, QTextStream &err)
 {
-    F24EpForm form;
-    QVariantMap ente;
-    if (!F24EpArchive(data).load(id, form)) {
+    const production::StoredFile stored =
+        production::telematicFile(data, production::Model::F24Ep, id, EnteArchive(data).row(), f24online::Layout::A);
+    if (!stored.found) {
         err << "F24 EP numero " << id << " non trovato.\n";
         return 1;
     }
-    ente = EnteArchive(data).row();
-    const f24online::Result built = f24eponline::build([&](const QString &c) { return form.text(c); }, ente);
-    return writeTelematic(built, path, QStringLiteral("File telematico scritto"), err) ? 0 : 1;
+    return writeTelematic(stored.file, path, QStringLiteral("File telematico scritto"), err) ? 0 : 1;
 }
 
 int pdf(DataModule &data, const QList<int> &ids, bool printDate, const QString &path, QTextStream &err)

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "versiaerror.h"
 #include "installpaths.h"
 
 #include <QGuiApplication>
@@ -159,23 +160,32 @@ int main(int argc, char *argv[])
         qputenv("VERSIA_ROOT", QDir(options.value(QStringLiteral("--root"))).absolutePath().toUtf8());
     const QString drive = installpaths::computeDrive(QGuiApplication::applicationDirPath());
 
-    if (command == QLatin1String("check"))
-        return cli::check(options, out, err);
-    if (command == QLatin1String("f24"))
-        return cli::f24(drive, options, out, err);
-    if (command == QLatin1String("f24ep"))
-        return cli::f24ep(drive, options, out, err);
-    if (command == QLatin1String("import"))
-        return cli::import(drive, options, out, err);
-    if (command == QLatin1String("produce"))
-        return cli::produce(drive, options, out, err);
-    if (command == QLatin1String("connection"))
-        return cli::connection(drive, options, out, err);
-    if (command == QLatin1String("backup"))
-        return cli::backup(drive, options, out, err);
-    if (command == QLatin1String("restore"))
-        return cli::restore(drive, options, err);
-    if (command == QLatin1String("init"))
-        return cli::init(drive, err);
-    return cli::upgrade(drive, err);
+    // A failure no command expected still ends with its text and a refusal's exit code,
+    // never with an abort.
+    try {
+        if (command == QLatin1String("check"))
+            return cli::check(options, out, err);
+        if (command == QLatin1String("f24"))
+            return cli::f24(drive, options, out, err);
+        if (command == QLatin1String("f24ep"))
+            return cli::f24ep(drive, options, out, err);
+        if (command == QLatin1String("import"))
+            return cli::import(drive, options, out, err);
+        if (command == QLatin1String("produce"))
+            return cli::produce(drive, options, out, err);
+        if (command == QLatin1String("connection"))
+            return cli::connection(drive, options, out, err);
+        if (command == QLatin1String("backup"))
+            return cli::backup(drive, options, out, err);
+        if (command == QLatin1String("restore"))
+            return cli::restore(drive, options, err);
+        if (command == QLatin1String("init"))
+            return cli::init(drive, err);
+        return cli::upgrade(drive, err);
+    } catch (const VersiaError &e) {
+        err << e.text() << "\n";
+    } catch (const std::exception &e) {
+        err << "Errore imprevisto: " << e.what() << "\n";
+    }
+    return 1;
 }

@@ -16,6 +16,7 @@
 #include "formats.h"
 #include "output.h"
 #include "production.h"
+#include "productionservice.h"
 
 #include <QDir>
 
@@ -110,98 +111,55 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
     // The check the window runs after every load, with its messages.
     loaded.context.ep = ep;
     TagCheckResult check;
-    production::Places places;
     try {
         check = checkPaymentOrderTags(list, loaded.context);
-        places = production::Places::load(data);
     } catch (const DbError &e) {
         err << e.text() << "\n";
         return 1;
     }
     for (const TagCheckResult::Message &m : check.messages)
         err << m.text << "\n";
-    if (list.isEmpty()) {
-        err << "Visualizzare prima i record!\n";
-        return 1;
-    }
-    if (!ep && check.blocksProduction()) {
-        err << "Prima di produrre il modulo F24 modificare i record con i codici tributi mancanti o errati!\nMandato N. "
-            << check.missingCodes << "\n";
-        return 1;
-    }
-    if (ep) {
-        if (const QString problem = F24EpProduction::periodProblem(options.value(QStringLiteral("--month")),
-                                                                   options.value(QStringLiteral("--year")));
-            !problem.isEmpty()) {
+
+    production::Request request;
+    request.model = ep ? production::Model::F24Ep : production::Model::F24;
+    request.paymentDate = date;
+    if (options.has(QStringLiteral("--cumulate")))
+        request.cumulate = cumulate == QLatin1String("yes");
+    request.referenceMonth = options.value(QStringLiteral("--month"));
+    request.referenceYear = options.value(QStringLiteral("--year"));
+    // The command line has no notes of its own: each run names its orders only.
+    for (const QString &problem : {production::Service::listProblem(list, check, request.model),
+                                   production::Service::requestProblem(request)})
+        if (!problem.isEmpty()) {
             err << problem << "\n";
             return 1;
         }
-    }
-
-    const QSet<int> excluded;
-    const QVariantMap &ente = loaded.ente;
-    const QString dovePag = ente.value(QStringLiteral("dove_pag")).toString();
-    const TaxCodeTable &codes = loaded.context.tables.codes;
-    const QList<production::Order> orders =
-        production::readOrders(list, dovePag, true, ep ? nullptr : &codes);
-    if (const production::StartProblem problem = production::startProblem(orders, excluded, !ep || list.rowCount() <= 22);
-        !problem.message.isEmpty()) {
-        err << problem.message << "\n";
-        return 1;
-    }
-
-    const production::Tell tell = [&err](const production::Message &m) { err << m.text << "\n"; };
-    // Each form is told as soon as it is stored: a run stopped half-way still says what it left.
-    const auto stored = [&out](int id, const QString &balance) {
-        output::record(out, {QString::number(id), output::amount(formats::parseAmount(balance).value_or(Decimal(0, 2)))});
-        out.flush();
-    };
+    production::Service service(data);
     production::Outcome outcome;
-    if (ep) {
-        const QDate reference(options.value(QStringLiteral("--year")).toInt(), options.value(QStringLiteral("--month")).toInt(), 1);
-        const F24EpProduction producer({ente, codes, reference, date, list.rowCount() <= 22}, places);
-        QString notes; // the command line has no notes of its own: each run names its orders only
-        const production::Passes<F24EpForm> passes = producer.passes(orders, notes, [&](const F24EpForm &f) {
-            const int id = F24EpArchive(data).insert(f);
-            stored(id, f.text(QStringLiteral("tot_imp")));
-            return id;
-        });
-        outcome = production::run(orders, excluded, passes, tell);
-    } else {
-        const bool sum = options.has(QStringLiteral("--cumulate")) ? cumulate == QLatin1String("yes")
-                                                                   : ente.value(QStringLiteral("cumulo")).toString() == QLatin1String("S");
-        const F24Production producer(ente, places, sum, date);
-        const production::Passes<F24Form> passes = producer.passes(orders, [&](const F24Form &f) {
-            const int id = F24Archive(data).insert(f);
-            stored(id, f.text(QStringLiteral("tot_gen")));
-            return id;
-        });
-        outcome = production::run(orders, excluded, passes, tell);
-    }
-
-    // The stored forms as the printout and the file read them.
     QList<QVariantMap> rows;
+    QList<int> missing;
     try {
-        for (int id : outcome.stored) {
-            // Another workstation may have deleted a form meanwhile: it is left out, and said.
-            if (ep) {
-                if (const std::optional<QVariantMap> row = F24EpArchive(data).row(id))
-                    rows << *row;
-                else
-                    err << "F24 EP numero " << id << " non trovato.\n";
-            } else {
-                F24Form form;
-                if (F24Archive(data).load(id, form))
-                    rows << form.toRow();
-                else
-                    err << "F24 numero " << id << " non trovato.\n";
-            }
+        if (const production::StartProblem problem = service.prepare(list, request); !problem.message.isEmpty()) {
+            err << problem.message << "\n";
+            return 1;
         }
+        const production::Tell tell = [&err](const production::Message &m) { err << m.text << "\n"; };
+        // Each form is told as soon as it is stored: a run stopped half-way still says what it left.
+        outcome = service.run(request, tell, [&out](int id, const Decimal &balance) {
+            output::record(out, {QString::number(id), output::amount(balance)});
+            out.flush();
+        });
+        // The stored forms as the printout and the file read them; another workstation may
+        // have deleted one meanwhile: it is left out, and said.
+        rows = service.printSet(request.model, outcome.stored, &missing);
     } catch (const DbError &e) {
         err << e.text() << "\n";
         return 1;
     }
-    int code = outcome.notStored.isEmpty() && outcome.left.isEmpty() && rows.size() == outcome.stored.size() ? 0 : 1;
+    for (int id : std::as_const(missing))
+        err << (ep ? "F24 EP numero " : "F24 numero ") << id << " non trovato.\n";
+    const QVariantMap &ente = service.payingBody();
+    int code = outcome.notStored.isEmpty() && outcome.left.isEmpty() && missing.isEmpty() ? 0 : 1;
     err << "Modelli memorizzati: " << outcome.stored.size() << "\n";
 
     if (options.has(QStringLiteral("--pdf")) && !rows.isEmpty()) {
@@ -230,20 +188,16 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
                 << " modelli: il file telematico si crea per un modello alla volta (versia-cli "
                 << (ep ? "f24ep" : "f24") << " file).\n";
         } else {
-            const QString id = rows.first().value(QStringLiteral("id")).toString();
-            f24online::Result file;
-            QString name;
-            if (ep) {
-                F24EpForm form;
-                form.load(rows.first());
-                file = f24eponline::build([&](const QString &c) { return form.text(c); }, ente);
-                name = f24eponline::proposedName(id);
-            } else {
-                F24Form form;
-                form.load(rows.first());
-                file = f24online::build([&](const QString &c) { return form.text(c); }, ente, layout);
-                name = QStringLiteral("F24online") + id + QStringLiteral(".f24");
+            const int id = rows.first().value(QStringLiteral("id")).toInt();
+            production::StoredFile stored;
+            try {
+                stored = production::telematicFile(data, request.model, id, ente, layout);
+            } catch (const DbError &e) {
+                err << e.text() << "\n";
+                return 1;
             }
+            const f24online::Result &file = stored.file;
+            const QString &name = stored.proposedName;
             const QString path = QDir(options.value(QStringLiteral("--online"))).filePath(name);
             if (!writeTelematic(file, path, QStringLiteral("File telematico scritto"), err))
                 code = 1;

@@ -12,6 +12,7 @@
 #include "f24defaults.h"
 #include "f24form.h"
 #include "f24online.h"
+#include "productionservice.h"
 #include "f24copies.h"
 #include "f24print.h"
 #include "f24report.h"
@@ -762,17 +763,33 @@ void F24EditorPage::bbt_online_iciClick()
         d.error(e.text());
         return;
     }
-    QVariantMap ente;
-    if (!dbStep([&] { ente = EnteArchive(m_dm).row(); }))
+    // The file comes from the stored form, as the paper does: a form changed on screen is stored first.
+    if (isChanged()) {
+        if (!d.question(QStringLiteral("Il modello F24 sullo schermo è stato modificato: memorizzare le modifiche "
+                                       "prima di creare il file?\nIl file si crea dal modello memorizzato."))) {
+            d.information(QStringLiteral("File non creato: le modifiche sullo schermo non sono memorizzate."));
+            return;
+        }
+        if (!store())
+            return;
+        reopenArchive();
+    }
+    production::StoredFile stored;
+    if (!dbStep([&] {
+            stored = production::telematicFile(m_dm, production::Model::F24, m_form->id(), EnteArchive(m_dm).row(),
+                                               layout);
+        }))
         return;
-    const f24online::Result file =
-        f24online::build([this](const QString &c) { return m_form->text(c); }, ente, layout);
+    if (!stored.found) {
+        d.warning(F24Archive::goneMessage(QString::number(m_form->id())));
+        return;
+    }
+    const f24online::Result &file = stored.file;
     if (!file.ok()) {
         d.error(file.error);
         return;
     }
-    const QString proposed = installpaths::f24OnlineDir(m_dm.drive) + QStringLiteral("F24online") + QString::number(m_form->id())
-                             + QStringLiteral(".f24");
+    const QString proposed = installpaths::f24OnlineDir(m_dm.drive) + stored.proposedName;
     const QString path = d.saveFileName(QStringLiteral("Salva file F24"), proposed, QStringLiteral("File di F24 (*.f24)"));
     if (path.isEmpty())
         return;

@@ -13,6 +13,7 @@
 #include "f24epform.h"
 #include "f24eplines.h"
 #include "f24eponline.h"
+#include "productionservice.h"
 #include "f24epreport.h"
 #include "f24epsummary.h"
 #include "f24online.h"
@@ -1044,23 +1045,43 @@ void F24EpEditorPage::bbt_onlineClick()
     }
     if (!d.question(QStringLiteral("Creare il file per la trasmissione online dell'F24 EP?")))
         return;
-    QVariantMap ente;
-    if (!dbStep([&] { ente = EnteArchive(m_dm).row(); }))
-        return;
+    // The file comes from the stored form, as the paper does: a form changed on screen is stored first.
+    if (isChanged()) {
+        if (!d.question(QStringLiteral("Il modello F24 EP sullo schermo è stato modificato: memorizzare le "
+                                       "modifiche prima di creare il file?\nIl file si crea dal modello memorizzato."))) {
+            d.information(QStringLiteral("File non creato: le modifiche sullo schermo non sono memorizzate."));
+            return;
+        }
+        if (!storeStep([&] { F24EpArchive(m_dm).update(*m_form); }, [](const DbError &e) {
+                Dialogs::get().warning(QStringLiteral("ATTENZIONE, operazione non effettuabile... Comunicare al "
+                                                      "servizio assistenza la seguente dicitura: \n")
+                                       + e.text());
+            }))
+            return;
+        m_storedSnapshot = m_form->toRow();
+        reopenArchive();
+    }
     // Empty sections are written as a blank, and shown so; not a change of the user's.
-    const bool unchanged = !isChanged();
     for (int line = 1; line <= f24ep::kLines; ++line)
         if (m_form->text(f24ep::columnName("sez", line)).isEmpty())
             m_form->setText(f24ep::columnName("sez", line), QStringLiteral(" "));
-    if (unchanged)
-        m_storedSnapshot = m_form->toRow();
-    const f24online::Result file =
-        f24eponline::build([this](const QString &column) { return m_form->text(column); }, ente);
+    m_storedSnapshot = m_form->toRow();
+    production::StoredFile stored;
+    if (!dbStep([&] {
+            stored = production::telematicFile(m_dm, production::Model::F24Ep, m_form->id(), EnteArchive(m_dm).row(),
+                                               f24online::Layout::A);
+        }))
+        return;
+    if (!stored.found) {
+        d.warning(F24EpArchive::goneMessage(QString::number(m_form->id())));
+        return;
+    }
+    const f24online::Result &file = stored.file;
     if (!file.ok()) {
         d.error(file.error);
         return;
     }
-    const QString proposed = installpaths::f24OnlineDir(m_dm.drive) + f24eponline::proposedName(QString::number(m_form->id()));
+    const QString proposed = installpaths::f24OnlineDir(m_dm.drive) + stored.proposedName;
     const QString path = d.saveFileName(QStringLiteral("Salva file F24"), proposed, QStringLiteral("File di F24 (*.f24)"));
     if (path.isEmpty())
         return;

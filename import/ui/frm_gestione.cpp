@@ -50,15 +50,6 @@ W *named(W *w, const char *name)
     return w;
 }
 
-// The last id of a table in id order, "0" when it is empty.
-QString lastId(FbDataset &d)
-{
-    if (!d.isOpen() || d.isEmpty())
-        return QStringLiteral("0");
-    d.last();
-    return d.value(QStringLiteral("id")).toString();
-}
-
 } // namespace
 
 frm_gestione::frm_gestione(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
@@ -226,11 +217,9 @@ void frm_gestione::buildImportPage()
     }
     lbl_selez->hide();
     p1->addWidget(lbl_selez, 3, 0);
-    lbl_ultf24 = named(new QLabel(panel1), "lbl_ultf24");
-    lbl_ultf24ep = named(new QLabel(panel1), "lbl_ultf24ep");
     lbl_attdis = named(new QLabel(panel1), "lbl_attdis");
     lbl_cosa = named(new QLabel(panel1), "lbl_cosa");
-    for (QLabel *l : {lbl_ultf24, lbl_ultf24ep, lbl_attdis, lbl_cosa})
+    for (QLabel *l : {lbl_attdis, lbl_cosa})
         l->hide();
     right->addWidget(panel1);
     page->addLayout(right, 1);
@@ -962,6 +951,7 @@ void frm_gestione::showEvent(QShowEvent *e)
 
 void frm_gestione::configure()
 {
+    m_lastRun.clear();
     const QDate today = QDate::currentDate();
     const QString month = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
     const QString year = QString::number(today.year());
@@ -992,9 +982,7 @@ void frm_gestione::configure()
     // 5. the archives, each on its last row
     dbStep([&] {
         F24Archive(m_dm).openList();
-        lbl_ultf24->setText(lastId(m_dm.t_f24));
         F24EpArchive(m_dm).openList();
-        lbl_ultf24ep->setText(lastId(m_dm.t_f24ep));
     });
 
     // 6. cumulation preference

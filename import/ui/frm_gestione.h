@@ -4,6 +4,7 @@
 
 #include "paymentordersource.h"
 #include "production.h"
+#include "productionservice.h"
 #include "tagcheck.h"
 
 #include <functional>
@@ -117,8 +118,6 @@ public:
     QLineEdit *edt_note = nullptr;
     QPushButton *BitBtn1 = nullptr; // "Stampa riepilogo"
     QLabel *lbl_selez = nullptr;
-    QLabel *lbl_ultf24 = nullptr;
-    QLabel *lbl_ultf24ep = nullptr;
     QLabel *lbl_attdis = nullptr;
 
     // F24 EP archive search list (its editor comes with the F24 EP page).
@@ -128,6 +127,9 @@ public:
     QString spreadsheetKind;
 
     int runModal();
+
+    // The numbers of the forms the last production run stored, in order.
+    const QList<int> &lastRun() const { return m_lastRun; }
 
     // The loaded list and what its tag check found (production reads both).
     PaymentOrderModel *orders() const { return m_orders; }
@@ -215,13 +217,13 @@ private:
     QStringList m_kept; // an exclusion's kept orders (memo_noesc)
     bool m_notesForEp = false; // the list on screen may carry F24 EP tags in its notes
 
-    // Production's common steps: the orders and tables, and what the end of a run shows.
-    bool productionOrders(bool ep, QList<production::Order> *orders, QVariantMap *ente, TaxCodeTable *codes,
-                          production::Places *places);
-    bool paymentDateReady(); // the import page's payment date, said when missing or impossible
+    // Production's common steps: the request from the page, the run, what its end shows.
+    production::Request productionRequest(production::Model model) const;
+    bool produce(production::Request &request, production::Outcome *outcome);
     QSet<int> excludedRows() const;
     void endProductionMarks();
     void tell(const production::Message &m);
-    void endF24Production(const QVariantMap &ente);
-    void endF24EpProduction(int stored);
+    void endF24Production(const QList<int> &stored);
+    void endF24EpProduction(const QList<int> &stored);
+    QList<int> m_lastRun; // the forms the last production run stored
 };

@@ -22,6 +22,7 @@
 #include "f24production.h"
 #include "f24report.h"
 #include "formats.h"
+#include "productionservice.h"
 #include "paymentordermodel.h"
 #include "picklist.h"
 
@@ -33,15 +34,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTableView>
-
-namespace {
-
-bool emptyMask(const QString &t)
-{
-    return t.trimmed().isEmpty() || t.trimmed() == QLatin1String("/  /");
-}
-
-} // namespace
 
 void frm_gestione::tell(const production::Message &m)
 {
@@ -71,88 +63,69 @@ void frm_gestione::endProductionMarks()
     dbg_op->clearSelection();
 }
 
-bool frm_gestione::productionOrders(bool ep, QList<production::Order> *orders, QVariantMap *ente, TaxCodeTable *codes,
-                                    production::Places *places)
+// The checks and the run both buttons share; false when the run did not start.
+bool frm_gestione::produce(production::Request &request, production::Outcome *outcome)
 {
-    if (!dbStep([&] {
-            *ente = EnteArchive(m_dm).row();
-            *codes = TagCheckTables::load(m_dm).codes;
-            *places = production::Places::load(m_dm);
-        }))
+    Dialogs &d = Dialogs::get();
+    production::Service service(m_dm);
+    production::StartProblem problem;
+    if (!dbStep([&] { problem = service.prepare(m_orders->list(), request); }))
         return false;
-    const PaymentOrderList &list = m_orders->list();
-    const QString dovePag = ente->value(QStringLiteral("dove_pag")).toString();
-    *orders = production::readOrders(list, dovePag, true, ep ? nullptr : codes);
-    const production::StartProblem problem =
-        production::startProblem(*orders, excludedRows(), !ep || list.rowCount() <= 22);
-    if (problem.message.isEmpty())
-        return true;
-    Dialogs::get().warning(problem.message);
-    if (problem.allExcluded)
-        endProductionMarks();
-    return false;
+    if (!problem.message.isEmpty()) {
+        d.warning(problem.message);
+        if (problem.allExcluded)
+            endProductionMarks();
+        return false;
+    }
+    const auto say = [this](const production::Message &m) { tell(m); };
+    m_dm.sblocca(QStringLiteral("1"));
+    {
+        BusyScope busy;
+        const QScopeGuard producing = qScopeGuard([this] { p_f24->producing = p_editep->producing_ep = false; });
+        p_f24->producing = p_editep->producing_ep = true;
+        *outcome = service.run(request, say);
+    }
+    endProductionMarks();
+    m_lastRun = outcome->stored;
+    return true;
 }
 
-bool frm_gestione::paymentDateReady()
+production::Request frm_gestione::productionRequest(production::Model model) const
 {
-    const QString date = mke_data_f24->maskText();
-    if (emptyMask(date)) {
-        Dialogs::get().warning(QStringLiteral("La data di versamento F24 è obbligatoria!"));
-        return false;
-    }
-    // A date the forms can't store would have every one of them refused.
-    if (!QDate::fromString(date, QStringLiteral("dd/MM/yyyy")).isValid()) {
-        Dialogs::get().warning(
-            QStringLiteral("La data di versamento F24 \"%1\" non è una data valida: correggerla.").arg(date));
-        return false;
-    }
-    return true;
+    production::Request r;
+    r.model = model;
+    r.paymentDate = mke_data_f24->maskText();
+    r.cumulate = rdb_cumsi->isChecked();
+    r.referenceMonth = cmb_mese->text();
+    r.referenceYear = cmb_anno->text();
+    r.notes = edt_note->text();
+    r.excluded = excludedRows();
+    return r;
 }
 
 void frm_gestione::bbt_f24sissiClick()
 {
     Dialogs &d = Dialogs::get();
-    if (m_orders->list().isEmpty()) {
-        d.warning(QStringLiteral("Visualizzare prima i record!"));
-        return;
-    }
-    if (m_tagCheck.blocksProduction()) {
-        d.warning(QStringLiteral("Prima di produrre il modulo F24 modificare i record con i codici tributi mancanti o "
-                                 "errati!\nMandato N. ")
-                  + m_tagCheck.missingCodes);
+    if (const QString p = production::Service::listProblem(m_orders->list(), m_tagCheck, production::Model::F24);
+        !p.isEmpty()) {
+        d.warning(p);
         return;
     }
     if (pnl_mese->isVisible() && (cmb_mese->text().isEmpty() || cmb_anno->text().isEmpty())) {
         d.warning(QStringLiteral("Prima di produrre il modulo F24 indicare mese e anno di riferimento"));
         return;
     }
-    if (!paymentDateReady())
+    production::Request request = productionRequest(production::Model::F24);
+    if (const QString p = production::Service::requestProblem(request); !p.isEmpty()) {
+        d.warning(p);
         return;
-    QList<production::Order> orders;
-    QVariantMap ente;
-    TaxCodeTable codes;
-    production::Places places;
-    if (!productionOrders(false, &orders, &ente, &codes, &places))
-        return;
-
-    const F24Production producer(ente, places, rdb_cumsi->isChecked(), mke_data_f24->maskText());
-    const auto say = [this](const production::Message &m) { tell(m); };
-    const production::Passes<F24Form> passes = producer.passes(orders, [this](const F24Form &f) {
-        m_dm.sblocca(QStringLiteral("1"));
-        return F24Archive(m_dm).insert(f);
-    });
-    production::Outcome outcome;
-    {
-        BusyScope busy;
-        p_f24->producing = true;
-        outcome = production::run(orders, excludedRows(), passes, say);
-        p_f24->producing = false;
     }
-    endProductionMarks();
-    endF24Production(ente);
+    production::Outcome outcome;
+    if (produce(request, &outcome))
+        endF24Production(outcome.stored);
 }
 
-void frm_gestione::endF24Production(const QVariantMap &ente)
+void frm_gestione::endF24Production(const QList<int> &stored)
 {
     Dialogs &d = Dialogs::get();
     // However the end goes, the archive list is whole again afterwards, reloaded once.
@@ -160,23 +133,19 @@ void frm_gestione::endF24Production(const QVariantMap &ente)
         dbStep([this] { F24Archive(m_dm).openList(); });
         p_f24->dbg_f24->refresh();
     });
-    // The forms not shown yet: this run's, and those of earlier runs answered No.
+    // This run's forms, by their numbers: another workstation's forms stored meanwhile are not this run's.
     QList<QVariantMap> rows;
+    QVariantMap ente;
     if (!dbStep([&] {
-            F24Archive(m_dm).openAfter(lbl_ultf24->text().toInt());
-            for (int r = 0; r < m_dm.t_f24.recordCount(); ++r) {
-                F24Form form;
-                form.load(m_dm.t_f24.rowMap(r));
-                rows << form.toRow();
-            }
+            production::Service service(m_dm);
+            rows = service.printSet(production::Model::F24, stored);
+            ente = EnteArchive(m_dm).row();
         }))
         return;
     if (rows.isEmpty())
         return;
     if (!ckb_copie->isChecked() && !d.question(QStringLiteral("Visualizzare anteprima F24?")))
         return;
-    const QString lastId = rows.last().value(QStringLiteral("id")).toString();
-    lbl_ultf24->setText(lastId);
     F24Report report(rows, ente, {ckb_ds_sta->isChecked(), ckb_data_sta->isChecked()});
     if (ckb_copie->isChecked()) {
         QString error;
@@ -188,11 +157,14 @@ void frm_gestione::endF24Production(const QVariantMap &ente)
         p_f24->preview(report);
     }
     if (rows.size() == 1 && ente.value(QStringLiteral("online")).toString() == QLatin1String("S")) {
+        const QString id = rows.first().value(QStringLiteral("id")).toString();
         const QString date = rows.first().value(QStringLiteral("data")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        if (d.question(QStringLiteral("Produrre il file telematico per F24 del %1 (ID: %2)?").arg(date, lastId))) {
-            m_dm.t_f24.last();
-            p_f24->dbg_f24CellClick();
-            p_f24->bbt_online_iciClick();
+        if (d.question(QStringLiteral("Produrre il file telematico per F24 del %1 (ID: %2)?").arg(date, id))) {
+            dbStep([this] { F24Archive(m_dm).openList(); });
+            if (m_dm.t_f24.locate(QStringLiteral("id"), id)) {
+                p_f24->dbg_f24CellClick();
+                p_f24->bbt_online_iciClick();
+            }
         }
     }
 }
@@ -200,8 +172,9 @@ void frm_gestione::endF24Production(const QVariantMap &ente)
 void frm_gestione::bbt_f24epClick()
 {
     Dialogs &d = Dialogs::get();
-    if (m_orders->list().isEmpty()) {
-        d.warning(QStringLiteral("Visualizzare prima i record!"));
+    if (const QString p = production::Service::listProblem(m_orders->list(), m_tagCheck, production::Model::F24Ep);
+        !p.isEmpty()) {
+        d.warning(p);
         return;
     }
     if (const QString problem = F24EpProduction::periodProblem(cmb_mese->text(), cmb_anno->text()); !problem.isEmpty()) {
@@ -212,54 +185,32 @@ void frm_gestione::bbt_f24epClick()
         d.information(QStringLiteral("Prima di produrre il modulo F24 confermare il mese e l'anno di riferimento!"));
         return;
     }
-    if (!paymentDateReady())
+    production::Request request = productionRequest(production::Model::F24Ep);
+    if (const QString p = production::Service::requestProblem(request); !p.isEmpty()) {
+        d.warning(p);
         return;
-    QList<production::Order> orders;
-    QVariantMap ente;
-    TaxCodeTable codes;
-    production::Places places;
-    if (!productionOrders(true, &orders, &ente, &codes, &places))
-        return;
-
-    const QDate reference(cmb_anno->text().toInt(), cmb_mese->text().toInt(), 1);
-    const F24EpProduction producer({ente, codes, reference, mke_data_f24->maskText(), m_orders->list().rowCount() <= 22},
-                                   places);
-    QString notes = edt_note->text();
-    const auto say = [this](const production::Message &m) { tell(m); };
-    const production::Passes<F24EpForm> passes = producer.passes(orders, notes, [this](const F24EpForm &f) {
-        m_dm.sblocca(QStringLiteral("1"));
-        return F24EpArchive(m_dm).insert(f);
-    });
-    production::Outcome outcome;
-    {
-        BusyScope busy;
-        p_editep->producing_ep = true;
-        outcome = production::run(orders, excludedRows(), passes, say);
-        p_editep->producing_ep = false;
     }
-    edt_note->setText(notes);
-    endProductionMarks();
-    endF24EpProduction(int(outcome.stored.size()));
+    production::Outcome outcome;
+    if (!produce(request, &outcome))
+        return;
+    edt_note->setText(request.notes);
+    endF24EpProduction(outcome.stored);
 }
 
-void frm_gestione::endF24EpProduction(int stored)
+void frm_gestione::endF24EpProduction(const QList<int> &stored)
 {
     Dialogs &d = Dialogs::get();
     QList<QVariantMap> rows;
+    QVariantMap ente;
     if (!dbStep([&] {
-            F24EpArchive archive(m_dm);
-            archive.openAfter(lbl_ultf24ep->text().toInt());
-            for (int r = 0; r < m_dm.t_f24ep.recordCount(); ++r)
-                rows << m_dm.t_f24ep.rowMap(r);
+            production::Service service(m_dm);
+            rows = service.printSet(production::Model::F24Ep, stored);
+            ente = EnteArchive(m_dm).row();
+            F24EpArchive(m_dm).openList();
         }))
         return;
     p_editep->dbg_f24ep->refresh();
-    if (!rows.isEmpty())
-        lbl_ultf24ep->setText(rows.last().value(QStringLiteral("id")).toString());
-    if (stored == 0 || !d.question(QStringLiteral("Visualizzare anteprima F24 EP?")))
-        return;
-    QVariantMap ente;
-    if (!dbStep([&] { ente = EnteArchive(m_dm).row(); }))
+    if (rows.isEmpty() || !d.question(QStringLiteral("Visualizzare anteprima F24 EP?")))
         return;
     p_editep->previewForms(rows, ente);
     const bool online = ente.value(QStringLiteral("online")).toString() == QLatin1String("S");
@@ -267,9 +218,10 @@ void frm_gestione::endF24EpProduction(int stored)
         const QString date = rows.first().value(QStringLiteral("data")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
         const QString id = rows.first().value(QStringLiteral("id")).toString();
         if (d.question(QStringLiteral("Produrre il file telematico per l'F24 del %1 (ID: %2)?").arg(date, id))) {
-            m_dm.t_f24ep.last();
-            p_editep->dbg_f24epCellClick();
-            p_editep->bbt_onlineClick();
+            if (m_dm.t_f24ep.locate(QStringLiteral("id"), id)) {
+                p_editep->dbg_f24epCellClick();
+                p_editep->bbt_onlineClick();
+            }
         }
     } else if (rows.size() > 1 && online) {
         d.information(QStringLiteral("Gli F24 elaborati sono %1...\nLa creazione del file telematico deve essere "

@@ -99,7 +99,7 @@ private slots:
     void municipalitySearch();
     void defaultsOnEnteringEmptyFields_data();
     void defaultsOnEnteringEmptyFields();
-    void telematicFileIncludesUnsavedEdits();
+    void telematicFileFromStoredForm();
     void telematicFileRefusal();
     void previewAndThreeCopies();
     void threeCopiesStopWhenAStoreFails();
@@ -118,8 +118,7 @@ void tst_F24Editor::showConfiguresWindow()
                                  QString::number(year - 1), QString::number(year)}));
     QCOMPARE(p.gestione.cmb_anno->currentText(), QString::number(year));
     QCOMPARE(p.gestione.spreadsheetKind, QString("2"));
-    QCOMPARE(p.gestione.lbl_ultf24->text(), QString("0"));
-    QCOMPARE(p.gestione.lbl_ultf24ep->text(), QString("0"));
+    QVERIFY(p.gestione.lastRun().isEmpty());
     QVERIFY(p.gestione.rdb_cumno->isChecked()); // NULL cumulo
     QCOMPARE(p.gestione.pgc_f24->currentWidget(), static_cast<QWidget *>(p.page));
     QVERIFY(!p.gestione.pgc_f24->isTabVisible(p.gestione.pgc_f24->indexOf(p.gestione.p_sissi)));
@@ -615,7 +614,7 @@ void tst_F24Editor::defaultsOnEnteringEmptyFields()
     QCOMPARE(p.form->text(field), QString("X"));
 }
 
-void tst_F24Editor::telematicFileIncludesUnsavedEdits()
+void tst_F24Editor::telematicFileFromStoredForm()
 {
     ScriptedDialogs dialogs;
     Program p;
@@ -623,15 +622,29 @@ void tst_F24Editor::telematicFileIncludesUnsavedEdits()
     p.insert(dialogs);
     p.page->dbg_f24->selectRow(0);
     p.page->dbg_f24CellClick();
-    // Changed on screen, not saved.
+    // Changed on screen, not saved: the file is not written from what the paper does not show.
     p.form->setText("er_imp2", "100");
     const QString path = installpaths::f24OnlineDir(p.install.drive()) + "F24online1.f24";
+    const QString store = QString::fromUtf8("Il modello F24 sullo schermo è stato modificato: memorizzare le modifiche "
+                                            "prima di creare il file?\nIl file si crea dal modello memorizzato.");
     dialogs.clear();
-    dialogs.answers << true << path;
+    dialogs.answers << true << false;
     p.page->bbt_online_iciClick();
-    QCOMPARE(dialogs.texts(), (QStringList{"Creare il file per la trasmissione online del modello F24?", path,
+    QCOMPARE(dialogs.texts(), (QStringList{"Creare il file per la trasmissione online del modello F24?", store,
+                                           "File non creato: le modifiche sullo schermo non sono memorizzate."}));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(p.count("select count(*) from f24 where er_imp2 is not null and er_imp2<>0"), 0);
+    QCOMPARE(p.form->text("er_imp2"), QString("100")); // still on screen
+
+    // Stored first, then written from the stored form.
+    dialogs.clear();
+    dialogs.answers << true << true << path;
+    p.page->bbt_online_iciClick();
+    QCOMPARE(dialogs.texts(), (QStringList{"Creare il file per la trasmissione online del modello F24?", store, path,
                                            "File creato correttamente!"}));
-    QCOMPARE(dialogs.calls[1].caption, QString("Salva file F24"));
+    QCOMPARE(dialogs.calls[2].caption, QString("Salva file F24"));
+    QCOMPARE(p.count("select count(*) from f24 where er_imp2=100 and tot_gen=1334.56"), 1);
+    QVERIFY(!p.page->isChanged());
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -642,7 +655,6 @@ void tst_F24Editor::telematicFileIncludesUnsavedEdits()
     QCOMPARE(v.at(89), 'A');
     QCOMPARE(v.mid(162 + 28, 15), QByteArray("000000000010000"));
     QCOMPARE(v.mid(1792, 15), QByteArray("000000000133456"));
-    QCOMPARE(p.count("select count(*) from f24 where er_imp2 is not null and er_imp2<>0"), 0);
 
     // The workstation's setting chooses the older layout: line 2 debit at 27-41 of the line at 147.
     QFile ini(installpaths::settingsFile(p.install.drive()));
@@ -682,13 +694,13 @@ void tst_F24Editor::telematicFileRefusal()
     p.insert(dialogs);
     p.page->dbg_f24->selectRow(0);
     p.page->dbg_f24CellClick();
-    p.form->setText("er_impc1", "50"); // the final balance goes negative
+    p.form->setText("er_impc1", "50"); // the final balance goes negative, stored before the file
     dialogs.clear();
-    dialogs.answers << true;
+    dialogs.answers << true << true;
     p.page->bbt_online_iciClick();
-    QCOMPARE(dialogs.calls.size(), 2);
-    QCOMPARE(dialogs.calls[1].icon, Dialogs::Icon::Error);
-    QVERIFY(dialogs.calls[1].text.contains("negativo"));
+    QCOMPARE(dialogs.calls.size(), 3);
+    QCOMPARE(dialogs.calls[2].icon, Dialogs::Icon::Error);
+    QVERIFY(dialogs.calls[2].text.contains("negativo"));
     QVERIFY(QDir(installpaths::f24OnlineDir(p.install.drive())).isEmpty());
 }
 

@@ -191,7 +191,7 @@ void tst_F24EpEditor::insertLoadUpdate()
     QCOMPARE(p.scalar("select tot_imp from f24_ep where id=2").value<Decimal>(), Decimal(500, 2));
     QCOMPARE(p.scalar("select tot_imp from f24_ep where id=1").value<Decimal>(), Decimal(124450, 2));
     QCOMPARE(p.data.t_f24ep.recordCount(), 1); // the filter stays
-    QCOMPARE(p.gestione.lbl_ultf24ep->text(), QString("0")); // read at show
+    QVERIFY(p.gestione.lastRun().isEmpty()); // an editor's inserts are no production run
 }
 
 void tst_F24EpEditor::insertRefusals_data()
@@ -604,15 +604,20 @@ void tst_F24EpEditor::clerkStumbles()
     QCOMPARE(p.page->dbg_f24ep->currentIndex().row(), 0);
     QCOMPARE(p.data.t_f24ep.value("id").toInt(), 1);
 
-    // The telematic file carries the edits on screen; the print says it shows the stored form.
+    // The telematic file comes from the stored form: edits on screen are stored first, or no
+    // file is written; the print says it shows the stored form.
     const QString file = p.out.filePath("edited.f24");
     dialogs.clear();
-    dialogs.answers << true << file;
+    dialogs.answers << true << false;
     p.page->bbt_onlineClick();
-    QCOMPARE(dialogs.texts().last(), QString("File creato correttamente!"));
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll().mid(3800 + 122 + 41, 15), QByteArray("000000000009900"));
+    QCOMPARE(dialogs.texts(),
+             (QStringList{"Creare il file per la trasmissione online dell'F24 EP?",
+                          QString::fromUtf8("Il modello F24 EP sullo schermo è stato modificato: memorizzare le "
+                                            "modifiche prima di creare il file?\nIl file si crea dal modello "
+                                            "memorizzato."),
+                          "File non creato: le modifiche sullo schermo non sono memorizzate."}));
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(p.form->text("imp1"), QString("99"));
     dialogs.clear();
     dialogs.answers << true << false;
     p.page->bbt_staf24epClick();

@@ -106,7 +106,7 @@ void tst_ProducePage::ordinaryF24()
     QCOMPARE(forms[0].value("er_imp1").value<Decimal>(), Decimal(12050, 2)); // March's two, summed
     QCOMPARE(forms[0].value("er_mese2").toString(), QString("0004"));
     QCOMPARE(forms[0].value("tot_gen").value<Decimal>(), Decimal(46050, 2));
-    QCOMPARE(p.gestione.lbl_ultf24->text(), QString("1"));
+    QCOMPARE(p.gestione.lastRun(), QList<int>{1});
     QCOMPARE(p.previews.size(), 1);
     QVERIFY(p.previews.first().contains("460,50"));
     QVERIFY(QFile::exists(file));
@@ -114,7 +114,7 @@ void tst_ProducePage::ordinaryF24()
     QCOMPARE(p.gestione.orders()->ticked(), QSet<int>()); // marks removed
 
     // A second run, order 15 ticked for exclusion and not confirmed: left out, then unticked.
-    // No preview: stored, nothing shown, the marker left for the next preview.
+    // No preview: stored, nothing shown.
     p.gestione.orders()->setSelecting(true);
     p.gestione.orders()->setTicked(1, true);
     dialogs.clear();
@@ -124,19 +124,22 @@ void tst_ProducePage::ordinaryF24()
     QCOMPARE(p.rows("f24").size(), 2);
     QCOMPARE(p.rows("f24")[1].value("tot_gen").value<Decimal>(), Decimal(44000, 2));
     QCOMPARE(p.gestione.orders()->ticked(), QSet<int>());
-    QCOMPARE(p.gestione.lbl_ultf24->text(), QString("1"));
+    QCOMPARE(p.gestione.lastRun(), QList<int>{2});
 
-    // Three copies straight to the printer: no question; the set holds both runs' forms.
+    // Three copies straight to the printer: no question; the set is this run's own form,
+    // not the one of the run before, nor another workstation's stored meanwhile.
     const QString printed = p.files.filePath("printer.pdf");
     p.gestione.p_f24->setPrintTarget([printed](QString *) { return f24copies::pdfFile(printed); });
     p.gestione.ckb_copie->setChecked(true);
     p.data.runCommand("UPDATE ente SET online='N'");
+    // A form stored elsewhere (another workstation) before this run: numbered above the last shown.
+    p.data.runCommand("INSERT INTO f24(data, er_trib1, er_imp1, tot_gen) VALUES ('2026-04-16', '1001', 7, 7)");
     dialogs.clear();
     p.gestione.bbt_f24sissi->click();
     QCOMPARE(dialogs.texts(), QStringList());
-    QCOMPARE(p.rows("f24").size(), 3);
-    QCOMPARE(p.gestione.lbl_ultf24->text(), QString("3"));
-    QCOMPARE(pdfPages(printed), 6); // forms 2 and 3, three copies each
+    QCOMPARE(p.rows("f24").size(), 4);
+    QCOMPARE(p.gestione.lastRun(), QList<int>{4});
+    QCOMPARE(pdfPages(printed), 3); // form 4 alone, three copies
 }
 
 void tst_ProducePage::f24Ep()
@@ -172,7 +175,7 @@ void tst_ProducePage::f24Ep()
     const QString entries = "Marzo\r[21 del 16/03/2026] \r[22 del 16/03/2026] \r[23 del 16/03/2026] ";
     QCOMPARE(forms[0].value("note").toString(), entries);
     QCOMPARE(p.gestione.edt_note->text(), entries);
-    QCOMPARE(p.gestione.lbl_ultf24ep->text(), QString("1"));
+    QCOMPARE(p.gestione.lastRun(), QList<int>{1});
     QCOMPARE(p.previews.size(), 1);
     QVERIFY(p.previews.first().contains("I) INPS"));
     QCOMPARE(QFileInfo(file).size(), 7600);

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "decimal.h"
+#include "f24online.h"
+#include "production.h"
+#include "tagcheck.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class DataModule;
+class PaymentOrderList;
+
+// Production as the window and the command line both run it: the checks before a run,
+// the run itself, the run's own forms for printing and the telematic file of a stored
+// form. The callers keep only their input (fields, options) and output (dialogs, lines).
+namespace production {
+
+enum class Model { F24, F24Ep };
+
+// What a run is asked.
+struct Request {
+    Model model = Model::F24;
+    QString paymentDate;           // dd/mm/yyyy as typed
+    std::optional<bool> cumulate;  // F24: orders of one code and period on one line; unset: the paying body's choice
+    QString referenceMonth;        // F24 EP: the reference period as typed
+    QString referenceYear;
+    QString notes;                 // F24 EP: the notes the forms copy, extended by the run
+    QSet<int> excluded;            // rows of the list left out of the run
+};
+
+class Service
+{
+public:
+    explicit Service(DataModule &dm) : m_dm(dm) {}
+
+    // Why the request itself can't run, or empty: a payment date missing or impossible,
+    // an F24 EP reference period missing or impossible.
+    static QString requestProblem(const Request &request);
+    // Why the list can't be produced, or empty: nothing loaded, or (F24) tax codes the
+    // tag check found missing or wrong.
+    static QString listProblem(const PaymentOrderList &list, const TagCheckResult &check, Model model);
+
+    // Reads the paying body, the tax codes and the places afresh (throws DbError) and the
+    // orders of list; then why the run can't start, or an empty message.
+    StartProblem prepare(const PaymentOrderList &list, const Request &request);
+    const QVariantMap &payingBody() const { return m_ente; }
+
+    // Runs what prepare read: each form in its own unit of work, told to stored (its
+    // number and final balance) as soon as it is stored. request.notes comes back extended.
+    Outcome run(Request &request, const Tell &tell,
+                const std::function<void(int id, const Decimal &balance)> &stored = {});
+
+    // The forms numbered ids as printing reads them (an F24 loaded as the editor loads it,
+    // totals recomputed), in that order; the numbers no longer in the archive go to missing.
+    QList<QVariantMap> printSet(Model model, const QList<int> &ids, QList<int> *missing = nullptr);
+
+private:
+    DataModule &m_dm;
+    QVariantMap m_ente;
+    TaxCodeTable m_codes;
+    Places m_places;
+    QList<Order> m_orders;
+    bool m_shortList = false;
+};
+
+// The telematic file of stored form id, built from the form as stored: what is on paper
+// is what is in the file. found is false when the form is no longer in the archive.
+struct StoredFile {
+    bool found = false;
+    f24online::Result file;
+    QString proposedName; // "F24online<id>.f24", or the F24 EP's
+};
+StoredFile telematicFile(DataModule &dm, Model model, int id, const QVariantMap &ente, f24online::Layout layout);
+
+} // namespace production
