@@ -166,13 +166,15 @@ int frm_menu::runModal()
     return execMaximized(this);
 }
 
-void frm_menu::showMode(const QString &chi, const QString &cosa, const QString &chilavora)
+void frm_menu::showImport(frm_gestione::WorkMode::Page page, bool ep)
 {
-    m_gestione->lbl_chi->setText(chi);
-    if (!cosa.isNull())
-        m_gestione->lbl_cosa->setText(cosa);
-    if (!chilavora.isNull())
-        m_gestione->lbl_chilavora->setText(chilavora);
+    m_gestione->setWorkMode({page, ep, ep ? QStringLiteral("F24 ENTI PUBBLICI") : QStringLiteral("F24 ICI")});
+    m_gestione->runModal();
+}
+
+void frm_menu::showArchive(frm_gestione::WorkMode::Page page)
+{
+    m_gestione->setWorkMode(page);
     m_gestione->runModal();
 }
 
@@ -183,23 +185,23 @@ void frm_menu::reopenModalita()
     m_dm.t_mod.open();
 }
 
-void frm_menu::v_dasissi_iciClick() { showMode(QStringLiteral("SISSI"), QStringLiteral("ICI"), QStringLiteral("F24 ICI")); }
-void frm_menu::v_daargo_iciClick() { showMode(QStringLiteral("ARGO"), QStringLiteral("ICI"), QStringLiteral("F24 ICI")); }
-void frm_menu::v_dasidi_iciClick() { showMode(QStringLiteral("SIDI"), QStringLiteral("ICI"), QStringLiteral("F24 ICI")); }
-void frm_menu::v_dasissi_epClick() { showMode(QStringLiteral("SISSI"), QStringLiteral("EP"), QStringLiteral("F24 ENTI PUBBLICI")); }
-void frm_menu::v_daargo_epClick() { showMode(QStringLiteral("ARGO"), QStringLiteral("EP"), QStringLiteral("F24 ENTI PUBBLICI")); }
+void frm_menu::v_dasissi_iciClick() { showImport(frm_gestione::WorkMode::Page::Sissi, false); }
+void frm_menu::v_daargo_iciClick() { showImport(frm_gestione::WorkMode::Page::Argo, false); }
+void frm_menu::v_dasidi_iciClick() { showImport(frm_gestione::WorkMode::Page::Sidi, false); }
+void frm_menu::v_dasissi_epClick() { showImport(frm_gestione::WorkMode::Page::Sissi, true); }
+void frm_menu::v_daargo_epClick() { showImport(frm_gestione::WorkMode::Page::Argo, true); }
 
 void frm_menu::v_dasidi_epClick()
 {
     m_gestione->ckb_bil->setChecked(QFile::exists(installpaths::bilFile(m_dm.drive)));
-    showMode(QStringLiteral("SIDI"), QStringLiteral("EP"), QStringLiteral("F24 ENTI PUBBLICI"));
+    showImport(frm_gestione::WorkMode::Page::Sidi, true);
 }
 
 void frm_menu::v_autonClick()
 {
     if (!dbStep([this] { reopenModalita(); }))
         return;
-    showMode(QStringLiteral("EDIT"), QString(), QString());
+    showArchive(frm_gestione::WorkMode::Page::F24Archive);
 }
 
 void frm_menu::F24EditabileEP1Click()
@@ -212,7 +214,7 @@ void frm_menu::F24EditabileEP1Click()
     // The list offers the codes; no code is chosen until the user picks one.
     m_gestione->cmb_cerca_trib->setCurrentIndex(-1);
     m_gestione->cmb_cerca_trib->setEditText(QString());
-    showMode(QStringLiteral("EDIT_EP"), QString(), QString());
+    showArchive(frm_gestione::WorkMode::Page::F24EpArchive);
 }
 
 void frm_menu::v_enteClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frm_gestione.h"
 #include "menuconfig.h"
 
 #include <QDialog>
@@ -8,7 +9,6 @@ class DataModule;
 class QAction;
 class QMenu;
 class QMenuBar;
-class frm_gestione;
 class frm_tabelle;
 
 // The home screen: a maximised window whose only surface is its menu. Every
@@ -63,7 +63,8 @@ protected:
 private:
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption, void (frm_menu::*slot)());
     QMenu *addSubmenu(const char *name, const QString &caption);
-    void showMode(const QString &chi, const QString &cosa, const QString &chilavora);
+    void showImport(frm_gestione::WorkMode::Page page, bool ep);
+    void showArchive(frm_gestione::WorkMode::Page page);
     void reopenModalita();
 
     QMenuBar *m_bar = nullptr;

@@ -70,8 +70,6 @@ frm_gestione::frm_gestione(DataModule &dm, QWidget *parent) : QDialog(parent), m
     pgc_f24->addTab(p_stampe, QStringLiteral("Struttura stampe"));
     layout->addWidget(pgc_f24);
 
-    lbl_chi = named(new QLabel(this), "lbl_chi");
-    lbl_chi->hide();
     cmb_cerca_trib = p_editep->cmb_cerca_trib;
     buildImportPage();
 
@@ -218,9 +216,7 @@ void frm_gestione::buildImportPage()
     lbl_selez->hide();
     p1->addWidget(lbl_selez, 3, 0);
     lbl_attdis = named(new QLabel(panel1), "lbl_attdis");
-    lbl_cosa = named(new QLabel(panel1), "lbl_cosa");
-    for (QLabel *l : {lbl_attdis, lbl_cosa})
-        l->hide();
+    lbl_attdis->hide();
     right->addWidget(panel1);
     page->addLayout(right, 1);
 }
@@ -911,7 +907,7 @@ void frm_gestione::showList(PaymentOrderList list, const QList<int> &widths, boo
             dbg_op->setColumnWidth(c, qMax(widths.at(c), dbg_op->columnWidth(c)));
     // The check of the tags, with the window's model; what it finds stays for production.
     TagCheckContext context;
-    context.ep = lbl_cosa->text() == QLatin1String("EP");
+    context.ep = m_mode.ep;
     context.dovePag = m_payingBody.value(QStringLiteral("dove_pag")).toString();
     context.axiosMandato = notesForEp;
     context.alreadySent = [this](const QString &mark) { return noteHoldsMark(m_dm, mark); };
@@ -949,6 +945,17 @@ void frm_gestione::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
 }
 
+void frm_gestione::setWorkMode(const WorkMode &mode)
+{
+    m_mode = mode;
+    lbl_chilavora->setText(mode.caption);
+}
+
+void frm_gestione::setWorkMode(WorkMode::Page page)
+{
+    m_mode.page = page;
+}
+
 void frm_gestione::configure()
 {
     m_lastRun.clear();
@@ -976,7 +983,8 @@ void frm_gestione::configure()
     dbStep([&] { readPayingBody(&cumulo); });
 
     // 4. the Argo database, or its file panel with the reason
-    if (lbl_chi->text() == QLatin1String("ARGO"))
+    using Page = WorkMode::Page;
+    if (m_mode.page == Page::Argo)
         connectArgo();
 
     // 5. the archives, each on its last row
@@ -1018,23 +1026,23 @@ void frm_gestione::configure()
     p_editep->form()->setText(QStringLiteral("data"), todayText);
 
     // 11. pages by the source or archive
-    const QString chi = lbl_chi->text();
+    const Page chi = m_mode.page;
     QWidget *shown = p_sissi;
-    if (chi == QLatin1String("EDIT"))
+    if (chi == Page::F24Archive)
         shown = p_f24;
-    else if (chi == QLatin1String("EDIT_EP"))
+    else if (chi == Page::F24EpArchive)
         shown = p_editep;
     for (QWidget *p : {static_cast<QWidget *>(p_f24), static_cast<QWidget *>(p_editep), p_sissi, p_stampe})
         pgc_f24->setTabVisible(pgc_f24->indexOf(p), p == shown);
     pgc_f24->setCurrentWidget(shown);
-    QWidget *sheet = chi == QLatin1String("ARGO") ? p_dist_argo : chi == QLatin1String("SIDI") ? p_sidi : p_dist_sissi;
+    QWidget *sheet = chi == Page::Argo ? p_dist_argo : chi == Page::Sidi ? p_sidi : p_dist_sissi;
     for (QWidget *s : {p_dist_sissi, p_dist_argo, p_sidi})
         pgc_sa->setTabVisible(pgc_sa->indexOf(s), s == sheet);
-    if (chi == QLatin1String("SISSI")) {
+    if (chi == Page::Sissi) {
         edt_anno_axios->setText(year);
         bbt_imp_sissiClick();
     }
-    if (chi == QLatin1String("ARGO")) {
+    if (chi == Page::Argo) {
         cmb_dist->clear();
         edt_anno_argo->setText(year);
         edt_anno2_argo->setText(year);
@@ -1047,7 +1055,7 @@ void frm_gestione::configure()
         p_editep->showArchiveEnd();
 
     // 12. production controls by the model
-    const bool ep = lbl_cosa->text() == QLatin1String("EP");
+    const bool ep = m_mode.ep;
     pnl_prod_f24ici->setVisible(!ep);
     ckb_ds_sta->setVisible(!ep);
     pnl_cumulo->setVisible(!ep);

@@ -28,17 +28,28 @@ class QTabWidget;
 class QWidget;
 
 // The management window: import page, the two archive editors and the print
-// layouts. The menu writes the work mode into the three hidden labels before
-// each show; every show configures the window from them.
+// layouts. The menu sets the work mode before each show; every show configures
+// the window from it.
 class frm_gestione : public QDialog
 {
     Q_OBJECT
 public:
     explicit frm_gestione(DataModule &dm, QWidget *parent = nullptr);
 
-    QLabel *lbl_chi = nullptr;       // "SISSI", "ARGO", "SIDI", "EDIT", "EDIT_EP"
-    QLabel *lbl_cosa = nullptr;      // "ICI" or "EP"
-    QLabel *lbl_chilavora = nullptr; // caption above the source column
+    // What the window is opened for: the import page of a source or one of the two
+    // archives, the model production makes, the caption over the source column.
+    struct WorkMode {
+        enum class Page { Sissi, Argo, Sidi, F24Archive, F24EpArchive };
+        Page page = Page::Sissi;
+        bool ep = false;
+        QString caption;
+    };
+    void setWorkMode(const WorkMode &mode);
+    // An archive keeps the model and caption of the import before it.
+    void setWorkMode(WorkMode::Page page);
+    const WorkMode &workMode() const { return m_mode; }
+
+    QLabel *lbl_chilavora = nullptr; // the mode's caption above the source column
 
     QTabWidget *pgc_f24 = nullptr;
     F24EditorPage *p_f24 = nullptr;
@@ -206,6 +217,7 @@ private:
     bool reloadList(); // false when the list could not be loaded (the load said why)
 
     DataModule &m_dm;
+    WorkMode m_mode;
     QVariantMap m_payingBody;
     PaymentOrderModel *m_orders = nullptr;
     PaymentOrderModel *m_lists = nullptr; // SISSI remittance lists

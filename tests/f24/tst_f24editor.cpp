@@ -43,7 +43,7 @@ struct Program : ProgramWindows {
                         "cod_cococo='7000999', sede_inail='12345', n_inail='87654321', cc_inail='12', "
                         "rif_inail='654321', caus_inail='P', ente_inail2='P', sede_inail2='RM', pos_inail2='123456789'");
         // The window opened on the archive, as the menu's "Editabile" does.
-        gestione.lbl_chi->setText("EDIT");
+        gestione.setWorkMode(frm_gestione::WorkMode::Page::F24Archive);
         gestione.show();
     }
     int count(const QString &sql)
@@ -128,8 +128,7 @@ void tst_F24Editor::showConfiguresWindow()
     // Again, in EP import mode with cumulation stored as "S": still five years, "NO" forced.
     p.gestione.hide();
     p.data.runCommand("UPDATE ente SET cumulo='S', tipo_xls='1'");
-    p.gestione.lbl_chi->setText("SIDI");
-    p.gestione.lbl_cosa->setText("EP");
+    p.gestione.setWorkMode({frm_gestione::WorkMode::Page::Sidi, true, QString()});
     p.gestione.show();
     QCOMPARE(p.gestione.cmb_anno->count(), 5);
     QVERIFY(p.gestione.rdb_cumno->isChecked());

@@ -49,7 +49,7 @@ struct Program : ProgramWindows {
             QVERIFY(ReportLayout::writePdf(report, pdf));
             previews << pdfText(pdf);
         });
-        gestione.lbl_chi->setText("EDIT_EP");
+        gestione.setWorkMode(frm_gestione::WorkMode::Page::F24EpArchive);
         gestione.show();
     }
     QVariant scalar(const QString &sql)

@@ -32,8 +32,9 @@ struct Program : ProgramWindows {
     {
         install.create();
         connectTo(install.drive(), install.databaseFile());
-        gestione.lbl_chi->setText(mode);
-        gestione.lbl_cosa->setText("ICI");
+        using Page = frm_gestione::WorkMode::Page;
+        const Page page = mode == "SISSI" ? Page::Sissi : mode == "ARGO" ? Page::Argo : Page::Sidi;
+        gestione.setWorkMode({page, false, QString()});
         gestione.show();
     }
 };

@@ -46,8 +46,7 @@ struct Program : ProgramWindows {
         };
         gestione.p_f24->setPreview(keep);
         gestione.p_editep->setPreview([keep](ReportLayout &r, const QString &, const QString &, bool) { keep(r); });
-        gestione.lbl_chi->setText("SIDI");
-        gestione.lbl_cosa->setText(model);
+        gestione.setWorkMode({frm_gestione::WorkMode::Page::Sidi, model == "EP", QString()});
         gestione.show();
         const QString path = files.filePath("Esportazione SIDI.xlsx");
         lxw_workbook *wb = workbook_new(path.toUtf8().constData());

@@ -104,7 +104,7 @@ void tst_SharedServer::storeThroughServer()
     ProgramWindows p;
     p.data.db.setCredentials("SYSDBA", "masterkey");
     p.connectTo(dir.path() + "/", db);
-    p.gestione.lbl_chi->setText("EDIT");
+    p.gestione.setWorkMode(frm_gestione::WorkMode::Page::F24Archive);
     p.gestione.show();
     F24Form *form = p.gestione.p_f24->form();
     form->setText("data", "16/03/2026");

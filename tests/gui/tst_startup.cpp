@@ -339,15 +339,15 @@ void tst_Startup::modeHandOver_data()
     QTest::addColumn<QString>("cosa");
     QTest::addColumn<QString>("chilavora");
     QTest::addColumn<QString>("page");
-    // Before each entry the labels read "X"/"Y"/"Z": the archives leave cosa and chilavora alone.
+    // Before each entry the mode is SIDI, EP, "Z": the archives leave the model and the caption alone.
     QTest::newRow("v_dasissi_ici") << "v_dasissi_ici" << "SISSI" << "ICI" << "F24 ICI" << "p_sissi";
     QTest::newRow("v_daargo_ici") << "v_daargo_ici" << "ARGO" << "ICI" << "F24 ICI" << "p_sissi";
     QTest::newRow("v_dasidi_ici") << "v_dasidi_ici" << "SIDI" << "ICI" << "F24 ICI" << "p_sissi";
     QTest::newRow("v_dasissi_ep") << "v_dasissi_ep" << "SISSI" << "EP" << "F24 ENTI PUBBLICI" << "p_sissi";
     QTest::newRow("v_daargo_ep") << "v_daargo_ep" << "ARGO" << "EP" << "F24 ENTI PUBBLICI" << "p_sissi";
     QTest::newRow("v_dasidi_ep") << "v_dasidi_ep" << "SIDI" << "EP" << "F24 ENTI PUBBLICI" << "p_sissi";
-    QTest::newRow("v_auton") << "v_auton" << "EDIT" << "Y" << "Z" << "p_f24";
-    QTest::newRow("F24EditabileEP1") << "F24EditabileEP1" << "EDIT_EP" << "Y" << "Z" << "p_editep";
+    QTest::newRow("v_auton") << "v_auton" << "EDIT" << "EP" << "Z" << "p_f24";
+    QTest::newRow("F24EditabileEP1") << "F24EditabileEP1" << "EDIT_EP" << "EP" << "Z" << "p_editep";
 }
 
 void tst_Startup::modeHandOver()
@@ -359,16 +359,18 @@ void tst_Startup::modeHandOver()
     ScriptedDialogs dialogs;
     Program p;
     p.connectTo(inst.drive(), inst.databaseFile());
-    p.gestione.lbl_chi->setText("X");
-    p.gestione.lbl_cosa->setText("Y");
-    p.gestione.lbl_chilavora->setText("Z");
+    // Before each entry: a mode no entry sets, so an archive shows what it keeps.
+    p.gestione.setWorkMode({frm_gestione::WorkMode::Page::Sidi, true, "Z"});
     QString chi, cosa, chilavora, page;
     QStringList visibleTabs;
     bool modal = false;
     QTimer::singleShot(0, [&] {
         modal = p.gestione.isVisible() && p.gestione.isModal();
-        chi = p.gestione.lbl_chi->text();
-        cosa = p.gestione.lbl_cosa->text();
+        using Page = frm_gestione::WorkMode::Page;
+        const frm_gestione::WorkMode &m = p.gestione.workMode();
+        chi = m.page == Page::Sissi ? "SISSI" : m.page == Page::Argo ? "ARGO" : m.page == Page::Sidi ? "SIDI"
+            : m.page == Page::F24Archive ? "EDIT" : "EDIT_EP";
+        cosa = m.ep ? "EP" : "ICI";
         chilavora = p.gestione.lbl_chilavora->text();
         page = p.gestione.pgc_f24->currentWidget()->objectName();
         for (int i = 0; i < p.gestione.pgc_f24->count(); ++i)
