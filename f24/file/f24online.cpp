@@ -6,6 +6,7 @@
 #include "formats.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSaveFile>
 
 namespace f24online {
@@ -38,12 +39,10 @@ struct SectionLayout {
 };
 
 // A layout of the file: record V's form type and sections (in the order of
-// f24::sections()), and what record M carries with it.
+// f24::sections()). What record M carries with it is in payerRecord().
 struct FileLayout {
     const char *formType;
     QList<SectionLayout> sections;
-    bool coobligatedLeft; // the co-obligated tax code left-aligned, not right-aligned
-    bool debitIban;       // the body's IBAN at 1741 when there is a balance to pay
 };
 
 // The lines both layouts share.
@@ -92,8 +91,6 @@ const FileLayout &fileLayout(Layout layout)
             {{}, 1371, 52, inailLine, 1527},
             {{{1573, 4, Fill::Zeros, "inail_ce"}}, 1577, 60, otherBodiesLine, 1697},
         },
-        true,
-        true,
     };
     // The older layout: office and deed on every Erario line.
     static const FileLayout type3 = {
@@ -110,8 +107,6 @@ const FileLayout &fileLayout(Layout layout)
             {{}, 1327, 52, inailLine, 1483},
             {{{1529, 4, Fill::Zeros, "inail_ce"}}, 1533, 60, otherBodiesLine, 1653},
         },
-        false,
-        false,
     };
     return layout == Layout::A ? a : type3;
 }
@@ -178,8 +173,8 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
 {
     const FileLayout &file = fileLayout(layout);
     const auto &f = form;
-    const auto e = [&](const char *column) {
-        const QVariant v = ente.value(QLatin1String(column));
+    const auto e = [&](const QString &column) {
+        const QVariant v = ente.value(column);
         return v.isNull() ? QString() : v.toString();
     };
     const auto refuse = [](const QString &message) { return Result{QByteArray(), message}; };
@@ -207,7 +202,8 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
     QString finding = checkdigits::taxCodeFinding(QStringLiteral("Codice fiscale dell'ente"), cf);
     if (finding.isEmpty() && !e("cf_dirigente").trimmed().isEmpty())
         finding = checkdigits::taxCodeFinding(QStringLiteral("Codice fiscale del dirigente"), e("cf_dirigente"));
-    const bool withIban = file.debitIban && totGen > 0;
+    const fixedrecord::RecordTable &payer = payerRecord(layout);
+    const bool withIban = payer.find("cc_banca") && totGen > 0;
     if (finding.isEmpty() && withIban) {
         if (e("cc_banca").trimmed().isEmpty())
             return refuse(QStringLiteral("IBAN dell'ente mancante: serve per l'addebito del saldo. File non creato."));
@@ -216,89 +212,22 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
     if (!finding.isEmpty())
         return refuse(finding + QStringLiteral(": file non creato."));
 
-    Record a('A', error);
-    a.lit(1, "A              F24A014");
-    a.text(23, 16, cf, "cf");
-    a.blanks(39, 24);
-    a.blanks(63, 20);
-    a.blanks(83, 1);
-    a.lit(84, "00000000");
-    a.blanks(92, 40);
-    a.blanks(132, 2);
-    a.blanks(134, 40);
-    a.blanks(174, 2);
-    a.blanks(176, 35);
-    a.lit(211, "00000");
-    a.first(216, 60, e("denom"), "denom");
-    a.blanks(276, 40);
-    a.blanks(316, 2);
-    a.blanks(318, 35);
-    a.lit(353, "00000");
-    a.first(358, 40, e("comune"), "comune");
-    a.text(398, 2, e("pr"), "pr");
-    a.first(400, 35, e("indir"), "indir");
-    a.zeros(435, 5, e("cap"), "cap");
-    a.blanks(440, 1);
-    a.blanks(441, 81);
-    a.lit(522, "001");
-    a.lit(525, "001");
-    a.blanks(528, 1370);
-    a.lit(1898, "A");
-    const QByteArray recA = a.finish();
+    const QByteArray recA = fixedrecord::write(headerRecord(), e, error);
+    // The body's columns fill the fields named after them; these are worked out.
+    const QHash<QString, QString> worked = {
+        {QStringLiteral("progressivo"), QStringLiteral("1")},
+        {QStringLiteral("dnasc_dir"), dnasc.toString(QStringLiteral("ddMMyyyy"))},
+        // The co-obligated is the body itself, given only with its identifier.
+        {QStringLiteral("coobbligato"),
+         e("cid_ente").leftJustified(2, QLatin1Char(' ')) == QLatin1String("  ") ? QString() : cf},
+        {QStringLiteral("cc_banca"), withIban ? e("cc_banca") : QString()},
+        {QStringLiteral("saldo"), formats::formatAmount(Decimal(totGen, 2), true)},
+        {QStringLiteral("data"), data.toString(QStringLiteral("dd-MM-yyyy"))},
+    };
+    const QByteArray recM = fixedrecord::write(
+        payer, [&](const QString &name) { return worked.contains(name) ? worked.value(name) : e(name); }, error);
 
-    Record m('M', error);
-    m.lit(1, "M");
-    m.text(2, 16, cf, "cf");
-    m.lit(18, "00000001");
-    m.blanks(26, 64);
-    m.blanks(90, 1);
-    m.lit(91, "E01"); // 91 "E", 92 "0", 93 "1"
-    m.text(94, 16, e("cf_dirigente"), "cf_dirigente");
-    m.lit(110, "1");
-    m.text(111, 24, e("cogn_dir"), "cogn_dir");
-    m.text(135, 20, e("nome_dir"), "nome_dir");
-    m.text(155, 1, e("sesso_dir"), "sesso_dir");
-    m.text(156, 8, dnasc.toString(QStringLiteral("ddMMyyyy")), "dnasc_dir");
-    m.text(164, 40, e("cnasc_dir"), "cnasc_dir");
-    m.text(204, 2, e("prnasc_dir"), "prnasc_dir");
-    m.text(206, 40, e("comres"), "comres");
-    m.text(246, 2, e("prres"), "prres");
-    m.zeros(248, 5, e("capres"), "capres");
-    m.text(253, 35, e("indres"), "indres");
-    m.first(288, 40, e("comune"), "comune");
-    m.text(328, 2, e("pr"), "pr");
-    m.zeros(330, 5, e("cap"), "cap");
-    m.first(335, 35, e("indir"), "indir");
-    m.first(370, 12, e("tel"), "tel");
-    m.blanks(382, 100);
-    m.lit(482, "00000000");
-    m.blanks(490, 28);
-    m.first(518, 55, e("denom"), "denom");
-    const QString cid = e("cid_ente");
-    m.text(573, 2, cid, "cid_ente");
-    if (cid.leftJustified(2, QLatin1Char(' ')) == QLatin1String("  "))
-        m.blanks(575, 16);
-    else if (file.coobligatedLeft)
-        m.text(575, 16, cf, "cf");
-    else
-        m.right(575, 16, cf, "cf");
-    if (file.debitIban) {
-        m.blanks(591, 1150);
-        if (withIban)
-            m.text(1741, 27, e("cc_banca"), "cc_banca");
-        else
-            m.blanks(1741, 27);
-        m.blanks(1768, 41);
-    } else {
-        m.blanks(591, 1218);
-    }
-    m.text(1809, 60, e("mail"), "mail");
-    m.lit(1869, "EURO");
-    m.text(1873, 15, formats::formatAmount(Decimal(totGen, 2), true), "tot_gen");
-    m.text(1888, 10, data.toString(QStringLiteral("dd-MM-yyyy")), "data");
-    m.lit(1898, "A");
-    const QByteArray recM = m.finish();
-
+    // V opens as M does: the checker reads both by M's table.
     Record v('V', error);
     v.lit(1, "V");
     v.text(2, 16, cf, "cf");
@@ -376,6 +305,47 @@ QList<SectionPlaces> sectionPlaces(Layout layout)
         out << p;
     }
     return out;
+}
+
+const fixedrecord::RecordTable &headerRecord()
+{
+    using namespace fixedrecord;
+    static const RecordTable a = {'A', {
+        literal(1, "A"), blanks(2, 14), literal(16, "F24A014", "codice_fornitura"), text(23, 16, "cf"),
+        blanks(39, 24), blanks(63, 20), blanks(83, 1), literal(84, "00000000"), blanks(92, 40), blanks(132, 2),
+        blanks(134, 40), blanks(174, 2), blanks(176, 35), literal(211, "00000"), cut(216, 60, "denom"),
+        blanks(276, 40), blanks(316, 2), blanks(318, 35), literal(353, "00000"), cut(358, 40, "comune"),
+        text(398, 2, "pr"), cut(400, 35, "indir"), zeros(435, 5, "cap"), blanks(440, 1), blanks(441, 81),
+        literal(522, "001"), literal(525, "001"), blanks(528, 1370), literal(1898, "A"),
+    }};
+    return a;
+}
+
+const fixedrecord::RecordTable &payerRecord(Layout layout)
+{
+    using namespace fixedrecord;
+    // The body and its head, up to the co-obligated's identifier.
+    static const QList<Field> opening = {
+        literal(1, "M"), text(2, 16, "cf"), zeros(18, 8, "progressivo"), blanks(26, 64), blanks(90, 1),
+        literal(91, "E"), literal(92, "0"), literal(93, "1"), text(94, 16, "cf_dirigente"), literal(110, "1"),
+        text(111, 24, "cogn_dir"), text(135, 20, "nome_dir"), text(155, 1, "sesso_dir"), text(156, 8, "dnasc_dir"),
+        text(164, 40, "cnasc_dir"), text(204, 2, "prnasc_dir"), text(206, 40, "comres"), text(246, 2, "prres"),
+        zeros(248, 5, "capres"), text(253, 35, "indres"), cut(288, 40, "comune"), text(328, 2, "pr"),
+        zeros(330, 5, "cap"), cut(335, 35, "indir"), cut(370, 12, "tel"), blanks(382, 100), literal(482, "00000000"),
+        blanks(490, 28), cut(518, 55, "denom"), text(573, 2, "cid_ente"),
+    };
+    // What M repeats of the form for whoever reads it.
+    static const QList<Field> closing = {
+        text(1809, 60, "mail"), literal(1869, "EURO"), text(1873, 15, "saldo", "tot_gen"),
+        text(1888, 10, "data"), literal(1898, "A"),
+    };
+    static const RecordTable a = {'M', opening + QList<Field>{
+        text(575, 16, "coobbligato", "cf"), blanks(591, 1150), text(1741, 27, "cc_banca"), blanks(1768, 41),
+    } + closing};
+    static const RecordTable type3 = {'M', opening + QList<Field>{
+        right(575, 16, "coobbligato", "cf"), blanks(591, 1218),
+    } + closing};
+    return layout == Layout::A ? a : type3;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)

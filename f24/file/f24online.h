@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fixedrecord.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariantMap>
@@ -38,6 +40,11 @@ struct SectionPlaces {
 };
 // The six sections in form order.
 QList<SectionPlaces> sectionPlaces(Layout layout);
+
+// Records A and M as the writer fills them and the checker reads them. M differs by
+// layout: the co-obligated tax code's alignment, and the debit IBAN of "A".
+const fixedrecord::RecordTable &headerRecord();
+const fixedrecord::RecordTable &payerRecord(Layout layout);
 
 // Writes atomically (QSaveFile): never a partial file. False with the system's text in *error.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error);

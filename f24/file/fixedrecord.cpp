@@ -166,6 +166,96 @@ void Record::layoutError(int pos)
              .arg(pos));
 }
 
+Field literal(int pos, const char *bytes, const char *name)
+{
+    return {pos, int(qstrlen(bytes)), Fill::Literal, name, bytes};
+}
+
+Field blanks(int pos, int len)
+{
+    return {pos, len, Fill::Blanks};
+}
+
+Field text(int pos, int len, const char *name, const char *column)
+{
+    return {pos, len, Fill::Text, name, "", column};
+}
+
+Field cut(int pos, int len, const char *name, const char *column)
+{
+    return {pos, len, Fill::Cut, name, "", column};
+}
+
+Field zeros(int pos, int len, const char *name, const char *column)
+{
+    return {pos, len, Fill::Zeros, name, "", column};
+}
+
+Field right(int pos, int len, const char *name, const char *column)
+{
+    return {pos, len, Fill::Right, name, "", column};
+}
+
+const Field *RecordTable::find(const char *name) const
+{
+    for (const Field &f : fields)
+        if (qstrcmp(f.name, name) == 0)
+            return &f;
+    return nullptr;
+}
+
+const Field &RecordTable::field(const char *name) const
+{
+    const Field *f = find(name);
+    if (!f)
+        qFatal("record %c has no field %s", type, name);
+    return *f;
+}
+
+QByteArray write(const RecordTable &table, const std::function<QString(const QString &name)> &value, QString &error,
+                 const std::function<QString(const QString &column)> &label)
+{
+    Record r(table.type, error);
+    for (const Field &f : table.fields) {
+        QString v, name;
+        if (f.fill != Fill::Literal && f.fill != Fill::Blanks) {
+            v = value(QLatin1String(f.name));
+            name = label ? label(f.columnName()) : f.columnName();
+        }
+        switch (f.fill) {
+        case Fill::Literal:
+            r.lit(f.pos, f.bytes);
+            break;
+        case Fill::Blanks:
+            r.blanks(f.pos, f.len);
+            break;
+        case Fill::Text:
+            r.text(f.pos, f.len, v, name);
+            break;
+        case Fill::Cut:
+            r.first(f.pos, f.len, v, name);
+            break;
+        case Fill::Zeros:
+            r.zeros(f.pos, f.len, v, name);
+            break;
+        case Fill::Right:
+            r.right(f.pos, f.len, v, name);
+            break;
+        }
+    }
+    return r.finish();
+}
+
+const RecordTable &trailerRecord()
+{
+    // The counts of the file's M and V records.
+    static const RecordTable z = {'Z', {
+        literal(1, "Z"), blanks(2, 14), zeros(16, 9, "numero_m"), zeros(25, 9, "numero_v"), blanks(34, 1864),
+        literal(1898, "A"),
+    }};
+    return z;
+}
+
 QByteArray finishFile(const QByteArray &head, Record &v, const QString &finalBalance, const QString &column,
                       const QDate &date, QString &error, const std::function<QString()> &totalsMismatch)
 {
@@ -175,13 +265,8 @@ QByteArray finishFile(const QByteArray &head, Record &v, const QString &finalBal
     v.lit(1898, "A");
     const QByteArray recV = v.finish();
 
-    Record z('Z', error);
-    z.lit(1, "Z");
-    z.blanks(2, 14);
-    z.lit(16, "000000001" "000000001"); // one sender, one payment
-    z.blanks(34, 1864);
-    z.lit(1898, "A");
-    const QByteArray recZ = z.finish();
+    // One form a file: one M, one V.
+    const QByteArray recZ = write(trailerRecord(), [](const QString &) { return QStringLiteral("1"); }, error);
 
     if (error.isEmpty())
         error = totalsMismatch();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -62,6 +63,58 @@ private:
     QString &m_error;
     QByteArray m_line;
 };
+
+// How a field of a record table fills its place.
+enum class Fill {
+    Literal, // fixed bytes
+    Blanks,  // filler
+    Text,    // left-aligned, blank-filled; a longer value is refused
+    Cut,     // the value's first characters, blank-filled: cut, never refused
+    Zeros,   // right-aligned, zero-filled; a longer value is refused
+    Right,   // right-aligned, blank-filled; a longer value is refused
+};
+
+// One field of a record, positions from 1 as the layouts give them. A value's name
+// is what the writer fills it with and the checker reads it by, alike in both kinds
+// of file; a refusal calls it by its column.
+struct Field {
+    int pos;
+    int len;
+    Fill fill;
+    const char *name = "";
+    const char *bytes = "";       // a literal's
+    const char *column = nullptr; // when not the name
+
+    int end() const { return pos + len; }
+    QString columnName() const { return QLatin1String(column ? column : name); }
+};
+
+Field literal(int pos, const char *bytes, const char *name = "");
+Field blanks(int pos, int len);
+Field text(int pos, int len, const char *name, const char *column = nullptr);
+Field cut(int pos, int len, const char *name, const char *column = nullptr);
+Field zeros(int pos, int len, const char *name, const char *column = nullptr);
+Field right(int pos, int len, const char *name, const char *column = nullptr);
+
+// A record described once, for the writers and for the checker: its fields in
+// order, from the type letter at 1 to the "A" at 1,898.
+struct RecordTable {
+    char type;
+    QList<Field> fields;
+
+    // The field of that name; none is a slip in the code that asks.
+    const Field &field(const char *name) const;
+    const Field *find(const char *name) const;
+};
+
+// The record from its table, or nothing with error set (the first error wins).
+// value gives each value's text by name; a refusal names the field label(column),
+// or the column itself without label.
+QByteArray write(const RecordTable &table, const std::function<QString(const QString &name)> &value, QString &error,
+                 const std::function<QString(const QString &column)> &label = {});
+
+// Record Z, alike in both files.
+const RecordTable &trailerRecord();
 
 // Both files end alike: V closes with the final balance and the payment date, and
 // the Z record follows. The whole file from head (the records before V) on, or

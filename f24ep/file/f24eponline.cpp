@@ -39,66 +39,42 @@ struct Payment {
     qint64 balance; // cents, above zero
 };
 
-// M and V open alike: type, the body's tax code cut to 11, one payment, blanks up
-// to the letter that tells the record's kind.
-void opening(Record &r, char type, const QString &cf, int kindPos, const char *kind)
-{
-    r.lit(1, QByteArray(1, type));
-    r.first(2, 11, cf, label(QStringLiteral("cf")));
-    r.blanks(13, 5);
-    r.lit(18, "00000001");
-    r.blanks(26, kindPos - 26);
-    r.lit(kindPos, kind);
-}
-
 QByteArray recordA(const Payment &p, QString &error)
 {
-    Record a('A', error);
-    a.lit(1, "A              F24EP14");
-    a.text(23, 16, p.cf, label(QStringLiteral("cf")));
-    a.blanks(39, 177);
-    a.first(216, 60, p.denom, label(QStringLiteral("denom")));
-    a.blanks(276, 246);
-    a.lit(522, "001");
-    a.lit(525, "001");
-    a.blanks(528, 100);
-    a.lit(628, "1");
-    a.blanks(629, 1269);
-    a.lit(1898, "A");
-    return a.finish();
+    const QHash<QString, QString> values = {{QStringLiteral("cf"), p.cf}, {QStringLiteral("denom"), p.denom}};
+    return fixedrecord::write(headerRecord(), [&](const QString &name) { return values.value(name); }, error, label);
 }
 
 QByteArray recordM(const Payment &p, const Form &form, QString &error)
 {
-    Record m('M', error);
-    opening(m, 'M', p.cf, 91, "E");
-    m.blanks(92, 426);
-    m.first(518, 55, p.denom, label(QStringLiteral("denom")));
-    m.text(573, 2, form("codice_altri"), label(QStringLiteral("codice_altri")));
-    m.text(575, 16, form("cf_altri"), label(QStringLiteral("cf_altri")));
-    m.blanks(591, 1177);
-    m.lit(1768, "14");
-    m.first(1770, 11, p.cf, label(QStringLiteral("cf")));
-    // The treasury account: country, check digits and CIN of the IBAN, then its account number.
-    m.lit(1781, "IT");
-    m.text(1783, 2, p.iban.mid(2, 2), label(QStringLiteral("cc_banca")));
-    m.text(1785, 1, p.iban.mid(4, 1), label(QStringLiteral("cc_banca")));
-    m.lit(1786, "01000");
-    m.lit(1791, "03245");
-    m.text(1796, 12, p.iban.mid(15, 12), label(QStringLiteral("cc_banca")));
-    m.blanks(1808, 1);
-    m.text(1809, 60, p.mail, label(QStringLiteral("mail")));
-    m.lit(1869, "EURO");
-    m.text(1873, 15, formats::formatAmount(Decimal(p.balance, 2), true), label(QStringLiteral("tot_imp")));
-    m.text(1888, 10, p.date.toString(QStringLiteral("dd-MM-yyyy")), label(QStringLiteral("data")));
-    m.lit(1898, "A");
-    return m.finish();
+    const QHash<QString, QString> values = {
+        {QStringLiteral("cf"), p.cf},
+        {QStringLiteral("progressivo"), QStringLiteral("1")},
+        {QStringLiteral("denom"), p.denom},
+        {QStringLiteral("codice_altri"), form(QStringLiteral("codice_altri"))},
+        {QStringLiteral("cf_altri"), form(QStringLiteral("cf_altri"))},
+        {QStringLiteral("cf_titolare"), p.cf},
+        // The treasury account from the IBAN's pieces: check digits, CIN, account number.
+        {QStringLiteral("conto_controllo"), p.iban.mid(2, 2)},
+        {QStringLiteral("conto_cin"), p.iban.mid(4, 1)},
+        {QStringLiteral("conto_numero"), p.iban.mid(15, 12)},
+        {QStringLiteral("mail"), p.mail},
+        {QStringLiteral("saldo"), formats::formatAmount(Decimal(p.balance, 2), true)},
+        {QStringLiteral("data"), p.date.toString(QStringLiteral("dd-MM-yyyy"))},
+    };
+    return fixedrecord::write(payerRecord(), [&](const QString &name) { return values.value(name); }, error, label);
 }
 
 // V up to the final balance's second place, which finishFile writes.
 void writeV(Record &v, const Payment &p, const Form &form)
 {
-    opening(v, 'V', p.cf, 90, "D");
+    // Opens as M does: the checker reads both by M's table.
+    v.lit(1, "V");
+    v.first(2, 11, p.cf, label(QStringLiteral("cf")));
+    v.blanks(13, 5);
+    v.lit(18, "00000001");
+    v.blanks(26, 64);
+    v.lit(90, "D");
     v.text(91, 3, form("cod_uff"), label(QStringLiteral("cod_uff")));
     v.zeros(94, 11, form("cod_atto"), label(QStringLiteral("cod_atto")));
     v.text(105, 18, form("id_trib_loc"), label(QStringLiteral("id_trib_loc")));
@@ -176,6 +152,35 @@ f24online::Result build(const Form &form, const QVariantMap &ente)
     const QByteArray bytes = fixedrecord::finishFile(head, v, form("tot_imp"), label(QStringLiteral("tot_imp")), p.date, error,
                                                      [&] { return totalsMismatch(form); });
     return f24online::Result{bytes, error};
+}
+
+const fixedrecord::RecordTable &headerRecord()
+{
+    using namespace fixedrecord;
+    static const RecordTable a = {'A', {
+        literal(1, "A"), blanks(2, 14), literal(16, "F24EP14", "codice_fornitura"), text(23, 16, "cf"),
+        blanks(39, 177), cut(216, 60, "denom"), blanks(276, 246), literal(522, "001"), literal(525, "001"),
+        blanks(528, 100), literal(628, "1"), blanks(629, 1269), literal(1898, "A"),
+    }};
+    return a;
+}
+
+const fixedrecord::RecordTable &payerRecord()
+{
+    using namespace fixedrecord;
+    // The body's code is cut to 11: only a numeric one passes, and it has 11 digits.
+    static const RecordTable m = {'M', {
+        literal(1, "M"), cut(2, 11, "cf"), blanks(13, 5), zeros(18, 8, "progressivo"), blanks(26, 65),
+        literal(91, "E"), blanks(92, 426), cut(518, 55, "denom"), text(573, 2, "codice_altri"),
+        text(575, 16, "cf_altri"), blanks(591, 1177), literal(1768, "14"), cut(1770, 11, "cf_titolare", "cf"),
+        // The treasury account: an Italian account code, not an IBAN.
+        literal(1781, "IT", "conto_paese"), text(1783, 2, "conto_controllo", "cc_banca"),
+        text(1785, 1, "conto_cin", "cc_banca"), literal(1786, "01000", "conto_abi"), literal(1791, "03245", "conto_cab"),
+        text(1796, 12, "conto_numero", "cc_banca"), blanks(1808, 1),
+        text(1809, 60, "mail"), literal(1869, "EURO"), text(1873, 15, "saldo", "tot_imp"), text(1888, 10, "data"),
+        literal(1898, "A"),
+    }};
+    return m;
 }
 
 QString proposedName(const QString &id)

@@ -14,6 +14,10 @@ namespace f24eponline {
 // ente: the paying body's row, lower-case column name -> value (invalid = NULL).
 f24online::Result build(const std::function<QString(const QString &column)> &form, const QVariantMap &ente);
 
+// Records A and M as the writer fills them and the checker reads them.
+const fixedrecord::RecordTable &headerRecord();
+const fixedrecord::RecordTable &payerRecord();
+
 // Where record V's amounts sit, for the writer and whoever reads a file back.
 struct Places {
     static constexpr int firstLine = 123, lineLength = 71;

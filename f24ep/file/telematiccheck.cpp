@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 namespace telematiccheck {
 
@@ -27,10 +28,28 @@ constexpr int Length = fixedrecord::RecordLength;
 // would otherwise give a line per byte.
 constexpr int CharactersListed = 10;
 
-const QByteArray F24Header = "A              F24A014";
-const QByteArray F24EpHeader = "A              F24EP14";
-
 enum class Kind { Unknown, F24, F24Ep };
+
+using fixedrecord::Field;
+using fixedrecord::Fill;
+using fixedrecord::RecordTable;
+
+const RecordTable &headerTable(Kind kind)
+{
+    return kind == Kind::F24Ep ? f24eponline::headerRecord() : f24online::headerRecord();
+}
+
+// What a table writes up to and with the supply code, all of it fixed: the header
+// that tells the kind of file.
+QByteArray header(const RecordTable &a)
+{
+    const Field &code = a.field("codice_fornitura");
+    QByteArray out;
+    for (const Field &f : a.fields)
+        if (f.pos <= code.pos)
+            out += f.fill == Fill::Literal ? QByteArray(f.bytes) : QByteArray(f.len, ' ');
+    return out;
+}
 
 // Bytes of the file as a finding quotes them: Windows-1252, control characters as "?"
 // so a finding stays one line.
@@ -51,6 +70,8 @@ struct Record {
     char type() const { return data.isEmpty() ? '\0' : data.at(0); }
     QByteArray at(int pos, int len) const { return data.mid(pos - 1, len); }
     QString text(int pos, int len) const { return shown(at(pos, len)); }
+    QByteArray at(const Field &f) const { return at(f.pos, f.len); }
+    QString text(const Field &f) const { return text(f.pos, f.len); }
 };
 
 QString euro(qint64 cents)
@@ -79,7 +100,7 @@ public:
         order();
         const Kind kind = fileKind();
         if (kind != Kind::Unknown) {
-            headerRecord();
+            headerRecord(kind);
             for (int k = 0; k < m_forms.size(); ++k)
                 form(kind, k + 1, *m_forms.at(k).first, *m_forms.at(k).second);
         }
@@ -197,12 +218,15 @@ private:
     {
         const Record &a = m_records.first();
         if (a.type() == 'A' && a.whole) {
-            if (a.at(1, 22) == F24Header)
-                return Kind::F24;
-            if (a.at(1, 22) == F24EpHeader)
-                return Kind::F24Ep;
-            add(a, 16, QStringLiteral("intestazione \"%1\" sconosciuta: attesa F24A014 (F24) o F24EP14 (F24 EP)")
-                           .arg(a.text(16, 7)));
+            for (const Kind k : {Kind::F24, Kind::F24Ep}) {
+                const QByteArray h = header(headerTable(k));
+                if (a.at(1, h.size()) == h)
+                    return k;
+            }
+            const Field &f24 = headerTable(Kind::F24).field("codice_fornitura");
+            const Field &ep = headerTable(Kind::F24Ep).field("codice_fornitura");
+            add(a, f24.pos, QStringLiteral("intestazione \"%1\" sconosciuta: attesa %2 (F24) o %3 (F24 EP)")
+                                .arg(a.text(f24), QLatin1String(f24.bytes), QLatin1String(ep.bytes)));
         }
         if (m_forms.isEmpty())
             return Kind::Unknown;
@@ -210,11 +234,23 @@ private:
         return type == 'D' ? Kind::F24Ep : (type == 'A' || type == '3') ? Kind::F24 : Kind::Unknown;
     }
 
-    void headerRecord()
+    void headerRecord(Kind kind)
     {
         const Record &a = m_records.first();
-        if (a.type() == 'A' && a.whole)
-            taxCode(a, 23, 16, QStringLiteral("Codice fiscale del mittente"));
+        if (a.type() != 'A' || !a.whole)
+            return;
+        const RecordTable &t = headerTable(kind);
+        taxCode(a, t.field("cf"), QStringLiteral("Codice fiscale del mittente"));
+        fixedValues(a, t);
+    }
+
+    // A record's fixed values. A named one is judged where it is read; the closing
+    // "A" is judged for every record.
+    void fixedValues(const Record &r, const RecordTable &t)
+    {
+        for (const Field &f : t.fields)
+            if (f.fill == Fill::Literal && !*f.name && f.pos != Length && r.at(f) != f.bytes)
+                add(r, f.pos, QStringLiteral("\"%1\" al posto del valore fisso \"%2\"").arg(r.text(f), QLatin1String(f.bytes)));
     }
 
     void trailer()
@@ -222,10 +258,12 @@ private:
         const Record &z = m_records.last();
         if (m_records.size() < 2 || z.type() != 'Z' || !z.whole)
             return;
-        const std::pair<int, int> counts[] = {{16, m_mCount}, {25, m_vCount}};
-        for (const auto &[pos, actual] : counts) {
-            const QByteArray stated = z.at(pos, 9);
-            const char kind = pos == 16 ? 'M' : 'V';
+        const RecordTable &t = fixedrecord::trailerRecord();
+        const std::tuple<const Field &, char, int> counts[] = {{t.field("numero_m"), 'M', m_mCount},
+                                                               {t.field("numero_v"), 'V', m_vCount}};
+        for (const auto &[f, kind, actual] : counts) {
+            const int pos = f.pos;
+            const QByteArray stated = z.at(f);
             if (!digits(stated))
                 add(z, pos, QStringLiteral("numero di record %1 \"%2\" non numerico").arg(QLatin1Char(kind)).arg(shown(stated)));
             else if (stated.toInt() != actual)
@@ -234,6 +272,7 @@ private:
                                 .arg(QLatin1Char(kind))
                                 .arg(actual));
         }
+        fixedValues(z, t);
     }
 
     static bool digits(const QByteArray &s)
@@ -251,14 +290,14 @@ private:
         return s.toLongLong();
     }
 
-    // True when the code passes its check.
-    bool taxCode(const Record &r, int pos, int len, const QString &label, bool elevenDigits = false)
+    // True when the code passes its check. A field of 11 holds only a numeric code.
+    bool taxCode(const Record &r, const Field &f, const QString &label)
     {
-        const QString code = r.text(pos, len);
-        const QString finding = elevenDigits ? checkdigits::numericTaxCodeFinding(label, code)
-                                             : checkdigits::taxCodeFinding(label, code);
+        const QString code = r.text(f);
+        const QString finding = f.len == 11 ? checkdigits::numericTaxCodeFinding(label, code)
+                                            : checkdigits::taxCodeFinding(label, code);
         if (!finding.isEmpty())
-            add(r, pos, finding);
+            add(r, f.pos, finding);
         return finding.isEmpty();
     }
 
@@ -304,70 +343,86 @@ private:
         return d;
     }
 
+    // Record M of the form's kind. An F24 of unknown form type is read as the current
+    // layout: what is judged before the type sits alike in both.
+    static const RecordTable &payerTable(Kind kind, const Record &v)
+    {
+        if (kind == Kind::F24Ep)
+            return f24eponline::payerRecord();
+        return f24online::payerRecord(v.data.at(89) == '3' ? f24online::Layout::Type3 : f24online::Layout::A);
+    }
+
     void form(Kind kind, int k, const Record &m, const Record &v)
     {
-        const QByteArray progressive = QByteArray::number(k).rightJustified(8, '0');
+        const RecordTable &payer = payerTable(kind, v);
+        // V opens as M does: type, the body's tax code, the form's progressive number.
+        const Field &number = payer.field("progressivo");
+        const QByteArray progressive = QByteArray::number(k).rightJustified(number.len, '0');
         for (const Record *r : {&m, &v})
-            if (r->at(18, 8) != progressive)
-                add(*r, 18, QStringLiteral("numero progressivo del modello \"%1\": atteso %2")
-                                .arg(r->text(18, 8), QString::fromLatin1(progressive)));
+            if (r->at(number) != progressive)
+                add(*r, number.pos, QStringLiteral("numero progressivo del modello \"%1\": atteso %2")
+                                        .arg(r->text(number), QString::fromLatin1(progressive)));
 
-        // The F24 EP carries the body's code in 11 digits. Two codes that pass their
-        // checks yet differ are said; a code that fails is said by itself.
-        const bool eleven = kind == Kind::F24Ep;
-        const int cfLength = eleven ? 11 : 16;
+        // Two codes that pass their checks yet differ are said; a code that fails is
+        // said by itself.
+        const Field &cf = payer.field("cf");
         const QString body = QStringLiteral("Codice fiscale dell'ente");
-        const bool mSound = taxCode(m, 2, cfLength, body, eleven);
-        const bool vSound = taxCode(v, 2, cfLength, body, eleven);
-        if (mSound && vSound && v.at(2, cfLength) != m.at(2, cfLength))
-            add(v, 2, QStringLiteral("codice fiscale \"%1\" diverso da quello del record M (\"%2\")")
-                          .arg(v.text(2, cfLength).trimmed(), m.text(2, cfLength).trimmed()));
+        const bool mSound = taxCode(m, cf, body);
+        const bool vSound = taxCode(v, cf, body);
+        if (mSound && vSound && v.at(cf) != m.at(cf))
+            add(v, cf.pos, QStringLiteral("codice fiscale \"%1\" diverso da quello del record M (\"%2\")")
+                               .arg(v.text(cf).trimmed(), m.text(cf).trimmed()));
+        fixedValues(m, payer);
 
         // The final balance the form's figures agree on, to judge M's copy by.
         std::optional<qint64> final;
         if (kind == Kind::F24)
-            final = f24Form(m, v);
+            final = f24Form(m, v, payer);
         else
-            final = f24EpForm(m, v);
+            final = f24EpForm(m, v, payer);
 
         // M repeats the date and the final balance for whoever reads it.
+        const Field &mDateField = payer.field("data");
         const QDate vDate = date(v, 1808, QStringLiteral("ddMMyyyy"), QStringLiteral("data del versamento"));
-        const QDate mDate = date(m, 1888, QStringLiteral("dd-MM-yyyy"), QStringLiteral("data del versamento"));
+        const QDate mDate = date(m, mDateField.pos, QStringLiteral("dd-MM-yyyy"), QStringLiteral("data del versamento"));
         if (vDate.isValid() && mDate.isValid() && vDate != mDate)
-            add(m, 1888, QStringLiteral("data %1 diversa da quella del modello (%2)")
-                             .arg(mDate.toString(QStringLiteral("dd/MM/yyyy")), vDate.toString(QStringLiteral("dd/MM/yyyy"))));
-        if (m.at(1869, 4) != "EURO")
-            add(m, 1869, QStringLiteral("valuta \"%1\": attesa EURO").arg(m.text(1869, 4)));
+            add(m, mDateField.pos, QStringLiteral("data %1 diversa da quella del modello (%2)")
+                                       .arg(mDate.toString(QStringLiteral("dd/MM/yyyy")),
+                                            vDate.toString(QStringLiteral("dd/MM/yyyy"))));
         // Written "#,##0.00", left-aligned.
-        const QString shown = m.text(1873, 15);
+        const Field &total = payer.field("saldo");
+        const QString shown = m.text(total);
         const std::optional<Decimal> parsed = formats::parseAmount(shown.trimmed());
         if (!parsed || parsed->rescaled(2) != *parsed)
-            add(m, 1873, QStringLiteral("importo \"%1\" non valido").arg(shown.trimmed()));
+            add(m, total.pos, QStringLiteral("importo \"%1\" non valido").arg(shown.trimmed()));
         else if (final && parsed->rescaled(2).units() != *final)
-            add(m, 1873, QStringLiteral("importo %1 diverso dal saldo finale del modello (%2)").arg(shown.trimmed(), euro(*final)));
-        else if (shown != euro(parsed->rescaled(2).units()).leftJustified(15, QLatin1Char(' ')))
-            add(m, 1873, QStringLiteral("importo \"%1\" scritto male: atteso \"%2\", allineato a sinistra")
-                             .arg(shown, euro(parsed->rescaled(2).units())));
+            add(m, total.pos, QStringLiteral("importo %1 diverso dal saldo finale del modello (%2)").arg(shown.trimmed(), euro(*final)));
+        else if (shown != euro(parsed->rescaled(2).units()).leftJustified(total.len, QLatin1Char(' ')))
+            add(m, total.pos, QStringLiteral("importo \"%1\" scritto male: atteso \"%2\", allineato a sinistra")
+                                  .arg(shown, euro(parsed->rescaled(2).units())));
     }
 
     // The final balance V states, once its sections are checked.
-    std::optional<qint64> f24Form(const Record &m, const Record &v)
+    std::optional<qint64> f24Form(const Record &m, const Record &v, const RecordTable &payer)
     {
-        if (!m.text(94, 16).trimmed().isEmpty())
-            taxCode(m, 94, 16, QStringLiteral("Codice fiscale del firmatario"));
-        date(m, 156, QStringLiteral("ddMMyyyy"), QStringLiteral("data di nascita del firmatario"));
+        const Field &head = payer.field("cf_dirigente");
+        if (!m.text(head).trimmed().isEmpty())
+            taxCode(m, head, QStringLiteral("Codice fiscale del firmatario"));
+        date(m, payer.field("dnasc_dir").pos, QStringLiteral("ddMMyyyy"), QStringLiteral("data di nascita del firmatario"));
         // Right-aligned in the older layout, left-aligned in the current one.
-        const QString coobligated = m.text(575, 16).trimmed();
-        const bool identifier = !m.text(573, 2).trimmed().isEmpty();
+        const Field &cid = payer.field("cid_ente");
+        const Field &coobligatedField = payer.field("coobbligato");
+        const QString coobligated = m.text(coobligatedField).trimmed();
+        const bool identifier = !m.text(cid).trimmed().isEmpty();
         if (identifier && coobligated.isEmpty())
-            add(m, 575, QStringLiteral("manca il codice fiscale del coobbligato per il codice identificativo \"%1\"")
-                            .arg(m.text(573, 2)));
+            add(m, coobligatedField.pos,
+                QStringLiteral("manca il codice fiscale del coobbligato per il codice identificativo \"%1\"").arg(m.text(cid)));
         else if (!identifier && !coobligated.isEmpty())
-            add(m, 573, QStringLiteral("manca il codice identificativo per il codice fiscale del coobbligato"));
+            add(m, cid.pos, QStringLiteral("manca il codice identificativo per il codice fiscale del coobbligato"));
         if (!coobligated.isEmpty()) {
             const QString finding = checkdigits::taxCodeFinding(QStringLiteral("Codice fiscale del coobbligato"), coobligated);
             if (!finding.isEmpty())
-                add(m, 575, finding);
+                add(m, coobligatedField.pos, finding);
         }
 
         const char type = v.data.at(89);
@@ -410,14 +465,14 @@ private:
         if (!final && known)
             final = balances;
 
-        if (layout == f24online::Layout::A) {
-            const QString iban = m.text(1741, 27);
+        if (const Field *debitAccount = payer.find("cc_banca")) {
+            const QString iban = m.text(*debitAccount);
             if (iban.trimmed().isEmpty()) {
                 if (final && *final > 0)
-                    add(m, 1741, QStringLiteral("manca l'IBAN del conto di addebito del saldo"));
+                    add(m, debitAccount->pos, QStringLiteral("manca l'IBAN del conto di addebito del saldo"));
             } else if (const QString finding = checkdigits::ibanFinding(QStringLiteral("IBAN del conto di addebito"), iban);
                        !finding.isEmpty()) {
-                add(m, 1741, finding);
+                add(m, debitAccount->pos, finding);
             }
         }
         return final;
@@ -442,24 +497,29 @@ private:
         return sign == 'N' ? -*value : *value;
     }
 
-    std::optional<qint64> f24EpForm(const Record &m, const Record &v)
+    std::optional<qint64> f24EpForm(const Record &m, const Record &v, const RecordTable &payer)
     {
         using P = f24eponline::Places;
-        taxCode(m, 1770, 11, QStringLiteral("Codice fiscale del titolare del conto"), true);
-        if (!m.text(575, 16).trimmed().isEmpty())
-            taxCode(m, 575, 16, QStringLiteral("Codice fiscale dell'altro soggetto"));
+        taxCode(m, payer.field("cf_titolare"), QStringLiteral("Codice fiscale del titolare del conto"));
+        const Field &other = payer.field("cf_altri");
+        if (!m.text(other).trimmed().isEmpty())
+            taxCode(m, other, QStringLiteral("Codice fiscale dell'altro soggetto"));
         // The treasury account: IT, check digits and CIN of the body's IBAN, the
         // fixed bank and branch, the account number. Not an IBAN itself.
-        const QByteArray account = m.at(1781, 27);
-        const auto alnum = [](const QByteArray &s) {
-            return std::all_of(s.cbegin(), s.cend(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); });
-        };
-        const char cin = account.at(4);
-        if (!account.startsWith("IT") || !digits(account.mid(2, 2)) || cin < 'A' || cin > 'Z'
-            || account.mid(5, 10) != "0100003245" || !alnum(account.mid(15, 12)))
-            add(m, 1781, QStringLiteral("conto di tesoreria \"%1\": atteso IT, due cifre di controllo, il CIN, 01000, "
-                                        "03245 e i 12 caratteri del conto")
-                             .arg(shown(account)));
+        const Field &country = payer.field("conto_paese");
+        const Field &bank = payer.field("conto_abi");
+        const Field &branch = payer.field("conto_cab");
+        const Field &number = payer.field("conto_numero");
+        const auto all = [](const QByteArray &s, bool (*ok)(char)) { return std::all_of(s.cbegin(), s.cend(), ok); };
+        const auto letter = [](char c) { return c >= 'A' && c <= 'Z'; };
+        const auto alnum = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); };
+        if (m.at(country) != country.bytes || !digits(m.at(payer.field("conto_controllo")))
+            || !all(m.at(payer.field("conto_cin")), letter) || m.at(bank) != bank.bytes || m.at(branch) != branch.bytes
+            || !all(m.at(number), alnum))
+            add(m, country.pos, QStringLiteral("conto di tesoreria \"%1\": atteso %2, due cifre di controllo, il CIN, %3, "
+                                               "%4 e i %5 caratteri del conto")
+                                    .arg(shown(m.at(country.pos, number.end() - country.pos)), QLatin1String(country.bytes),
+                                         QLatin1String(bank.bytes), QLatin1String(branch.bytes), QString::number(number.len)));
 
         if (v.data.at(89) != 'D') {
             add(v, 90, QStringLiteral("tipo di modello \"%1\": atteso D").arg(shown(v.at(90, 1))));
