@@ -16,11 +16,8 @@ public:
     DataModule &operator=(const DataModule &) = delete;
 
     FbDatabase db;
+    // The datasets' reading transaction: screens bind their grids to the datasets.
     FbTransaction tr;
-    FbTransaction tr_query;
-    FbTransaction tr_blocca;
-    FbTransaction tr_blocca2;
-    FbTransaction tr_blocca3;
 
     FbDataset t_com;
     FbDataset t_ente;
@@ -29,22 +26,18 @@ public:
     FbDataset t_f24ep;
     FbDataset t_reg;
 
-    FbCommand query;
-    FbCommand q_blocca;
-    FbCommand q_blocca2;
-    FbCommand q_blocca3;
-
-    // Command channel: close, start tr_query, set the text, execute, commit.
-    // A failure rolls tr_query back (so the next statement starts clean) and is
-    // rethrown for the caller's own message. Gives the RETURNING row, if any.
+    // Command channel: starts a transaction of its own, runs the statement, commits.
+    // A failure rolls it back (so the next statement starts clean) and is rethrown for
+    // the caller's own message. Gives the RETURNING row, if any.
     FbRow runCommand(const QString &sql, const QVariantList &params = {});
 
-    // Pessimistic lock on one row: a dummy update left uncommitted in the
-    // channel's transaction ("UPDATE comuni SET id=id WHERE ID=?"). The key goes
-    // as a parameter, so a code with a quote in it locks its row like any other.
-    bool blocca(const QString &channel, const QString &table, const QVariant &id);
-    // Rolls the channel back when it holds a lock; anything else does nothing.
-    void sblocca(const QString &channel);
+    // Pessimistic lock on one row while a page edits it: a dummy update left uncommitted
+    // ("UPDATE comuni SET id=id WHERE ID=?"), one row at a time. The key goes as a
+    // parameter, so a code with a quote in it locks its row like any other. False when
+    // another user holds the row (at once: no waiting) or the table name is no name.
+    bool blocca(const QString &table, const QVariant &id);
+    // Lets the locked row go; nothing when none is held.
+    void sblocca();
 
     // Closes every dataset, drops the locks and detaches.
     void disconnect();
@@ -55,10 +48,8 @@ public:
     Settings settings;
 
 private:
-    struct Channel {
-        FbCommand *command;
-        FbTransaction *transaction;
-    };
-    Channel *channel(const QString &name);
-    Channel m_channels[3];
+    FbTransaction m_commandTransaction;
+    FbCommand m_command;
+    FbTransaction m_lockTransaction;
+    FbCommand m_lock;
 };

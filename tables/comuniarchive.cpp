@@ -50,12 +50,12 @@ QVariantMap ComuniArchive::byId(const QString &id)
 
 bool ComuniArchive::lock(const QString &id)
 {
-    return m_dm.blocca(QStringLiteral("1"), QStringLiteral("comuni"), id);
+    return m_dm.blocca(QStringLiteral("comuni"), id);
 }
 
 void ComuniArchive::unlock()
 {
-    m_dm.sblocca(QStringLiteral("1"));
+    m_dm.sblocca();
 }
 
 QVariantList ComuniArchive::values(const Row &r)

@@ -21,12 +21,12 @@ QString ModalitaArchive::searchSelect()
 
 bool ModalitaArchive::lock(const QVariant &id)
 {
-    return m_dm.blocca(QStringLiteral("1"), QStringLiteral("modalita"), id);
+    return m_dm.blocca(QStringLiteral("modalita"), id);
 }
 
 void ModalitaArchive::unlock()
 {
-    m_dm.sblocca(QStringLiteral("1"));
+    m_dm.sblocca();
 }
 
 QVariantList ModalitaArchive::values(const Row &r)

@@ -511,7 +511,7 @@ void F24EditorPage::bbt_insClick()
     }
     if (!producing && !d.question(QStringLiteral("Confermi INSERIMENTO?")))
         return;
-    m_dm.sblocca(QStringLiteral("1"));
+    m_dm.sblocca();
     int id = 0;
     // The insert and the write of the fields are one: a failure stores nothing at all.
     if (!storeStep([&] { id = F24Archive(m_dm).insert(*m_form); },
@@ -544,7 +544,7 @@ void F24EditorPage::bbt_modClick()
     if (!inserting && !direct_print && !d.question(QStringLiteral("Confermi MODIFICA?")))
         return;
     row_loaded = false;
-    m_dm.sblocca(QStringLiteral("1"));
+    m_dm.sblocca();
     if (!store())
         return;
     afterStore();
@@ -575,7 +575,7 @@ void F24EditorPage::bbt_delClick()
     }
     if (!d.questionDefaultNo(QStringLiteral("Confermi ELIMINAZIONE?")))
         return;
-    m_dm.sblocca(QStringLiteral("1"));
+    m_dm.sblocca();
     try {
         F24Archive(m_dm).remove(QString::number(m_form->id()));
     } catch (const DbError &e) {
@@ -592,7 +592,7 @@ void F24EditorPage::BitBtn2Click()
     if (!d.questionDefaultNo(QStringLiteral("Confermi l'eliminazione di tutti gli F24?"))
         || !d.questionDefaultNo(QStringLiteral("Proseguendo tutti gli F24 memorizzati verranno elimnati... Confermare?")))
         return;
-    m_dm.sblocca(QStringLiteral("1"));
+    m_dm.sblocca();
     try {
         F24Archive(m_dm).removeAll();
     } catch (const EmptyTableFailed &f) {

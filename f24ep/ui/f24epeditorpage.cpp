@@ -700,7 +700,7 @@ void F24EpEditorPage::bbt_insepClick()
     if (!producing_ep && !d.question(QStringLiteral("Confermi Data Versamento ") + date + QStringLiteral("?")))
         return;
     inserting_ep = true;
-    m_dm.sblocca(QStringLiteral("1"));
+    m_dm.sblocca();
     int id = 0;
     // The date and every other field are stored together: a failure stores nothing.
     if (!storeStep([&] { id = F24EpArchive(m_dm).insert(*m_form); },
@@ -728,7 +728,7 @@ void F24EpEditorPage::bbt_modepClick()
         && !d.question(QStringLiteral("Confermi MODIFICA?\nP.S. data versamento ") + date))
         return;
     row_loaded = false;
-    m_dm.sblocca(QStringLiteral("1"));
+    m_dm.sblocca();
     if (!storeStep([&] { F24EpArchive(m_dm).update(*m_form); }, [](const DbError &e) {
             Dialogs::get().warning(QStringLiteral("ATTENZIONE, operazione non effettuabile... Comunicare al servizio "
                                                   "assistenza la seguente dicitura: \n")
@@ -759,7 +759,7 @@ void F24EpEditorPage::bbt_delepClick()
     }
     if (!d.questionDefaultNo(QStringLiteral("Confermi ELIMINAZIONE?")))
         return;
-    m_dm.sblocca(QStringLiteral("1"));
+    m_dm.sblocca();
     try {
         F24EpArchive(m_dm).remove(QString::number(m_form->id()));
     } catch (const DbError &e) {
@@ -776,7 +776,7 @@ void F24EpEditorPage::BitBtn11Click()
     if (!d.questionDefaultNo(QStringLiteral("Confermi l'eliminazione di tutti gli F24 EP?"))
         || !d.questionDefaultNo(QStringLiteral("Proseguendo tutti gli F24 EP memorizzati verranno elimnati... Confermare?")))
         return;
-    m_dm.sblocca(QStringLiteral("1"));
+    m_dm.sblocca();
     try {
         F24EpArchive(m_dm).removeAll();
     } catch (const EmptyTableFailed &f) {

@@ -78,7 +78,7 @@ bool frm_gestione::produce(production::Request &request, production::Outcome *ou
         return false;
     }
     const auto say = [this](const production::Message &m) { tell(m); };
-    m_dm.sblocca(QStringLiteral("1"));
+    m_dm.sblocca();
     {
         BusyScope busy;
         const QScopeGuard producing = qScopeGuard([this] { p_f24->producing = p_editep->producing_ep = false; });

@@ -90,7 +90,7 @@ void frm_tabelle::reject()
 
 void frm_tabelle::done(int r)
 {
-    m_dm.sblocca(QStringLiteral("1"));
+    m_dm.sblocca();
     m_dm.t_com.close();
     m_dm.t_ente.close();
     m_dm.t_mod.close();

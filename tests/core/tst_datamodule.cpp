@@ -96,58 +96,53 @@ void tst_DataModule::initTestCase()
 void tst_DataModule::cleanup()
 {
     for (DataModule *d : {&m_a, &m_b})
-        for (const char *c : {"1", "2", "3"})
-            d->sblocca(c);
+        d->sblocca();
 }
 
 void tst_DataModule::lockConflictFailsAtOnce_data()
 {
-    QTest::addColumn<QString>("channel");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QVariant>("id");
-    QTest::newRow("municipality, channel 1") << "1" << "comuni" << QVariant("H501");
-    QTest::newRow("tax code, channel 1") << "1" << "modalita" << QVariant(3);
-    QTest::newRow("channel 2") << "2" << "comuni" << QVariant("F205");
-    QTest::newRow("channel 3") << "3" << "modalita" << QVariant(5);
+    QTest::newRow("municipality") << "comuni" << QVariant("H501");
+    QTest::newRow("tax code") << "modalita" << QVariant(3);
 }
 
 void tst_DataModule::lockConflictFailsAtOnce()
 {
-    QFETCH(QString, channel);
     QFETCH(QString, table);
     QFETCH(QVariant, id);
-    QVERIFY(m_a.blocca(channel, table, id));
+    QVERIFY(m_a.blocca(table, id));
     QElapsedTimer t;
     t.start();
-    QVERIFY(!m_b.blocca(channel, table, id));
+    QVERIFY(!m_b.blocca(table, id));
     // No wait: a conflict is refused at once, not after a lock timeout.
     QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
     // The first user's lock is untouched by the refusal.
-    QVERIFY(m_a.tr_blocca.isActive() || m_a.tr_blocca2.isActive() || m_a.tr_blocca3.isActive());
-    m_a.sblocca(channel);
-    QVERIFY(m_b.blocca(channel, table, id));
-    m_b.sblocca(channel);
+    QVERIFY(!m_b.blocca(table, id));
+    m_a.sblocca();
+    QVERIFY(m_b.blocca(table, id));
+    m_b.sblocca();
 }
 
 void tst_DataModule::sbloccaWithoutLockDoesNothing()
 {
-    for (const char *c : {"1", "2", "3", "4", "", "x"})
-        m_a.sblocca(c);
-    QVERIFY(!m_a.tr_blocca.isActive());
-    QVERIFY(!m_a.blocca("4", "comuni", "H501"));
+    m_a.sblocca();
+    m_a.sblocca();
     // An unknown table name is refused before anything reaches the database.
-    QVERIFY(!m_a.blocca("1", "comuni; DELETE FROM comuni", "H501"));
-    QVERIFY(!m_a.tr_blocca.isActive());
+    QVERIFY(!m_a.blocca("comuni; DELETE FROM comuni", "H501"));
+    QCOMPARE(m_a.runCommand("select count(*) from comuni").value(0).toInt() > 0, true);
+    // Nothing was left held: another user locks any row.
+    QVERIFY(m_b.blocca("comuni", "H501"));
 }
 
 void tst_DataModule::lockLostWithConnection()
 {
     DataModule c;
     connect(c);
-    QVERIFY(c.blocca("1", "comuni", "A001"));
-    QVERIFY(!m_a.blocca("1", "comuni", "A001"));
+    QVERIFY(c.blocca("comuni", "A001"));
+    QVERIFY(!m_a.blocca("comuni", "A001"));
     c.disconnect();
-    QVERIFY(m_a.blocca("1", "comuni", "A001"));
+    QVERIFY(m_a.blocca("comuni", "A001"));
 }
 
 void tst_DataModule::failedCommandLeavesChannelWorking()
@@ -158,21 +153,20 @@ void tst_DataModule::failedCommandLeavesChannelWorking()
     } catch (const DbError &e) {
         QVERIFY(e.text().contains("NO_SUCH_TABLE", Qt::CaseInsensitive));
     }
-    QVERIFY(!m_a.tr_query.isActive());
     m_a.runCommand("UPDATE ente SET cumulo=?", {"S"});
     m_a.t_ente.setSelectText("select cumulo from ente");
     m_a.t_ente.open();
     QCOMPARE(m_a.t_ente.value("cumulo").toString(), QString("S"));
 
     // A row held by another user's lock makes the write fail at once, as a lock conflict.
-    QVERIFY(m_b.blocca("1", "comuni", "H501"));
+    QVERIFY(m_b.blocca("comuni", "H501"));
     try {
         m_a.runCommand("UPDATE comuni SET cap=cap WHERE id=?", {"H501"});
         QFAIL("a locked row must refuse the update");
     } catch (const DbError &e) {
         QVERIFY(e.isLockConflict());
     }
-    m_b.sblocca("1");
+    m_b.sblocca();
     m_a.runCommand("UPDATE comuni SET cap=cap WHERE id=?", {"H501"});
 }
 

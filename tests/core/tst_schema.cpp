@@ -367,14 +367,15 @@ void tst_Schema::otherWorkstationWaitedFor()
     TestInstall::createDatabase(path, olderRelease() + QStringList{creditColumnsAlter()});
     DataModule other;
     open(other, path);
-    other.tr_blocca.start();
-    FbStatement hold(other.tr_blocca);
+    FbTransaction holding(other.db);
+    holding.start();
+    FbStatement hold(holding);
     hold.prepare(held);
     hold.run();
     hold.free();
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        other.tr_blocca.rollback();
+        holding.rollback();
     });
     DataModule d;
     open(d, path);
@@ -407,7 +408,8 @@ void tst_Schema::failingAlterStopsUpgrade()
         QVERIFY2(e.text().contains("TOT_GEN", Qt::CaseInsensitive), qPrintable(e.text()));
     }
     QCOMPARE(columnsOf(d, "ente"), (QStringList{"DENOM", "REGIONE", "DOVE_PAG"}));
-    QVERIFY(!d.tr_query.isActive());
+    // The failed statement left no transaction open: the next one runs.
+    d.runCommand("UPDATE ente SET denom=denom");
     QCOMPARE(SchemaUpgrade(d).storedVersion(), 0);
 }
 

@@ -775,7 +775,7 @@ void tst_F24Editor::threeCopiesStopWhenAStoreFails()
     other.db.connect();
     bool taken = false;
     p.page->setPrintTarget([&](QString *) -> std::unique_ptr<QPagedPaintDevice> {
-        taken = other.blocca(QStringLiteral("2"), QStringLiteral("f24"), 1);
+        taken = other.blocca(QStringLiteral("f24"), 1);
         return std::make_unique<QPdfWriter>(copiesPdf);
     });
     dialogs.clear();
@@ -790,7 +790,7 @@ void tst_F24Editor::threeCopiesStopWhenAStoreFails()
     // The form stays on screen, stored as it was before the copies.
     QCOMPARE(p.form->id(), 1);
     QVERIFY(!p.page->direct_print);
-    other.sblocca(QStringLiteral("2"));
+    other.sblocca();
 }
 
 void tst_F24Editor::printedTotalsComeFromTheLines()

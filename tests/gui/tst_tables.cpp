@@ -416,7 +416,7 @@ void tst_Tables::lockRefusedAtOnce()
     const int row = comuni ? rowOf(grid, 0, "H501") : rowOf(grid, 4, "3");
     QVERIFY(row >= 0);
 
-    QVERIFY(other.blocca("1", comuni ? "comuni" : "modalita", id));
+    QVERIFY(other.blocca(comuni ? "comuni" : "modalita", id));
     dialogs.clear();
     QElapsedTimer t;
     t.start();
@@ -426,7 +426,7 @@ void tst_Tables::lockRefusedAtOnce()
     QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::None);
     QVERIFY(nameField->text().isEmpty());
 
-    other.sblocca("1");
+    other.sblocca();
     dialogs.clear();
     clickRow(grid, row);
     QVERIFY(dialogs.calls.isEmpty());
@@ -436,12 +436,12 @@ void tst_Tables::lockRefusedAtOnce()
     else
         QCOMPARE(p.tabelle.p_mod->lbl_id_mod->text(), QString("3"));
     // Now this workstation holds it: the other one is refused.
-    QVERIFY(!other.blocca("1", comuni ? "comuni" : "modalita", id));
+    QVERIFY(!other.blocca(comuni ? "comuni" : "modalita", id));
     // A key in the grid acts as a click on the row it moves to.
     QTest::keyClick(grid, Qt::Key_Down);
     QCoreApplication::processEvents();
-    QVERIFY(other.blocca("1", comuni ? "comuni" : "modalita", id));
-    other.sblocca("1");
+    QVERIFY(other.blocca(comuni ? "comuni" : "modalita", id));
+    other.sblocca();
 }
 
 void tst_Tables::comuniSearchAndOrdering()

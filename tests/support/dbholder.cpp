@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
     dm.db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
     try {
         dm.db.connect();
-        if (argc == 4 && !dm.blocca(QStringLiteral("1"), QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]))) {
+        if (argc == 4 && !dm.blocca(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]))) {
             fprintf(stderr, "lock refused\n");
             return 1;
         }
