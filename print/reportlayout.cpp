@@ -1,23 +1,14 @@
 #include "reportlayout.h"
 
+#include "printkit.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-
-void ReportLayout::useMillimetreTenths(QPainter &painter, QPagedPaintDevice &device)
-{
-    const QRect paint = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    // The painter starts at the printable area's corner: move back to the paper's.
-    const double dotsPerTenth = device.logicalDpiX() / 254.0;
-    painter.resetTransform();
-    painter.translate(-paint.left(), -paint.top());
-    painter.scale(dotsPerTenth, device.logicalDpiY() / 254.0);
-}
 
 bool ReportLayout::writePdf(const QString &path, QString *error,
                             const std::function<bool(QPagedPaintDevice &, QString *)> &paint)
@@ -28,10 +19,7 @@ bool ReportLayout::writePdf(const QString &path, QString *error,
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&buffer);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setResolution(300);
-        pdf.setCreator(QStringLiteral("VERSIA"));
+        printkit::setUpPdf(pdf);
         QString why;
         if (!paint(pdf, &why)) {
             if (error)

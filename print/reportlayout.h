@@ -9,7 +9,7 @@ class QPainter;
 
 // A printed report: draws all its pages on a paged device (printer, PDF writer,
 // preview). Coordinates are tenths of a millimetre from the page's top left
-// corner, on A4 portrait unless the layout says otherwise.
+// corner (printkit::useMillimetreTenths), on A4 portrait unless the layout says otherwise.
 class ReportLayout
 {
 public:
@@ -17,11 +17,6 @@ public:
     virtual void render(QPainter &painter, QPagedPaintDevice &device) = 0;
     // A4 landscape instead of portrait (printer, preview and PDF alike).
     virtual bool landscape() const { return false; }
-
-    // Sets the painter to tenths of a millimetre on the device.
-    static void useMillimetreTenths(QPainter &painter, QPagedPaintDevice &device);
-    // Font sizes in the same units: points to tenths of a millimetre.
-    static int points(double pt) { return int(pt * 254.0 / 72.0 + 0.5); }
 
     // Writes the report as an A4 PDF; false with the reason when the file can't be written.
     // An existing file is replaced whole or not at all.

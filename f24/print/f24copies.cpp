@@ -1,6 +1,7 @@
 #include "f24copies.h"
 
 #include "f24report.h"
+#include "printkit.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -10,10 +11,7 @@ namespace f24copies {
 std::unique_ptr<QPagedPaintDevice> pdfFile(const QString &path)
 {
     auto pdf = std::make_unique<QPdfWriter>(path);
-    pdf->setPageSize(QPageSize(QPageSize::A4));
-    pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf->setResolution(300);
-    pdf->setCreator(QStringLiteral("VERSIA"));
+    printkit::setUpPdf(*pdf);
     pdf->setTitle(QStringLiteral("Modello F24"));
     return pdf;
 }

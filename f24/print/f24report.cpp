@@ -1,8 +1,7 @@
 #include "f24report.h"
 
-#include "decimal.h"
 #include "f24sections.h"
-#include "formats.h"
+#include "printkit.h"
 
 #include <QDate>
 #include <QFont>
@@ -84,14 +83,6 @@ const QColor kCaptionInk(0x30, 0x30, 0x30);
 
 const QString kIbanMask = QStringLiteral("|I|T|_|_|_|_|_|_|_|_|_|_|_|_|_|_|_|_|_|_|_|_|_|_|_|_|_|");
 
-QFont arial(double pt, bool bold = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(ReportLayout::points(pt));
-    f.setBold(bold);
-    return f;
-}
-
 QRect rect(Span s, int y, int h = kLine)
 {
     return QRect(s.x1, y, s.x2 - s.x1, h);
@@ -100,17 +91,6 @@ QRect rect(Span s, int y, int h = kLine)
 QString text(const QVariantMap &m, const char *key)
 {
     return m.value(QLatin1String(key)).toString().trimmed();
-}
-
-// Two decimals with thousands points; NULL prints nothing.
-QString amountText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    if (v.userType() == qMetaTypeId<Decimal>())
-        return formats::formatAmount(v.value<Decimal>(), true);
-    const std::optional<Decimal> d = Decimal::parse(v.toString());
-    return d ? formats::formatAmount(*d, true) : QString();
 }
 
 // Drawing primitives of the form, all in tenths of a millimetre.
@@ -127,56 +107,37 @@ public:
     void band(Span s, int y, const QString &title, const QString &note = QString())
     {
         fill(rect(s, y, kBand), kBandFill);
-        m_p.setPen(Qt::white);
-        m_p.setFont(arial(9.5, true));
         const QRect r(s.x1 + 18, y, s.x2 - s.x1 - 18, kBand);
-        m_p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, title);
+        printkit::drawText(m_p, r, Qt::AlignLeft | Qt::AlignVCenter, title, printkit::font(9.5, true), Qt::white);
         if (!note.isEmpty()) {
             const int after = QFontMetrics(m_p.font()).horizontalAdvance(title) + 30;
-            m_p.setFont(arial(6, true));
-            m_p.drawText(r.adjusted(after, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, note);
+            printkit::drawText(m_p, r.adjusted(after, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, note,
+                               printkit::font(6, true), Qt::white);
         }
     }
 
     // Small grey caption over or beside a box; '\n' breaks lines.
     void caption(const QRect &r, const QString &t, int align = Qt::AlignHCenter | Qt::AlignBottom, double pt = 6)
     {
-        m_p.setPen(kCaptionInk);
-        m_p.setFont(arial(pt));
-        m_p.drawText(r, align, t);
+        printkit::drawText(m_p, r, align, t, printkit::font(pt), kCaptionInk);
     }
 
     // Bold caption of a block ("CODICE FISCALE", "TOTALE  A").
     void label(const QRect &r, const QString &t, int align = Qt::AlignLeft | Qt::AlignVCenter, double pt = 8)
     {
-        m_p.setPen(Qt::black);
-        m_p.setFont(arial(pt, true));
-        m_p.drawText(r, align, t);
+        printkit::drawText(m_p, r, align, t, printkit::font(pt, true));
     }
 
     void box(const QRect &r)
     {
         m_p.fillRect(r, Qt::white);
-        m_p.setPen(QPen(kInk, 2));
-        m_p.setBrush(Qt::NoBrush);
-        m_p.drawRect(r);
+        printkit::drawFrame(m_p, r, QPen(kInk, 2));
     }
 
     // A filled-in value; the font shrinks until a long name fits its box.
     void value(const QRect &r, const QString &t, int align)
     {
-        if (t.isEmpty())
-            return;
-        const QRect inner = r.adjusted(10, 0, -10, 0);
-        double pt = 9;
-        QFont f = arial(pt);
-        while (pt > 5 && QFontMetrics(f).horizontalAdvance(t) > inner.width())
-            f = arial(pt -= 0.5);
-        m_p.setPen(Qt::black);
-        m_p.setFont(f);
-        if (!(align & Qt::AlignVertical_Mask))
-            align |= Qt::AlignVCenter;
-        m_p.drawText(inner, align | Qt::TextSingleLine, t);
+        printkit::drawFitted(m_p, r.adjusted(10, 0, -10, 0), align, t, printkit::Fit::arial(9));
     }
 
     void code(const QRect &r, const QString &t)
@@ -194,7 +155,7 @@ public:
     void amount(const QRect &r, const QVariant &v)
     {
         box(r);
-        value(r, amountText(v), Qt::AlignRight);
+        value(r, printkit::amountText(v), Qt::AlignRight);
     }
 
     // A row of equal cells, one character in each.
@@ -254,9 +215,7 @@ void drawHead(Sheet &s, const QVariantMap &ente)
 {
     // Form tag in the top right corner.
     const QRect tag(kTagX, kHeadTop, kRight - kTagX, kTagH);
-    s.painter().setPen(QPen(kInk, 4));
-    s.painter().setBrush(Qt::NoBrush);
-    s.painter().drawRect(tag);
+    printkit::drawFrame(s.painter(), tag, QPen(kInk, 4));
     s.caption(tag.adjusted(0, 0, -95, 0), QStringLiteral("Mod."), Qt::AlignRight | Qt::AlignVCenter, 7);
     s.label(tag.adjusted(95, 0, 0, 0), QStringLiteral("F24"), Qt::AlignLeft | Qt::AlignVCenter, 11);
 
@@ -610,16 +569,12 @@ void drawIban(Sheet &s, bool shown)
         s.painter().fillRect(row, Qt::white);
         return;
     }
-    s.painter().setPen(QPen(kInk, 2));
-    s.painter().setBrush(Qt::NoBrush);
-    s.painter().drawRect(row);
+    printkit::drawFrame(s.painter(), row, QPen(kInk, 2));
     s.caption(QRect(kLeft + 20, kIbanTop, 360, kIbanH), QStringLiteral("Autorizzo addebito su\nconto corrente codice IBAN"),
               Qt::AlignLeft | Qt::AlignVCenter, 6.5);
-    QFont mask = arial(8, true);
+    QFont mask = printkit::font(8, true);
     mask.setUnderline(true);
-    s.painter().setFont(mask);
-    s.painter().setPen(Qt::black);
-    s.painter().drawText(QRect(440, kIbanTop, 900, kIbanH), Qt::AlignLeft | Qt::AlignVCenter, kIbanMask);
+    printkit::drawText(s.painter(), QRect(440, kIbanTop, 900, kIbanH), Qt::AlignLeft | Qt::AlignVCenter, kIbanMask, mask);
     s.caption(QRect(1400, kIbanTop, 100, kIbanH - 14), QStringLiteral("firma"), Qt::AlignRight | Qt::AlignBottom, 6.5);
     s.painter().setPen(QPen(Qt::black, 3));
     s.painter().drawLine(1505, kIbanTop + kIbanH - 16, 2000, kIbanTop + kIbanH - 16);
@@ -642,7 +597,7 @@ void F24Report::render(QPainter &painter, QPagedPaintDevice &device)
     for (int i = 0; i < m_rows.size(); ++i) {
         if (i > 0)
             device.newPage();
-        useMillimetreTenths(painter, device);
+        printkit::useMillimetreTenths(painter, device);
         drawPage(painter, m_rows.at(i), m_copy);
     }
 }

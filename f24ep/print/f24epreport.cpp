@@ -2,10 +2,9 @@
 
 #include "f24eplines.h"
 #include "formats.h"
+#include "printkit.h"
 
 #include <QDate>
-#include <QFont>
-#include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -34,14 +33,6 @@ int tl(double length)
 QRect px(double x, double y, double w, double h)
 {
     return QRect(tx(x), ty(y), tl(w), tl(h));
-}
-
-QFont font(double pt, bool bold = false, const QString &family = QStringLiteral("Arial"))
-{
-    QFont f(family);
-    f.setPixelSize(ReportLayout::points(pt));
-    f.setBold(bold);
-    return f;
 }
 
 const QColor kBar(0xd9, 0xd9, 0xd9);
@@ -125,43 +116,16 @@ QString text(const QVariantMap &m, const QString &key)
     return m.value(key).toString();
 }
 
-// Two decimals with thousands points; NULL prints nothing.
-QString amountText(const QVariant &v)
-{
-    if (!v.isValid())
-        return QString();
-    if (v.userType() == qMetaTypeId<Decimal>())
-        return formats::formatAmount(v.value<Decimal>(), true);
-    const std::optional<Decimal> d = formats::parseAmount(v.toString());
-    return d ? formats::formatAmount(*d, true) : v.toString();
-}
-
+// A long name shrinks until it fits its place.
 void value(QPainter &p, const QRect &r, const QString &t, Qt::Alignment align, double pt = 8, bool bold = false)
 {
-    if (t.isEmpty())
-        return;
-    QFont f = font(pt, bold);
-    // A long name shrinks until it fits its place.
-    while (pt > 5 && QFontMetrics(f).horizontalAdvance(t) > r.width())
-        f = font(pt -= 0.5, bold);
-    p.setFont(f);
-    p.setPen(Qt::black);
-    p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine), t);
+    printkit::drawFitted(p, r, int(align), t, printkit::Fit::arial(pt, bold));
 }
 
 // A code spread over its boxes, in a fixed-pitch type small enough to fit them all.
 void boxes(QPainter &p, const QRect &r, const QString &t, Qt::Alignment align)
 {
-    double pt = 9;
-    QFont f = font(pt, false, QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::Monospace);
-    while (pt > 4 && QFontMetrics(f).horizontalAdvance(t) > r.width()) {
-        f = font(pt -= 0.25, false, QStringLiteral("Courier New"));
-        f.setStyleHint(QFont::Monospace);
-    }
-    p.setFont(f);
-    p.setPen(Qt::black);
-    p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine), t);
+    printkit::drawFitted(p, r, int(align), t, printkit::Fit::courier(9, 4, 0.25));
 }
 
 } // namespace
@@ -197,35 +161,32 @@ void F24EpReport::render(QPainter &painter, QPagedPaintDevice &device)
     for (int i = 0; i < m_rows.size(); ++i) {
         if (i > 0)
             device.newPage();
-        useMillimetreTenths(painter, device);
+        printkit::useMillimetreTenths(painter, device);
         drawPage(painter, m_rows.at(i));
     }
 }
 
 void F24EpReport::drawPage(QPainter &p, const QVariantMap &row) const
 {
-    p.setBrush(Qt::NoBrush);
     for (const Box &b : kBars)
         p.fillRect(px(b.x, b.y, b.w, b.h), kBar);
-    p.setPen(QPen(Qt::black, 2));
     for (const Box &b : kBoxes)
-        p.drawRect(px(b.x, b.y, b.w, b.h));
+        printkit::drawFrame(p, px(b.x, b.y, b.w, b.h), QPen(Qt::black, 2));
     for (const Box &b : kHorizontalRules)
         p.drawLine(tx(b.x), ty(b.y), tx(b.x + b.w), ty(b.y));
     for (const Box &b : kVerticalRules)
         p.drawLine(tx(b.x + b.w / 2.0), ty(b.y), tx(b.x + b.w / 2.0), ty(b.y + b.h));
     for (const Caption &c : kCaptions) {
-        p.setFont(font(c.pt, c.bold));
-        p.setPen(Qt::black);
         const QString t = QString::fromUtf8(c.text);
         const int lines = int(t.count(QLatin1Char('\n'))) + 1;
-        p.drawText(QRect(tx(c.x), ty(c.y), tl(c.w), tl(c.pt * 1.6 * lines + 2)), Qt::AlignLeft | Qt::AlignTop, t);
+        printkit::drawText(p, QRect(tx(c.x), ty(c.y), tl(c.w), tl(c.pt * 1.6 * lines + 2)), Qt::AlignLeft | Qt::AlignTop,
+                           t, printkit::font(c.pt, c.bold));
     }
     // The edition strip at the left edge, written bottom to top.
     p.save();
     p.translate(tx(0), ty(873 + 151));
     p.rotate(-90);
-    p.setFont(font(5));
+    p.setFont(printkit::font(5));
     p.drawText(QRect(0, 0, tl(151), tl(12)), Qt::AlignCenter, QStringLiteral("MOD. F24 ENTI PUBBLICI - EURO"));
     p.restore();
 
@@ -243,7 +204,8 @@ void F24EpReport::drawPage(QPainter &p, const QVariantMap &row) const
     for (int line = 1; line <= f24ep::kLines; ++line) {
         // An unused line stays blank on paper, not a column of zeros.
         const auto amountZero = [&](const char *prefix) {
-            const std::optional<Decimal> d = formats::parseAmount(amountText(row.value(QLatin1String(prefix) + QString::number(line))));
+            const std::optional<Decimal> d =
+                formats::parseAmount(printkit::amountText(row.value(QLatin1String(prefix) + QString::number(line))));
             return !d || d->isZero();
         };
         if (text(row, QStringLiteral("trib") + QString::number(line)).trimmed().isEmpty() && amountZero("imp")
@@ -253,14 +215,15 @@ void F24EpReport::drawPage(QPainter &p, const QVariantMap &row) const
         for (const LineColumn &c : kLineColumns) {
             const QString column = QLatin1String(c.prefix) + QString::number(line);
             const bool amount = c.align == Qt::AlignRight;
-            value(p, px(c.x, y, c.w, kLineHeight), amount ? amountText(row.value(column)) : text(row, column), c.align);
+            value(p, px(c.x, y, c.w, kLineHeight), amount ? printkit::amountText(row.value(column)) : text(row, column),
+                  c.align);
         }
     }
 
     // Totals and the final balance.
-    value(p, px(553, 803, 100, kLineHeight), amountText(row.value(QStringLiteral("tot_deb"))), Qt::AlignRight);
-    value(p, px(657, 803, 100, kLineHeight), amountText(row.value(QStringLiteral("tot_cred"))), Qt::AlignRight);
-    value(p, px(575, 851, 184, 16), amountText(row.value(QStringLiteral("tot_imp"))), Qt::AlignRight, 9, true);
+    value(p, px(553, 803, 100, kLineHeight), printkit::amountText(row.value(QStringLiteral("tot_deb"))), Qt::AlignRight);
+    value(p, px(657, 803, 100, kLineHeight), printkit::amountText(row.value(QStringLiteral("tot_cred"))), Qt::AlignRight);
+    value(p, px(575, 851, 184, 16), printkit::amountText(row.value(QStringLiteral("tot_imp"))), Qt::AlignRight, 9, true);
 
     // Payment date and the treasury account.
     const QStringList date = dateBoxes(row.value(QStringLiteral("data")), m_printDate);
@@ -328,14 +291,14 @@ F24EpSummaryReport F24EpSummaryReport::forCode(const QString &heading, const QSt
 void F24EpSummaryReport::header(QPainter &p) const
 {
     p.setPen(Qt::black);
-    p.setFont(font(9, true));
+    p.setFont(printkit::font(9, true));
     QString heading = m_heading;
     heading.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     p.drawText(QRect(kLeft, kTop, kRight - kLeft, 198), Qt::AlignHCenter | Qt::AlignTop, heading);
-    p.setFont(font(12, true));
+    p.setFont(printkit::font(12, true));
     p.drawText(QRect(kLeft, kTop + 205, kRight - kLeft, 70), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
                m_title);
-    p.setFont(font(9, true));
+    p.setFont(printkit::font(9, true));
     for (const Column &c : m_columns)
         p.drawText(QRect(c.x1, kTop + 285, c.x2 - c.x1, 55), int(c.align | Qt::AlignVCenter), c.caption);
     p.drawLine(kLeft, kTop + kHeaderHeight - 4, kRight, kTop + kHeaderHeight - 4);
@@ -343,42 +306,36 @@ void F24EpSummaryReport::header(QPainter &p) const
 
 void F24EpSummaryReport::footer(QPainter &p) const
 {
-    p.setPen(Qt::black);
-    p.setFont(font(6));
-    p.drawText(QRect(kLeft, kBottom, kRight - kLeft, kFooterHeight), Qt::AlignHCenter | Qt::AlignVCenter,
-               QStringLiteral("Riepilogo prodotto con VERSIA dall'archivio F24 Enti Pubblici"));
+    printkit::drawText(p, QRect(kLeft, kBottom, kRight - kLeft, kFooterHeight), Qt::AlignHCenter | Qt::AlignVCenter,
+                       QStringLiteral("Riepilogo prodotto con VERSIA dall'archivio F24 Enti Pubblici"), printkit::font(6));
 }
 
 void F24EpSummaryReport::render(QPainter &painter, QPagedPaintDevice &device)
 {
-    useMillimetreTenths(painter, device);
-    header(painter);
-    int y = kTop + kHeaderHeight;
-    auto newPage = [&] {
-        footer(painter);
-        device.newPage();
-        useMillimetreTenths(painter, device);
-        header(painter);
-        y = kTop + kHeaderHeight;
-    };
+    printkit::Pages pages(
+        painter, device, kBottom,
+        [&](int) {
+            header(painter);
+            return kTop + kHeaderHeight;
+        },
+        [&](int) { footer(painter); });
+    int y = pages.begin();
     for (const QStringList &line : m_lines) {
-        if (y + kRowHeight > kBottom)
-            newPage();
-        painter.setFont(font(9));
+        pages.makeRoom(y, kRowHeight);
+        painter.setFont(printkit::font(9));
         painter.setPen(Qt::black);
         for (int i = 0; i < m_columns.size(); ++i) {
             const Column &c = m_columns.at(i);
-            const QString t = painter.fontMetrics().elidedText(line.value(i), Qt::ElideRight, c.x2 - c.x1);
-            painter.drawText(QRect(c.x1, y, c.x2 - c.x1, kRowHeight), int(c.align | Qt::AlignVCenter), t);
+            printkit::drawClipped(painter, QRect(c.x1, y, c.x2 - c.x1, kRowHeight), int(c.align | Qt::AlignVCenter),
+                                  line.value(i));
         }
         y += kRowHeight;
     }
-    if (y + kSummaryHeight > kBottom)
-        newPage();
+    pages.makeRoom(y, kSummaryHeight);
     painter.drawLine(kLeft, y + 10, kRight, y + 10);
-    painter.setFont(font(10, true));
+    painter.setFont(printkit::font(10, true));
     const Column &last = m_columns.last();
     painter.drawText(QRect(kLeft, y + 20, last.x1 - kLeft, 60), Qt::AlignRight | Qt::AlignVCenter, m_totalCaption);
     painter.drawText(QRect(last.x1, y + 20, last.x2 - last.x1, 60), Qt::AlignRight | Qt::AlignVCenter, m_total);
-    footer(painter);
+    pages.end();
 }

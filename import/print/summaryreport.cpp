@@ -2,9 +2,9 @@
 
 #include "decimal.h"
 #include "formats.h"
+#include "printkit.h"
 
 #include <QDate>
-#include <QFont>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -14,14 +14,6 @@ namespace {
 constexpr int kLeft = 150, kRight = 2820, kTop = 120, kBottom = 1930, kFooterTop = 1960;
 constexpr int kNumber = kLeft, kDate = 330, kAmount = 560, kCreditor = 830, kDescription = 1450;
 constexpr int kTitleHeight = 110, kHeaderHeight = 140, kRowHeight = 55;
-
-QFont arial(double pt, bool bold)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(ReportLayout::points(pt));
-    f.setBold(bold);
-    return f;
-}
 
 QString text(const QVariant &v)
 {
@@ -67,24 +59,24 @@ QString SummaryReport::totalText() const
 
 void SummaryReport::render(QPainter &p, QPagedPaintDevice &device)
 {
-    const int columns[] = {kNumber, kDate, kAmount, kCreditor, kDescription, kRight};
+    const QList<int> columns = {kNumber, kDate, kAmount, kCreditor, kDescription, kRight};
     const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
     auto cell = [&](int column, int y, int height, const QString &s, int align = Qt::AlignLeft) {
-        const QRect r(columns[column] + 10, y, columns[column + 1] - columns[column] - 20, height);
-        p.drawText(r, flags | align, p.fontMetrics().elidedText(s, Qt::ElideRight, r.width()));
+        printkit::drawClipped(p, QRect(columns[column] + 10, y, columns[column + 1] - columns[column] - 20, height),
+                              flags | align, s);
     };
-    auto header = [&](bool first) {
-        useMillimetreTenths(p, device);
+    // The title on the first page only; the framed column heads on each.
+    auto header = [&](int page) {
         p.setPen(Qt::black);
         int y = kTop;
-        if (first) {
-            p.setFont(arial(14, true));
+        if (page == 1) {
+            p.setFont(printkit::font(14, true));
             p.drawText(QRect(kLeft, y, kRight - kLeft, kTitleHeight), Qt::AlignCenter,
                        QStringLiteral("QUADRO RIEPILOGATIVO MODELLO F24"));
             y += kTitleHeight;
         }
-        p.drawRect(QRect(kLeft, y, kRight - kLeft, kHeaderHeight));
-        p.setFont(arial(10, true));
+        printkit::drawFrame(p, QRect(kLeft, y, kRight - kLeft, kHeaderHeight), QPen(Qt::black));
+        p.setFont(printkit::font(10, true));
         p.drawText(QRect(kLeft + 10, y, kRight - kLeft - 20, 70), flags, m_heading);
         const int row = y + 70;
         cell(0, row, 70, QStringLiteral("Mand."));
@@ -95,26 +87,16 @@ void SummaryReport::render(QPainter &p, QPagedPaintDevice &device)
         cell(4, row, 70, QStringLiteral("Descrizione pagamento"));
         return y + kHeaderHeight;
     };
-    int page = 1;
-    auto footer = [&] {
-        p.setFont(arial(9, false));
-        p.setPen(Qt::black);
-        p.drawText(QRect(kLeft, kFooterTop, kRight - kLeft, 60), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("Pag. %1").arg(page));
+    auto footer = [&](int page) {
+        printkit::drawPageNumber(p, QRect(kLeft, kFooterTop, kRight - kLeft, 60), page);
     };
-    int y = header(true);
+    printkit::Pages pages(p, device, kBottom, header, footer);
+    int y = pages.begin();
     for (int r = 0; r < m_list.rowCount(); ++r) {
-        if (y + kRowHeight > kBottom) {
-            footer();
-            ++page;
-            device.newPage();
-            y = header(false);
-        }
-        p.setFont(arial(9, false));
+        pages.makeRoom(y, kRowHeight);
+        p.setFont(printkit::font(9));
         p.setPen(Qt::black);
-        for (int c : columns)
-            p.drawLine(c, y, c, y + kRowHeight);
-        p.drawLine(kLeft, y + kRowHeight, kRight, y + kRowHeight);
+        printkit::drawRowRules(p, columns, y, kRowHeight);
         cell(0, y, kRowHeight, m_list.orderNumber(r));
         cell(1, y, kRowHeight, dateText(m_list.value(r, QStringLiteral("DataPagamento"))));
         cell(2, y, kRowHeight, formats::formatAmount(amountOf(m_list.value(r, QStringLiteral("ImportoPagato"))), false),
@@ -124,16 +106,10 @@ void SummaryReport::render(QPainter &p, QPagedPaintDevice &device)
         cell(4, y, kRowHeight, text(m_list.value(r, QStringLiteral("DescrizionePagamento"))).toLower());
         y += kRowHeight;
     }
-    if (y + 100 > kBottom) {
-        footer();
-        ++page;
-        device.newPage();
-        useMillimetreTenths(p, device);
-        y = kTop;
-    }
-    p.setFont(arial(10, true));
+    pages.makeRoomBare(y, 100, kTop);
+    p.setFont(printkit::font(10, true));
     p.setPen(Qt::black);
     cell(1, y + 20, 70, QStringLiteral("TOTALE"));
     cell(2, y + 20, 70, totalText(), Qt::AlignRight);
-    footer();
+    pages.end();
 }
