@@ -2,19 +2,28 @@
 
 #include "fb/fbcommand.h"
 
-UnitOfWork::UnitOfWork(FbDatabase &db) : m_tr(db)
+UnitOfWork::UnitOfWork(FbDatabase &db) : m_db(db), m_tr(db), m_outer(db.openWork)
 {
+    if (m_outer)
+        return;
     m_tr.start();
+    m_db.openWork = this;
 }
 
 UnitOfWork::~UnitOfWork()
 {
+    if (m_outer) {
+        if (!m_committed)
+            m_outer->m_spoiled = true;
+        return;
+    }
+    m_db.openWork = nullptr;
     m_tr.rollback();
 }
 
 FbRow UnitOfWork::exec(const QString &sql, const QVariantList &params)
 {
-    FbCommand c(m_tr);
+    FbCommand c(transaction());
     c.setText(sql);
     const FbRow row = c.execute(params);
     c.close();
@@ -23,7 +32,7 @@ FbRow UnitOfWork::exec(const QString &sql, const QVariantList &params)
 
 QList<QVariantMap> UnitOfWork::rows(const QString &select, const QVariantList &params)
 {
-    FbDataset d(m_tr);
+    FbDataset d(transaction());
     d.setSelectText(select);
     d.open(params);
     QList<QVariantMap> out;
@@ -34,5 +43,16 @@ QList<QVariantMap> UnitOfWork::rows(const QString &select, const QVariantList &p
 
 void UnitOfWork::commit()
 {
+    if (m_outer) {
+        m_committed = true;
+        return;
+    }
+    if (m_spoiled) {
+        m_db.openWork = nullptr;
+        m_tr.rollback();
+        throw DbError(QStringLiteral("Operazione annullata: una sua parte non è stata completata, nulla è stato "
+                                     "memorizzato."));
+    }
     m_tr.commit();
+    m_db.openWork = nullptr;
 }

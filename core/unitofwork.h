@@ -5,6 +5,11 @@
 // One store, one transaction: every statement run through it stays only when
 // commit() is called; leaving the scope otherwise (an error, an early return)
 // rolls all of them back, so a failed store never leaves half a record.
+//
+// Units of work nest: one opened while another is open on the same connection joins
+// it, so several archive calls can make one store. A joined unit's commit() only says
+// its part is whole; the outermost decides. A joined unit left without commit()
+// spoils the whole: the outer commit() then rolls everything back and throws.
 class UnitOfWork
 {
 public:
@@ -19,8 +24,12 @@ public:
     QList<QVariantMap> rows(const QString &select, const QVariantList &params = {});
     void commit();
 
-    FbTransaction &transaction() { return m_tr; }
+    FbTransaction &transaction() { return m_outer ? m_outer->transaction() : m_tr; }
 
 private:
+    FbDatabase &m_db;
     FbTransaction m_tr;
+    UnitOfWork *m_outer = nullptr; // the unit this one joined
+    bool m_committed = false;
+    bool m_spoiled = false;        // a joined part was left unfinished
 };

@@ -39,6 +39,9 @@ public:
 
     Firebird::IAttachment *attachment() const { return m_att; }
 
+    // The unit of work open on this connection, which later ones join (see unitofwork.h).
+    class UnitOfWork *openWork = nullptr;
+
     // "host:path" (a colon after more than one character) names a server;
     // anything else (/path, C:/path, C:\path) is a file opened embedded.
     static bool isServerForm(const QString &connectionString);

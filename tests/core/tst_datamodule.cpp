@@ -2,6 +2,9 @@
 // attachments, the command channel, and how datasets read values.
 
 #include "datamodule.h"
+#include "f24form.h"
+#include "f24archive.h"
+#include "unitofwork.h"
 #include "formats.h"
 #include "sqlliterals.h"
 #include "decimal.h"
@@ -14,6 +17,8 @@ class tst_DataModule : public QObject
 {
     Q_OBJECT
 private slots:
+    void unitsOfWorkNest_data();
+    void unitsOfWorkNest();
     void initTestCase();
     void cleanup();
     void lockConflictFailsAtOnce_data();
@@ -168,6 +173,54 @@ void tst_DataModule::failedCommandLeavesChannelWorking()
     }
     m_b.sblocca();
     m_a.runCommand("UPDATE comuni SET cap=cap WHERE id=?", {"H501"});
+}
+
+void tst_DataModule::unitsOfWorkNest_data()
+{
+    QTest::addColumn<bool>("partLeftUnfinished");
+    QTest::addColumn<bool>("outerCommits");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("two archive stores committed together") << false << true << 2;
+    QTest::newRow("the outer unit not committed: neither") << false << false << 0;
+    QTest::newRow("a part left unfinished: nothing, and said") << true << true << 0;
+}
+
+void tst_DataModule::unitsOfWorkNest()
+{
+    QFETCH(bool, partLeftUnfinished);
+    QFETCH(bool, outerCommits);
+    QFETCH(int, stored);
+    m_a.runCommand("DELETE FROM f24");
+    bool refused = false;
+    {
+        UnitOfWork outer(m_a.db);
+        F24Form form;
+        form.clear();
+        form.setText("data", "16/03/2026");
+        form.setText("er_imp1", "10");
+        F24Archive(m_a).insert(form);
+        form.setText("er_imp1", "20");
+        F24Archive(m_a).insert(form);
+        if (partLeftUnfinished) {
+            UnitOfWork part(m_a.db);
+            part.exec("UPDATE f24 SET er_trib1='1001'");
+        }
+        // Nothing is seen outside before the outer unit ends.
+        QCOMPARE(m_b.runCommand("select count(*) from f24").value(0).toInt(), 0);
+        if (outerCommits) {
+            try {
+                outer.commit();
+            } catch (const DbError &) {
+                refused = true;
+            }
+        }
+    }
+    QCOMPARE(refused, partLeftUnfinished);
+    QCOMPARE(m_b.runCommand("select count(*) from f24").value(0).toInt(), stored);
+    // The connection takes units of its own again.
+    UnitOfWork next(m_a.db);
+    next.exec("DELETE FROM f24");
+    next.commit();
 }
 
 void tst_DataModule::parametersKeepStatementShape()
