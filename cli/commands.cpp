@@ -10,6 +10,7 @@
 #include "installpaths.h"
 #include "schemaupgrade.h"
 #include "settings.h"
+#include "session.h"
 #include "startup.h"
 
 #include <QDate>
@@ -68,19 +69,20 @@ bool f24Layout(const QString &drive, const QString &option, f24online::Layout *l
 
 namespace {
 
+void sayFailure(const session::Failure &f, QTextStream &err)
+{
+    err << f.text() << "\n";
+    if (!f.detail.isEmpty())
+        err << f.detail << "\n";
+    err.flush();
+}
+
 bool connectWith(DataModule &data, const QString &connection, const Settings &s, QTextStream &err)
 {
-    data.db.setDatabaseName(connection);
-    data.db.setCredentials(s.dbUser, s.dbPassword);
-    data.db.setConnectTimeout(s.connectTimeout);
-    data.settings = s;
     try {
-        data.db.connect();
-    } catch (const DbError &e) {
-        err << StartupSequence::connectionFailedText(e, connection, s.connectTimeout) << "\n";
-        if (!e.isDatabaseInUse() && !e.isNoAnswer())
-            err << e.text() << "\n";
-        err.flush();
+        session::connect(data, connection, s);
+    } catch (const session::Failure &f) {
+        sayFailure(f, err);
         return false;
     }
     return true;
@@ -233,23 +235,14 @@ int init(const QString &drive, QTextStream &err)
 
 bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err)
 {
-    Settings settings;
-    if (!loadSettings(drive, &settings, err))
-        return false;
-    const QString path = installpaths::connectionFile(drive);
-    if (!QFile::exists(path)) {
-        err << "File di connessione mancante: " << path << Qt::endl;
-        return false;
-    }
-    QString connection;
-    try {
-        connection = connectionfile::readExisting(path);
-    } catch (const connectionfile::FileError &e) {
-        err << e.text() << Qt::endl;
-        return false;
-    }
     data.drive = drive;
-    return connectWith(data, connection, settings, err);
+    try {
+        session::open(data, session::ConnectionFile::MustExist);
+    } catch (const session::Failure &f) {
+        sayFailure(f, err);
+        return false;
+    }
+    return true;
 }
 
 namespace {

@@ -22,8 +22,7 @@ public:
     // Opens t_ente with "select * from ente" and reads the menu configuration.
     bool readConfiguration(menuconfig::ModelMenus *models, menuconfig::Source *source);
 
-    // "Connessione al database fallita!", and on a second line why, when it is one the
-    // user can act on: the file held by another program, a server that does not answer.
+    // The text of a failed connection (see session.h).
     static QString connectionFailedText(const DbError &e, const QString &connection, int timeoutSeconds);
 
 private:

@@ -1,0 +1,70 @@
+#include "session.h"
+
+#include "busy.h"
+#include "connectionfile.h"
+#include "datamodule.h"
+#include "installpaths.h"
+#include "settings.h"
+
+#include <QFile>
+
+namespace session {
+
+void open(DataModule &dm, ConnectionFile file)
+{
+    Settings settings;
+    QString connection;
+    try {
+        settings = Settings::load(installpaths::settingsFile(dm.drive));
+        const QString path = installpaths::connectionFile(dm.drive);
+        if (file == ConnectionFile::MustExist) {
+            if (!QFile::exists(path))
+                throw Failure(QStringLiteral("File di connessione mancante: ") + path);
+            connection = connectionfile::readExisting(path);
+        } else {
+            connection = connectionfile::readOrCreate(path, installpaths::databaseFile(dm.drive));
+        }
+    } catch (const Settings::Error &e) {
+        throw Failure(e.text());
+    } catch (const connectionfile::FileError &e) {
+        throw Failure(e.text());
+    }
+    connect(dm, connection, settings);
+}
+
+void connect(DataModule &dm, const QString &connection, const Settings &settings)
+{
+    dm.disconnect();
+    dm.settings = settings;
+    dm.db.setDatabaseName(connection);
+    dm.db.setCredentials(settings.dbUser, settings.dbPassword);
+    dm.db.setConnectTimeout(settings.connectTimeout);
+    try {
+        BusyScope busy;
+        dm.db.connect();
+    } catch (const DbError &e) {
+        // The server's own words say nothing more when the reason is already given.
+        const bool explained = e.isDatabaseInUse() || e.isNoAnswer();
+        throw Failure(connectionFailedText(e, connection, settings.connectTimeout), explained ? QString() : e.text());
+    }
+}
+
+QString connectionFailedText(const DbError &e, const QString &connection, int timeoutSeconds)
+{
+    QString text = QStringLiteral("Connessione al database fallita!");
+    if (e.isDatabaseInUse()) {
+        text += QStringLiteral("\nIl database %1 è già in uso da VERSIA o da un altro programma: chiuderlo e "
+                               "riprovare. Più postazioni che usano lo stesso database devono passare dal "
+                               "server Firebird.")
+                    .arg(connection);
+    } else if (e.isNoAnswer()) {
+        const int colon = connection.indexOf(QLatin1Char(':'));
+        const QString wait = timeoutSeconds == 1 ? QStringLiteral("1 secondo")
+                                                 : QStringLiteral("%1 secondi").arg(timeoutSeconds);
+        text += QStringLiteral("\nIl server %1 non ha risposto entro %2: controllare che sia acceso e raggiungibile.")
+                    .arg(connection.left(colon), wait);
+    }
+    return text;
+}
+
+} // namespace session

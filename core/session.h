@@ -1,0 +1,37 @@
+#pragma once
+
+#include "versiaerror.h"
+
+#include <QString>
+
+class DataModule;
+class DbError;
+struct Settings;
+
+// Opening the database as both programs do: the workstation's settings, the connection
+// file, the connection with the settings' account and timeout. The window and the
+// command line differ only in what they do with a failure.
+namespace session {
+
+// A start that can't go on: the text the user is shown and, for the command line,
+// the server's own words when they add something.
+struct Failure : VersiaError {
+    Failure(const QString &text, const QString &serverText = QString()) : VersiaError(text), detail(serverText) {}
+    QString detail;
+};
+
+enum class ConnectionFile {
+    WrittenWhenMissing, // the program's start: a missing file is written for this PC's database
+    MustExist,          // the command line: a missing file is a mistake to say
+};
+
+// Settings, connection file, connection (throws Failure). dm.drive must be set.
+void open(DataModule &dm, ConnectionFile file);
+// The connection alone, to connection with settings' account (throws Failure).
+void connect(DataModule &dm, const QString &connection, const Settings &settings);
+
+// "Connessione al database fallita!", and on a second line why, when it is one the
+// user can act on: the file held by another program, a server that does not answer.
+QString connectionFailedText(const DbError &e, const QString &connection, int timeoutSeconds);
+
+} // namespace session
