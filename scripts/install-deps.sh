@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages VERSIA needs to build, run and test, when missing.
-# Usage: scripts/install-deps.sh [--server]   (as root, or with sudo available)
+# Usage: scripts/install-deps.sh [--server] [--fuzz]   (as root, or with sudo available)
 #   --server  also the Firebird server (firebird3.0-server), which the tests of
 #             several workstations sharing one database need; its SYSDBA password
 #             is preseeded as "masterkey", the tests' account.
+#   --fuzz    also clang and its libFuzzer runtime, for the fuzz targets (fuzz/build.sh).
 set -euo pipefail
 
 PACKAGES=(
@@ -28,10 +29,21 @@ PACKAGES=(
   xvfb xauth trayer
 )
 SERVER=0
-if [ "${1:-}" = "--server" ]; then
-  SERVER=1
-  PACKAGES+=(firebird3.0-server)
-fi
+for arg in "$@"; do
+  case "$arg" in
+    --server)
+      SERVER=1
+      PACKAGES+=(firebird3.0-server)
+      ;;
+    --fuzz)
+      PACKAGES+=(clang libclang-rt-dev)
+      ;;
+    *)
+      echo "unknown option: $arg" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

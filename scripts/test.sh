@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite headless.
 # Exits non-zero on any failure.
+# Usage: scripts/test.sh [--sanitize]
+#   --sanitize  builds in build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+#               the suite there: the first memory error, undefined behaviour or leak fails its test.
+#               The programs the tests start (versia-cli, the database holder) inherit the options.
 #
 # The tests of several workstations sharing one database need a Firebird server:
 # as root this script starts one on 127.0.0.1:3050 (user firebird, account
@@ -9,12 +13,22 @@
 # as it is. Without either, those tests are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+SANITIZE=0
+builddir=build
+if [ "${1:-}" = "--sanitize" ]; then
+  SANITIZE=1
+  builddir=build-asan
+fi
 if [ "$(id -u)" -eq 0 ]; then
   scripts/install-deps.sh --server
 else
   scripts/install-deps.sh
 fi
-scripts/build.sh
+if [ "$SANITIZE" -eq 1 ]; then
+  scripts/build.sh --sanitize
+else
+  scripts/build.sh
+fi
 export QT_QPA_PLATFORM=offscreen
 
 port_open() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
@@ -64,5 +78,15 @@ else
   echo "No Firebird server (run as root to start one): its tests are skipped" >&2
 fi
 
-cd build
+if [ "$SANITIZE" -eq 1 ]; then
+  # Leaks inside the libraries we do not build (Firebird, the ODBC driver) are
+  # listed, each with its reason, in the suppressions file.
+  # intercept_tls_get_addr=0: GCC 12's runtime takes some dynamic thread-local blocks
+  # for a header older glibc had and reads a bogus range from them, so the leak
+  # check at exit crashes now and then ("Tracer caught signal 11").
+  export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1:intercept_tls_get_addr=0
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:report_error_type=1
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+fi
+cd "$builddir"
 ctest --output-on-failure --timeout 900 -j 2

@@ -491,8 +491,9 @@ void tst_F24EpEditor::filters()
     p.page->BitBtn5Click();
     QCOMPARE(p.page->mke_dal->maskText(), QString("  /  /    "));
     QCOMPARE(ids(), QString("3,2,1"));
-    // Entering the empty dates proposes the year so far.
-    QEvent in(QEvent::FocusIn);
+    // Entering the empty dates proposes the year so far. A focus event carries its
+    // reason: a bare QEvent would leave the page reading one it does not have.
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
     QCoreApplication::sendEvent(p.page->mke_dal, &in);
     QCoreApplication::sendEvent(p.page->mke_al, &in);
     QCOMPARE(p.page->mke_dal->maskText(), QString("01/01/%1").arg(QDate::currentDate().year()));
