@@ -18,17 +18,52 @@ QStringList typedAmounts(const f24::Section &s)
     return all;
 }
 
-bool isAmountKind(f24::Kind k)
-{
-    return k == f24::Kind::Amount || k == f24::Kind::Total;
-}
-
 const QString kDate = QStringLiteral("data");
 const QString kFinalBalance = QStringLiteral("tot_gen");
 
+bool isKeyColumn(const QString &name)
+{
+    return name == QLatin1String("id") || name == QLatin1String("data") || name == QLatin1String("tot_gen");
+}
+
+StoredForm::Stored storedAs(f24::Kind k)
+{
+    switch (k) {
+    case f24::Kind::Integer:
+        return StoredForm::Stored::Number;
+    case f24::Kind::Date:
+        return StoredForm::Stored::Date;
+    case f24::Kind::Region:
+        return StoredForm::Stored::TwoLetters;
+    case f24::Kind::Amount:
+    case f24::Kind::Total:
+        return StoredForm::Stored::Amount;
+    case f24::Kind::Text:
+    case f24::Kind::Year:
+        break;
+    }
+    return StoredForm::Stored::Text;
+}
+
 } // namespace
 
-F24Form::F24Form(QObject *parent) : QObject(parent)
+const StoredForm::Layout &F24Form::layout()
+{
+    static const Layout l = [] {
+        QList<Column> columns;
+        QStringList order{kDate};
+        for (const f24::Column &c : f24::columns()) {
+            columns << Column{c.name, storedAs(c.kind), f24::label(c.name)};
+            if (!isKeyColumn(c.name))
+                order << c.name;
+        }
+        order << kFinalBalance;
+        return makeLayout(QStringLiteral("f24"), columns, order);
+    }();
+    return l;
+}
+
+F24Form::F24Form(QObject *parent) : StoredForm(layout(), parent)
 {
 }
 
@@ -49,46 +84,11 @@ bool F24Form::isAmountColumn(const QString &column)
     return c && c->kind == f24::Kind::Amount;
 }
 
-QString F24Form::text(const char *prefix, int line) const
-{
-    return text(QLatin1String(prefix) + QString::number(line));
-}
-
-void F24Form::put(const QString &column, const QString &value)
-{
-    const auto it = m_texts.constFind(column);
-    if (it != m_texts.constEnd() && *it == value)
-        return;
-    m_texts.insert(column, value);
-    if (const f24::Column *c = f24::column(column); c && isAmountKind(c->kind)) {
-        if (const auto d = formats::parseAmount(value))
-            m_amounts.insert(column, *d);
-        else
-            m_amounts.remove(column);
-    }
-    emit changed(column, value);
-}
-
 void F24Form::setText(const QString &column, const QString &value)
 {
     put(column, value);
     if (isAmountColumn(column))
         recompute();
-}
-
-void F24Form::setText(const char *prefix, int line, const QString &value)
-{
-    setText(QLatin1String(prefix) + QString::number(line), value);
-}
-
-std::optional<Decimal> F24Form::amount(const QString &column) const
-{
-    if (text(column).trimmed().isEmpty())
-        return Decimal(0, 2);
-    const auto it = m_amounts.constFind(column);
-    if (it == m_amounts.constEnd())
-        return std::nullopt;
-    return *it;
 }
 
 void F24Form::setAmount(const QString &column, const Decimal &value)
@@ -99,23 +99,9 @@ void F24Form::setAmount(const QString &column, const Decimal &value)
 void F24Form::addAmount(const QString &column, const Decimal &value)
 {
     Decimal sum = value;
-    const auto it = m_amounts.constFind(column);
-    if (!text(column).trimmed().isEmpty() && it != m_amounts.constEnd())
-        sum = *it + value;
+    if (const Decimal *held = cachedAmount(column); held && !text(column).trimmed().isEmpty())
+        sum = *held + value;
     setAmount(column, sum);
-}
-
-void F24Form::setId(int id)
-{
-    if (m_id == id)
-        return;
-    m_id = id;
-    emit changed(QStringLiteral("id"), id ? QString::number(id) : QString());
-}
-
-QDate F24Form::date() const
-{
-    return QDate::fromString(text(kDate), QStringLiteral("dd/MM/yyyy"));
 }
 
 void F24Form::setDate(const QDate &date)
@@ -127,10 +113,10 @@ std::optional<Decimal> F24Form::sum(const QStringList &columns) const
 {
     Decimal total(0, 2);
     for (const QString &c : columns) {
-        const auto it = m_amounts.constFind(c);
-        if (it == m_amounts.constEnd())
+        const Decimal *d = cachedAmount(c);
+        if (!d)
             return std::nullopt;
-        total = total + *it;
+        total = total + *d;
     }
     return total;
 }
@@ -156,8 +142,8 @@ void F24Form::recompute()
         put(QLatin1String(s.creditTotal.column), format(*credit));
         Decimal balance = *debit - *credit;
         if (const QString deduction = s.deductionColumn(); !deduction.isEmpty()) {
-            const auto d = m_amounts.constFind(deduction);
-            if (d == m_amounts.constEnd())
+            const Decimal *d = cachedAmount(deduction);
+            if (!d)
                 continue;
             balance = balance - *d;
         }
@@ -181,6 +167,14 @@ void F24Form::clear()
     }
     m_recomputing = false;
     recompute();
+}
+
+void F24Form::reset(const QDate &today)
+{
+    setId(0);
+    clear();
+    setDate(today);
+    clearLineKeys();
 }
 
 void F24Form::load(const QVariantMap &row)
@@ -211,103 +205,10 @@ void F24Form::load(const QVariantMap &row)
     }
     m_recomputing = false;
     recompute();
+    clearLineKeys();
 }
-
-namespace {
-
-bool isKeyColumn(const QString &name)
-{
-    return name == QLatin1String("id") || name == QLatin1String("data") || name == QLatin1String("tot_gen");
-}
-
-} // namespace
 
 QString F24Form::updateSql()
 {
-    QStringList sets;
-    sets << QStringLiteral("data=?");
-    for (const f24::Column &c : f24::columns())
-        if (!isKeyColumn(c.name))
-            sets << c.name + QStringLiteral("=?");
-    sets << QStringLiteral("tot_gen=?");
-    return QStringLiteral("UPDATE f24 SET ") + sets.join(QLatin1String(", ")) + QStringLiteral(" WHERE id=?");
-}
-
-QVariant F24Form::storedValue(const f24::Column &c) const
-{
-    const QString t = text(c.name);
-    switch (c.kind) {
-    case f24::Kind::Integer:
-        return m_id ? QVariant(m_id) : QVariant();
-    case f24::Kind::Date:
-        return sqllit::dateParameter(t);
-    case f24::Kind::Region:
-        return t.left(2);
-    case f24::Kind::Amount:
-    case f24::Kind::Total: {
-        if (t.isEmpty())
-            return QVariant();
-        // Checked before a store; what is no number goes as typed and the database refuses it.
-        const auto it = m_amounts.constFind(c.name);
-        return it != m_amounts.constEnd() ? QVariant::fromValue(*it) : QVariant(t);
-    }
-    default:
-        return t;
-    }
-}
-
-QVariantList F24Form::updateParameters() const
-{
-    QVariantList params;
-    params << storedValue(*f24::column(kDate));
-    for (const f24::Column &c : f24::columns())
-        if (!isKeyColumn(c.name))
-            params << storedValue(c);
-    params << storedValue(*f24::column(kFinalBalance));
-    params << m_id;
-    return params;
-}
-
-QVariantMap F24Form::toRow() const
-{
-    QVariantMap row;
-    for (const f24::Column &c : f24::columns()) {
-        if (c.kind == f24::Kind::Date)
-            row.insert(c.name, date());
-        else
-            row.insert(c.name, storedValue(c));
-    }
-    return row;
-}
-
-QString F24Form::storeProblem(const std::function<int(const QString &column)> &declaredLength) const
-{
-    const QString dateText = text(kDate);
-    if (sqllit::dateParameter(dateText).isValid() && !date().isValid())
-        return QStringLiteral("La data \"%1\" non esiste: correggere \"Data registrazione F24\".").arg(dateText);
-    for (const f24::Column &c : f24::columns()) {
-        const QString t = text(c.name);
-        if (isAmountKind(c.kind)) {
-            if (t.isEmpty())
-                continue;
-            const QString label = f24::label(c.name);
-            const auto it = m_amounts.constFind(c.name);
-            if (it == m_amounts.constEnd())
-                return QStringLiteral("%1: \"%2\" non è un importo.").arg(label, t);
-            if (it->rescaled(2) != *it)
-                return QStringLiteral("%1: \"%2\" ha più di due decimali.").arg(label, t);
-            if (!formats::fitsAmountColumn(*it))
-                return QStringLiteral("%1: l'importo \"%2\" è troppo grande.").arg(label, t);
-            continue;
-        }
-        if (c.kind == f24::Kind::Integer || c.kind == f24::Kind::Date)
-            continue;
-        const QString stored = storedValue(c).toString();
-        const int limit = declaredLength ? declaredLength(c.name) : 0;
-        if (limit > 0 && stored.size() > limit)
-            return QStringLiteral("%1: \"%2\" è più lungo dei %3 caratteri ammessi. Modello non memorizzato.")
-                .arg(f24::label(c.name), stored)
-                .arg(limit);
-    }
-    return QString();
+    return updateStatement(layout());
 }

@@ -27,9 +27,19 @@ const QStringList &lineColumns(const char *prefix)
     return it == all.constEnd() ? none : *it;
 }
 
-bool isAmount(f24ep::Kind k)
+StoredForm::Stored storedAs(f24ep::Kind k)
 {
-    return k == f24ep::Kind::Amount || k == f24ep::Kind::Total;
+    switch (k) {
+    case f24ep::Kind::Id:
+        return StoredForm::Stored::Number;
+    case f24ep::Kind::Date:
+        return StoredForm::Stored::Date;
+    case f24ep::Kind::Amount:
+    case f24ep::Kind::Total:
+        return StoredForm::Stored::Amount;
+    default:
+        return StoredForm::Stored::Text;
+    }
 }
 
 QString shortAmount(const QVariant &v)
@@ -41,7 +51,18 @@ QString shortAmount(const QVariant &v)
 
 } // namespace
 
-F24EpForm::F24EpForm(QObject *parent) : QObject(parent)
+const StoredForm::Layout &F24EpForm::layout()
+{
+    static const Layout l = [] {
+        QList<Column> columns;
+        for (const f24ep::Field &f : f24ep::fields())
+            columns << Column{f.column, storedAs(f.kind), f.label};
+        return makeLayout(QStringLiteral("f24_ep"), columns, QStringList{kDate} + f24ep::updateColumns());
+    }();
+    return l;
+}
+
+F24EpForm::F24EpForm(QObject *parent) : StoredForm(layout(), parent)
 {
 }
 
@@ -52,25 +73,9 @@ QString F24EpForm::text(const char *prefix, int line) const
     return text(lineColumns(prefix).at(line - 1));
 }
 
-void F24EpForm::put(const QString &column, const QString &value)
-{
-    const auto it = m_texts.constFind(column);
-    if (it != m_texts.constEnd() && *it == value)
-        return;
-    m_texts.insert(column, value);
-    if (const f24ep::Field *f = f24ep::fieldOfColumn(column); f && isAmount(f->kind)) {
-        if (const auto d = formats::parseAmount(value))
-            m_amounts.insert(column, *d);
-        else
-            m_amounts.remove(column);
-    }
-    emit changed(column, value);
-}
-
 void F24EpForm::setText(const QString &column, const QString &value)
 {
-    const auto it = m_texts.constFind(column);
-    const bool isChange = it == m_texts.constEnd() || *it != value;
+    const bool isChange = !hasEntry(column) || text(column) != value;
     put(column, value);
     if (!isChange)
         return;
@@ -80,11 +85,6 @@ void F24EpForm::setText(const QString &column, const QString &value)
         totalsHandler(true);
     else if (column == kOtherParty && value == QLatin1String("51"))
         put(QStringLiteral("descr_altri"), QStringLiteral("Intervento Sostitutivo"));
-}
-
-void F24EpForm::setText(const char *prefix, int line, const QString &value)
-{
-    setText(f24ep::columnName(prefix, line), value);
 }
 
 bool F24EpForm::type(const QString &column, const QString &typed)
@@ -99,37 +99,13 @@ bool F24EpForm::type(const QString &column, const QString &typed)
     return true;
 }
 
-std::optional<Decimal> F24EpForm::amount(const QString &column) const
-{
-    if (text(column).trimmed().isEmpty())
-        return Decimal(0, 2);
-    const auto it = m_amounts.constFind(column);
-    if (it == m_amounts.constEnd())
-        return std::nullopt;
-    return *it;
-}
-
 void F24EpForm::addAmount(int line, const Decimal &value)
 {
     const QString column = f24ep::columnName("imp", line);
     Decimal sum = value;
-    const auto it = m_amounts.constFind(column);
-    if (!text(column).trimmed().isEmpty() && it != m_amounts.constEnd())
-        sum = *it + value;
+    if (const Decimal *held = cachedAmount(column); held && !text(column).trimmed().isEmpty())
+        sum = *held + value;
     setText(column, sum.toShortString(formats::decimalSeparator()));
-}
-
-void F24EpForm::setId(int id)
-{
-    if (m_id == id)
-        return;
-    m_id = id;
-    emit changed(QStringLiteral("id"), id ? QString::number(id) : QString());
-}
-
-QDate F24EpForm::date() const
-{
-    return QDate::fromString(text(kDate), QStringLiteral("dd/MM/yyyy"));
 }
 
 // A change of an amount (or a credit): the changed kind's empties become "0", its
@@ -171,6 +147,12 @@ void F24EpForm::clear(const QDate &today)
     put(kCredit, QStringLiteral("0"));
     put(kBalance, f24ep::totalText(Decimal()));
     m_inHandler = false;
+}
+
+void F24EpForm::reset(const QDate &today)
+{
+    setId(0);
+    clear(today);
 }
 
 void F24EpForm::load(const QVariantMap &row)
@@ -223,76 +205,5 @@ int F24EpForm::firstFreeLine() const
 
 QString F24EpForm::updateSql()
 {
-    QStringList sets{QStringLiteral("data=?")};
-    for (const QString &c : f24ep::updateColumns())
-        sets << c + QStringLiteral("=?");
-    return QStringLiteral("UPDATE f24_ep SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id=?");
-}
-
-QVariant F24EpForm::storedValue(const f24ep::Field &f) const
-{
-    const QString t = text(f.column);
-    if (f.kind == f24ep::Kind::Id)
-        return m_id ? QVariant(m_id) : QVariant();
-    if (f.kind == f24ep::Kind::Date)
-        return sqllit::dateParameter(t);
-    if (isAmount(f.kind)) {
-        if (t.trimmed().isEmpty())
-            return QVariant();
-        // Checked before a store; what is no number goes as typed and the database refuses it.
-        const auto it = m_amounts.constFind(f.column);
-        return it != m_amounts.constEnd() ? QVariant::fromValue(*it) : QVariant(t);
-    }
-    return t;
-}
-
-QVariantList F24EpForm::updateParameters() const
-{
-    QVariantList params{storedValue(*f24ep::fieldOfColumn(kDate))};
-    for (const QString &c : f24ep::updateColumns())
-        params << storedValue(*f24ep::fieldOfColumn(c));
-    params << m_id;
-    return params;
-}
-
-QVariantMap F24EpForm::toRow() const
-{
-    QVariantMap row;
-    for (const f24ep::Field &f : f24ep::fields()) {
-        if (f.kind == f24ep::Kind::Date)
-            row.insert(f.column, date());
-        else
-            row.insert(f.column, storedValue(f));
-    }
-    return row;
-}
-
-QString F24EpForm::storeProblem(const std::function<int(const QString &column)> &declaredLength) const
-{
-    const QString dateText = text(kDate);
-    if (sqllit::dateParameter(dateText).isValid() && !date().isValid())
-        return QStringLiteral("La data \"%1\" non esiste: correggere \"Data versamento F24 EP\".").arg(dateText);
-    for (const f24ep::Field &f : f24ep::fields()) {
-        const QString t = text(f.column);
-        if (isAmount(f.kind)) {
-            if (t.trimmed().isEmpty())
-                continue;
-            const auto it = m_amounts.constFind(f.column);
-            if (it == m_amounts.constEnd())
-                return QStringLiteral("%1: \"%2\" non è un importo.").arg(f.label, t);
-            if (it->rescaled(2) != *it)
-                return QStringLiteral("%1: \"%2\" ha più di due decimali.").arg(f.label, t);
-            if (!formats::fitsAmountColumn(*it))
-                return QStringLiteral("%1: l'importo \"%2\" è troppo grande.").arg(f.label, t);
-            continue;
-        }
-        if (f.kind == f24ep::Kind::Id || f.kind == f24ep::Kind::Date)
-            continue;
-        const int limit = declaredLength ? declaredLength(f.column) : 0;
-        if (limit > 0 && t.size() > limit)
-            return QStringLiteral("%1: \"%2\" è più lungo dei %3 caratteri ammessi. Modello non memorizzato.")
-                .arg(f.label, t)
-                .arg(limit);
-    }
-    return QString();
+    return updateStatement(layout());
 }
