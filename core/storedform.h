@@ -57,6 +57,8 @@ public:
     // The empty form of a new payment dated today; the number goes to 0.
     virtual void reset(const QDate &today) = 0;
 
+    // The table the form is stored in.
+    const QString &table() const { return m_layout.table; }
     // The form as a row (lower-case column -> value), as it would be stored.
     QVariantMap toRow() const;
     // The full update "UPDATE <table> SET data=?, ... WHERE id=?" and its parameters.

@@ -71,14 +71,20 @@ F24EpSelect filterSelect(const F24EpFilter &filter, const QString &columns)
 
 } // namespace f24ep
 
-void F24EpArchive::openList()
+namespace {
+
+const FormArchive::Table kTable{QStringLiteral("f24_ep"), QStringLiteral("GEN_F24_EP_ID"), QStringLiteral("F24 EP"),
+                                QStringLiteral("Errata risequenza!")};
+
+} // namespace
+
+F24EpArchive::F24EpArchive(DataModule &dm) : FormArchive(dm, kTable, dm.t_f24ep)
 {
-    // Only the rows the grid shows are read, so years of forms open quickly.
-    m_dm.t_f24ep.close();
-    m_dm.t_f24ep.setKeyedSelect(QStringLiteral("select id from f24_ep ORDER BY ID"),
-                                QStringLiteral("select * from f24_ep WHERE id BETWEEN ? AND ? ORDER BY ID"),
-                                QStringLiteral("id"));
-    m_dm.t_f24ep.open();
+}
+
+QString F24EpArchive::goneMessage(const QString &id)
+{
+    return FormArchive::goneMessage(kTable.noun, id);
 }
 
 void F24EpArchive::openFiltered(const F24EpFilter &filter)
@@ -87,84 +93,6 @@ void F24EpArchive::openFiltered(const F24EpFilter &filter)
     m_dm.t_f24ep.close();
     m_dm.t_f24ep.setSelectText(s.sql);
     m_dm.t_f24ep.open(s.params);
-}
-
-void F24EpArchive::openAfter(int id)
-{
-    m_dm.t_f24ep.close();
-    m_dm.t_f24ep.setSelectText(QStringLiteral("select * from f24_ep WHERE ID>? ORDER BY ID"));
-    m_dm.t_f24ep.open({id});
-}
-
-std::optional<QVariantMap> F24EpArchive::row(int id)
-{
-    UnitOfWork work(m_dm.db);
-    const QList<QVariantMap> rows = work.rows(QStringLiteral("select * from f24_ep WHERE ID=?"), {id});
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows.first();
-}
-
-bool F24EpArchive::load(int id, F24EpForm &form)
-{
-    const std::optional<QVariantMap> r = row(id);
-    if (!r)
-        return false;
-    form.load(*r);
-    return true;
-}
-
-QString F24EpArchive::storeProblem(const F24EpForm &form)
-{
-    const QHash<QString, int> lengths = textColumnLengths(m_dm.db, QStringLiteral("f24_ep"));
-    return form.storeProblem([&](const QString &column) { return lengths.value(column.toLower()); });
-}
-
-int F24EpArchive::insert(const F24EpForm &form)
-{
-    if (const QString problem = storeProblem(form); !problem.isEmpty())
-        throw StoreRefused(problem);
-    UnitOfWork work(m_dm.db);
-    const int id = work.exec(QStringLiteral("INSERT INTO f24_ep(data) VALUES(?) RETURNING id"),
-                             {sqllit::dateParameter(form.text(QStringLiteral("data")))})
-                       .value(0)
-                       .toInt();
-    QVariantList params = form.updateParameters();
-    params.last() = id;
-    work.exec(F24EpForm::updateSql(), params);
-    work.commit();
-    return id;
-}
-
-void F24EpArchive::update(const F24EpForm &form)
-{
-    if (const QString problem = storeProblem(form); !problem.isEmpty())
-        throw StoreRefused(problem);
-    UnitOfWork work(m_dm.db);
-    const FbRow stored = work.exec(F24EpForm::updateSql() + QStringLiteral(" RETURNING id"), form.updateParameters());
-    if (stored.isEmpty() || !stored.value(0).isValid())
-        throw StoreRefused(goneMessage(QString::number(form.id())));
-    work.commit();
-}
-
-QString F24EpArchive::goneMessage(const QString &id)
-{
-    return QStringLiteral("Il modello F24 EP numero %1 non è più nell'archivio (eliminato da un'altra postazione?): "
-                          "non memorizzato. I dati sullo schermo restano: \"Inserisci\" li memorizza "
-                          "come nuovo modello.")
-        .arg(id);
-}
-
-void F24EpArchive::remove(const QString &id)
-{
-    UnitOfWork work(m_dm.db);
-    work.exec(QStringLiteral("DELETE FROM f24_ep WHERE id=?"), {id});
-    work.commit();
-}
-
-void F24EpArchive::removeAll()
-{
-    emptyTable(m_dm.db, QStringLiteral("f24_ep"), QStringLiteral("GEN_F24_EP_ID"), QStringLiteral("Errata risequenza!"));
 }
 
 int F24EpArchive::lastId()

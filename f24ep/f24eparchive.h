@@ -7,10 +7,9 @@
 
 #include <optional>
 
-#include "storerefused.h"
+#include "formarchive.h"
 
 class DataModule;
-class F24EpForm;
 
 // The archive filters: the two dates as typed in their masks, a text the notes
 // contain, and a tax code one of the 22 lines holds. Empty means not filtered.
@@ -35,43 +34,22 @@ F24EpSelect filterSelect(const F24EpFilter &filter, const QString &columns = QSt
 
 } // namespace f24ep
 
-// The stored F24 EP forms, for the editor, production and the command line alike.
-// Each store is one unit of work; database errors come as DbError, a form the
-// fields can't store as StoreRefused.
-class F24EpArchive
+// The stored F24 EP forms (table f24_ep); the lists go into dataset t_f24ep.
+class F24EpArchive : public FormArchive
 {
 public:
-    explicit F24EpArchive(DataModule &dm) : m_dm(dm) {}
+    explicit F24EpArchive(DataModule &dm);
 
-    // Every form in number order, into the archive dataset t_f24ep.
+    // Every form in number order.
     static QString listSelect() { return QStringLiteral("select * from f24_ep ORDER BY ID"); }
-    void openList();
     // The forms the filter selects, into t_f24ep; the filter must have passed filterProblem().
     void openFiltered(const F24EpFilter &filter);
-    // The forms numbered above id (those of a production run), into t_f24ep.
-    void openAfter(int id);
 
-    std::optional<QVariantMap> row(int id);
-    // The stored form into the working copy, as the editor loads it.
-    bool load(int id, F24EpForm &form);
-
-    // Inserts the date and writes every field in one transaction; gives the number
-    // the database drew for this very form.
-    int insert(const F24EpForm &form);
-    // Writes every field of the stored form form.id().
-    void update(const F24EpForm &form);
-    void remove(const QString &id);
-    // Empties the archive and restarts the numbering (throws EmptyTableFailed).
-    void removeAll();
-
-    QString storeProblem(const F24EpForm &form);
+    using FormArchive::goneMessage;
     static QString goneMessage(const QString &id);
 
     // The highest stored number, 0 when the archive is empty.
     int lastId();
     // The tax codes in the order "sez, sezione, codice", for the tax-code filter.
     QStringList taxCodes();
-
-private:
-    DataModule &m_dm;
 };

@@ -121,7 +121,9 @@ QString lookupColumn(const QString &button)
 
 } // namespace
 
-F24EditorPage::F24EditorPage(DataModule &dm, QWidget *parent) : QWidget(parent), m_dm(dm), m_form(new F24Form(this))
+F24EditorPage::F24EditorPage(DataModule &dm, QWidget *parent)
+    : QWidget(parent), m_form(new F24Form(this)), m_editor(std::make_unique<F24ArchiveEditor>(dm, *m_form, static_cast<ArchiveView &>(*this))),
+      m_dm(dm)
 {
     setObjectName(QStringLiteral("p_f24"));
     m_printTarget = f24print::defaultPrinter;
@@ -431,35 +433,8 @@ void F24EditorPage::showArchiveEnd()
 
 void F24EditorPage::dbg_f24CellClick()
 {
-    if (!m_dm.t_f24.isOpen() || m_dm.t_f24.isEmpty())
-        return;
-    Dialogs &d = Dialogs::get();
-    // A typed form is not replaced unasked.
-    if (isChanged()
-        && !d.questionDefaultNo(QStringLiteral("Il modello F24 sullo schermo non è stato memorizzato: caricando "
-                                               "quello scelto nell'elenco le modifiche andranno perse.\nContinuare?")))
-        return;
-    // Read afresh: the list may be older than another workstation's change.
-    const int id = m_dm.t_f24.value(QStringLiteral("id")).toInt();
-    F24Form stored;
-    bool found = false;
-    if (!dbStep([&] { found = F24Archive(m_dm).load(id, stored); }))
-        return;
-    if (!found) {
-        d.warning(QStringLiteral("Il modello F24 numero %1 non è più nell'archivio (eliminato da un'altra "
-                                 "postazione?): l'elenco viene aggiornato.")
-                      .arg(id));
-        reopenArchive();
-        return;
-    }
-    row_loaded = true;
-    // Whatever a failed store or print left set belongs to the form that was on screen.
-    inserting = false;
-    direct_print = false;
-    copyCounter = 1;
-    m_form->load(stored.toRow());
-    m_form->clearLineKeys();
-    m_storedSnapshot = m_form->toRow();
+    if (m_dm.t_f24.isOpen() && !m_dm.t_f24.isEmpty())
+        m_editor->load(m_dm.t_f24.value(QStringLiteral("id")).toInt());
 }
 
 bool F24EditorPage::reopenArchive()
@@ -469,15 +444,47 @@ bool F24EditorPage::reopenArchive()
     return ok;
 }
 
-void F24EditorPage::positionArchive(int id)
+void F24EditorPage::showInList(int id)
 {
-    if (reopenArchive() && m_dm.t_f24.locate(QStringLiteral("id"), QString::number(id)))
+    if (reopenArchive())
+        selectInList(id);
+}
+
+void F24EditorPage::selectInList(int id)
+{
+    if (id && m_dm.t_f24.locate(QStringLiteral("id"), QString::number(id)))
         dbg_f24->selectRow(m_dm.t_f24.recNo());
+    else
+        dbg_f24->clearSelection();
+}
+
+void F24EditorPage::cleared()
+{
+    pgc_tabf24->setCurrentWidget(p_elef24);
+    for (QToolButton *b : std::as_const(m_lookups))
+        b->setText(kUnmarked);
+}
+
+void F24EditorPage::loaded()
+{
+    copyCounter = 1;
+}
+
+bool F24EditorPage::offerPrint()
+{
+    Dialogs &d = Dialogs::get();
+    if (!direct_print && d.question(QStringLiteral("Stampare F24?"))) {
+        if (!d.question(QStringLiteral("Cliccare su SI per visualizzare l'anteprima\ncliccare su NO per stampare "
+                                       "direttamente tre copie")))
+            direct_print = true;
+        bbt_staf24Click();
+    }
+    return !direct_print;
 }
 
 bool F24EditorPage::isChanged() const
 {
-    return m_form->toRow() != m_storedSnapshot;
+    return m_editor->isChanged();
 }
 
 bool F24EditorPage::closeLookup()
@@ -500,122 +507,27 @@ bool F24EditorPage::closeLookup()
 
 void F24EditorPage::bbt_insClick()
 {
-    Dialogs &d = Dialogs::get();
-    if (m_form->text(QStringLiteral("tot_gen")).isEmpty()) {
-        d.warning(QStringLiteral("Verificare importi!"));
-        return;
-    }
-    if (sqllit::data_sql(m_form->text(QStringLiteral("data"))) == QLatin1String("null")) {
-        d.warning(QStringLiteral("Data F24 mancante!"));
-        return;
-    }
-    if (!producing && !d.question(QStringLiteral("Confermi INSERIMENTO?")))
-        return;
-    m_dm.sblocca();
-    int id = 0;
-    // The insert and the write of the fields are one: a failure stores nothing at all.
-    if (!storeStep([&] { id = F24Archive(m_dm).insert(*m_form); },
-                   [&](const DbError &e) { d.information(QStringLiteral("Inserimento non effettuabile!\n") + e.text()); }))
-        return;
-    inserting = true;
-    m_form->setId(id);
-    afterStore();
-}
-
-bool F24EditorPage::store()
-{
-    if (!storeStep([&] { F24Archive(m_dm).update(*m_form); }, [](const DbError &e) {
-            Dialogs::get().warning(QStringLiteral("ATTENZIONE, operazione non effettuabile... Comunicare al servizio "
-                                                  "assistenza la seguente dicitura: \n")
-                                   + e.text());
-        }))
-        return false;
-    m_storedSnapshot = m_form->toRow();
-    return true;
+    m_editor->insert();
 }
 
 void F24EditorPage::bbt_modClick()
 {
-    Dialogs &d = Dialogs::get();
-    if (!m_form->id()) {
-        d.warning(QStringLiteral("Selezionare prima il modello F24 da modificare!"));
-        return;
-    }
-    if (!inserting && !direct_print && !d.question(QStringLiteral("Confermi MODIFICA?")))
-        return;
-    row_loaded = false;
-    m_dm.sblocca();
-    if (!store())
-        return;
-    afterStore();
-}
-
-void F24EditorPage::afterStore()
-{
-    Dialogs &d = Dialogs::get();
-    row_loaded = false;
-    m_storedSnapshot = m_form->toRow();
-    positionArchive(m_form->id());
-    if (!producing && !direct_print && d.question(QStringLiteral("Stampare F24?"))) {
-        if (!d.question(QStringLiteral("Cliccare su SI per visualizzare l'anteprima\ncliccare su NO per stampare "
-                                       "direttamente tre copie")))
-            direct_print = true;
-        bbt_staf24Click();
-    }
-    if (!direct_print)
-        bbt_pulClick();
+    m_editor->update();
 }
 
 void F24EditorPage::bbt_delClick()
 {
-    Dialogs &d = Dialogs::get();
-    if (!m_form->id()) {
-        d.warning(QStringLiteral("Selezionare prima il modello F24 da eliminare!"));
-        return;
-    }
-    if (!d.questionDefaultNo(QStringLiteral("Confermi ELIMINAZIONE?")))
-        return;
-    m_dm.sblocca();
-    try {
-        F24Archive(m_dm).remove(QString::number(m_form->id()));
-    } catch (const DbError &e) {
-        d.information(QStringLiteral("Eliminazione non effettuabile!\n") + e.text());
-        return;
-    }
-    reopenArchive();
-    bbt_pulClick();
+    m_editor->remove();
 }
 
 void F24EditorPage::BitBtn2Click()
 {
-    Dialogs &d = Dialogs::get();
-    if (!d.questionDefaultNo(QStringLiteral("Confermi l'eliminazione di tutti gli F24?"))
-        || !d.questionDefaultNo(QStringLiteral("Proseguendo tutti gli F24 memorizzati verranno elimnati... Confermare?")))
-        return;
-    m_dm.sblocca();
-    try {
-        F24Archive(m_dm).removeAll();
-    } catch (const EmptyTableFailed &f) {
-        d.information(f.text());
-        return;
-    }
-    reopenArchive();
-    bbt_pulClick();
+    m_editor->removeAll();
 }
 
 void F24EditorPage::bbt_pulClick()
 {
-    pgc_tabf24->setCurrentWidget(p_elef24);
-    m_form->setId(0);
-    inserting = false;
-    direct_print = false;
-    row_loaded = false;
-    m_form->clear();
-    m_form->setDate(QDate::currentDate());
-    for (QToolButton *b : std::as_const(m_lookups))
-        b->setText(kUnmarked);
-    m_form->clearLineKeys();
-    m_storedSnapshot = m_form->toRow();
+    m_editor->clear();
 }
 
 void F24EditorPage::unmark(const QStringList &buttons)
@@ -697,7 +609,7 @@ void F24EditorPage::bbt_staf24Click()
     }
     // The copies are stored again between them: store what is on screen first, so the
     // paper carries the same values as the database.
-    if (direct_print && !store()) {
+    if (direct_print && !m_editor->store()) {
         direct_print = false;
         return;
     }
@@ -729,7 +641,7 @@ void F24EditorPage::bbt_staf24Click()
         const bool printed = device && f24copies::printThreeCopies(report, *device, [this](int copy) {
             ++copyCounter;
             if (copy < 3)
-                return store(); // the form on screen again, as "Modifica" stores it
+                return m_editor->store(); // the form on screen again, as "Modifica" stores it
             bbt_pulClick();
             return true;
         }, &error);
@@ -763,45 +675,7 @@ void F24EditorPage::bbt_online_iciClick()
         d.error(e.text());
         return;
     }
-    // The file comes from the stored form, as the paper does: a form changed on screen is stored first.
-    if (isChanged()) {
-        if (!d.question(QStringLiteral("Il modello F24 sullo schermo è stato modificato: memorizzare le modifiche "
-                                       "prima di creare il file?\nIl file si crea dal modello memorizzato."))) {
-            d.information(QStringLiteral("File non creato: le modifiche sullo schermo non sono memorizzate."));
-            return;
-        }
-        if (!store())
-            return;
-        reopenArchive();
-    }
-    production::StoredFile stored;
-    if (!dbStep([&] {
-            stored = production::telematicFile(m_dm, production::Model::F24, m_form->id(), EnteArchive(m_dm).row(),
-                                               layout);
-        }))
-        return;
-    if (!stored.found) {
-        d.warning(F24Archive::goneMessage(QString::number(m_form->id())));
-        return;
-    }
-    const f24online::Result &file = stored.file;
-    if (!file.ok()) {
-        d.error(file.error);
-        return;
-    }
-    const QString proposed = installpaths::f24OnlineDir(m_dm.drive) + stored.proposedName;
-    const QString path = d.saveFileName(QStringLiteral("Salva file F24"), proposed, QStringLiteral("File di F24 (*.f24)"));
-    if (path.isEmpty())
-        return;
-    QString error;
-    bool written;
-    {
-        BusyScope busy;
-        written = f24online::writeFile(path, file.bytes, &error);
-    }
-    if (!written) {
-        d.error(error);
-        return;
-    }
-    d.information(QStringLiteral("File creato correttamente!"));
+    // The file comes from the stored form, as the paper does.
+    if (m_editor->storeForFile())
+        production::saveTelematicFile(m_dm, production::Model::F24, m_form->id(), layout);
 }

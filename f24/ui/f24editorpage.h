@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archiveeditor.h"
+#include "f24archiveeditor.h"
 #include "f24sections.h"
 
 #include <QMap>
@@ -28,9 +30,13 @@ class QToolButton;
 // Page "F24  EDITABILE": the archive of ordinary F24 forms. The fields show the
 // form object (the working copy everybody uses); the list loads stored forms
 // into it; the buttons store, delete, clear, print and write the telematic file.
-class F24EditorPage : public QWidget
+class F24EditorPage : public QWidget, private ArchiveView
 {
     Q_OBJECT
+    // First: the window's flags below are the editor's.
+    F24Form *m_form;
+    std::unique_ptr<F24ArchiveEditor> m_editor;
+
 public:
     explicit F24EditorPage(DataModule &dm, QWidget *parent = nullptr);
 
@@ -67,10 +73,10 @@ public:
     QPushButton *bbt_online_ici = nullptr;
 
     // Window flags of the editor.
-    bool row_loaded = false;
-    bool inserting = false;
-    bool direct_print = false;
-    bool producing = false;
+    bool &row_loaded = m_editor->rowLoaded;
+    bool &inserting = m_editor->inserting;
+    bool &direct_print = m_editor->directPrint;
+    bool &producing = m_editor->producing;
     // Which copy the next three-copy print starts from (1 to 3).
     int copyCounter = 1;
 
@@ -124,16 +130,17 @@ private:
     int addSectionBlock(const f24::Section &s, QGridLayout *grid, int firstRow, QWidget *box);
     void bind(QWidget *w, const QString &column);
     void showColumn(const QString &column, const QString &text);
-    bool store();
-    void afterStore();
     bool reopenArchive();
-    void positionArchive(int id);
+    // What the archive editor asks of the page.
+    void showInList(int id) override;
+    void selectInList(int id) override;
+    void cleared() override;
+    void loaded() override;
+    bool offerPrint() override;
     void printStored(bool threeCopies);
     void unmark(const QStringList &buttons);
 
     DataModule &m_dm;
-    F24Form *m_form = nullptr;
-    QVariantMap m_storedSnapshot; // the form as last loaded, stored or cleared
     QMap<QString, QWidget *> m_controls; // by column
     QMap<QString, QToolButton *> m_lookups;
     PrintTarget m_printTarget;

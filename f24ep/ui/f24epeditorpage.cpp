@@ -99,7 +99,8 @@ QLabel *linkLabel(const QString &caption, QWidget *parent)
 } // namespace
 
 F24EpEditorPage::F24EpEditorPage(DataModule &dm, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_form(new F24EpForm(this))
+    : QWidget(parent), m_form(new F24EpForm(this)), m_editor(std::make_unique<F24EpArchiveEditor>(dm, *m_form, static_cast<ArchiveView &>(*this))),
+      m_dm(dm)
 {
     setObjectName(QStringLiteral("p_editep"));
     m_preview = [](ReportLayout &report, const QString &title, const QString &pdfName, bool wholePage) {
@@ -583,30 +584,9 @@ void F24EpEditorPage::showArchiveEnd()
         dbg_f24ep->selectRow(m_dm.t_f24ep.recordCount() - 1);
 }
 
-namespace {
-
-// What the form holds that the user would miss: the references and identification
-// data that entering the fields of an unused line proposes are left out.
-QVariantMap meaningful(QVariantMap row)
-{
-    for (int line = 1; line <= f24ep::kLines; ++line) {
-        const QString n = QString::number(line);
-        const auto zero = [&](const char *prefix) {
-            const QVariant v = row.value(QLatin1String(prefix) + n);
-            return !v.isValid() || (v.userType() == qMetaTypeId<Decimal>() && v.value<Decimal>().isZero());
-        };
-        if (row.value(QStringLiteral("trib") + n).toString().isEmpty() && zero("imp") && zero("cred"))
-            for (const char *p : {"mm", "aa", "ei"})
-                row.remove(QLatin1String(p) + n);
-    }
-    return row;
-}
-
-} // namespace
-
 bool F24EpEditorPage::isChanged() const
 {
-    return meaningful(m_form->toRow()) != meaningful(m_storedSnapshot);
+    return m_editor->isChanged();
 }
 
 F24EpFilter F24EpEditorPage::filter() const
@@ -626,166 +606,63 @@ bool F24EpEditorPage::reopenArchive()
     return ok;
 }
 
-void F24EpEditorPage::positionArchive(int id)
+void F24EpEditorPage::showInList(int id)
 {
-    if (reopenArchive() && m_dm.t_f24ep.locate(QStringLiteral("id"), QString::number(id)))
-        dbg_f24ep->selectRow(m_dm.t_f24ep.recNo());
+    if (reopenArchive())
+        selectInList(id);
 }
 
-void F24EpEditorPage::dbg_f24epCellClick()
+void F24EpEditorPage::selectInList(int id)
 {
-    if (!m_dm.t_f24ep.isOpen() || m_dm.t_f24ep.isEmpty())
-        return;
-    Dialogs &d = Dialogs::get();
-    const int id = m_dm.t_f24ep.value(QStringLiteral("id")).toInt();
-    if (id == m_form->id() && !isChanged())
-        return;
-    // A typed form is not replaced unasked; kept, it stays the one the list shows.
-    if (isChanged()
-        && !d.questionDefaultNo(QStringLiteral("Il modello F24 EP sullo schermo non è stato memorizzato: caricando "
-                                               "quello scelto nell'elenco le modifiche andranno perse.\nContinuare?"))) {
-        selectLoadedRow();
-        return;
-    }
-    // Read afresh: another workstation may have changed it since the list was read.
-    std::optional<QVariantMap> row;
-    if (!dbStep([&] { row = F24EpArchive(m_dm).row(id); }))
-        return;
-    if (!row) {
-        d.warning(QStringLiteral("Il modello F24 EP numero %1 non è più nell'archivio (eliminato da un'altra "
-                                 "postazione?): l'elenco viene aggiornato.")
-                      .arg(id));
-        reopenArchive();
-        return;
-    }
-    bbt_pulepClick();
-    row_loaded = true;
-    m_form->load(*row);
-    m_storedSnapshot = m_form->toRow();
-}
-
-void F24EpEditorPage::selectLoadedRow()
-{
-    if (m_form->id() && m_dm.t_f24ep.locate(QStringLiteral("id"), QString::number(m_form->id())))
+    if (id && m_dm.t_f24ep.locate(QStringLiteral("id"), QString::number(id)))
         dbg_f24ep->selectRow(m_dm.t_f24ep.recNo());
     else
         dbg_f24ep->clearSelection();
 }
 
-void F24EpEditorPage::bbt_pulepClick()
+void F24EpEditorPage::cleared()
 {
     // A pick left open would fill a line of the next form.
     closeLookup();
     pgc_editep->setCurrentWidget(p_elef24ep);
-    m_form->setId(0);
-    inserting_ep = false;
-    row_loaded = false;
-    m_form->clear(QDate::currentDate());
-    m_storedSnapshot = m_form->toRow();
+}
+
+bool F24EpEditorPage::offerPrint()
+{
+    if (Dialogs::get().question(QStringLiteral("Stampare F24 EP?")))
+        bbt_staf24epClick();
+    return true;
+}
+
+void F24EpEditorPage::dbg_f24epCellClick()
+{
+    if (m_dm.t_f24ep.isOpen() && !m_dm.t_f24ep.isEmpty())
+        m_editor->load(m_dm.t_f24ep.value(QStringLiteral("id")).toInt());
+}
+
+void F24EpEditorPage::bbt_pulepClick()
+{
+    m_editor->clear();
 }
 
 void F24EpEditorPage::bbt_insepClick()
 {
-    Dialogs &d = Dialogs::get();
-    const std::optional<Decimal> balance = m_form->amount(QStringLiteral("tot_imp"));
-    if (!balance || balance->isZero()) {
-        d.warning(QStringLiteral("Verificare importi!"));
-        return;
-    }
-    const QString date = m_form->text(QStringLiteral("data"));
-    if (emptyMask(date)) {
-        d.warning(QStringLiteral("Data F24 EP mancante!"));
-        return;
-    }
-    if (!producing_ep && !d.question(QStringLiteral("Confermi Data Versamento ") + date + QStringLiteral("?")))
-        return;
-    inserting_ep = true;
-    m_dm.sblocca();
-    int id = 0;
-    // The date and every other field are stored together: a failure stores nothing.
-    if (!storeStep([&] { id = F24EpArchive(m_dm).insert(*m_form); },
-                   [&](const DbError &e) { d.information(QStringLiteral("Inserimento non effettuabile!\n") + e.text()); })) {
-        inserting_ep = false;
-        return;
-    }
-    m_form->setId(id);
-    afterStore();
+    m_editor->insert();
 }
 
 void F24EpEditorPage::bbt_modepClick()
 {
-    Dialogs &d = Dialogs::get();
-    if (!m_form->id()) {
-        d.warning(QStringLiteral("Selezionare prima il modello F24 EP da modificare!"));
-        return;
-    }
-    const QString date = m_form->text(QStringLiteral("data"));
-    if (emptyMask(date)) {
-        d.warning(QStringLiteral("Data F24 EP mancante!"));
-        return;
-    }
-    if (!inserting_ep && !producing_ep
-        && !d.question(QStringLiteral("Confermi MODIFICA?\nP.S. data versamento ") + date))
-        return;
-    row_loaded = false;
-    m_dm.sblocca();
-    if (!storeStep([&] { F24EpArchive(m_dm).update(*m_form); }, [](const DbError &e) {
-            Dialogs::get().warning(QStringLiteral("ATTENZIONE, operazione non effettuabile... Comunicare al servizio "
-                                                  "assistenza la seguente dicitura: \n")
-                                   + e.text());
-        }))
-        return;
-    afterStore();
-}
-
-// The end of an insert or an update: the list shows the stored form, the print is
-// offered, the editor is cleared.
-void F24EpEditorPage::afterStore()
-{
-    row_loaded = false;
-    m_storedSnapshot = m_form->toRow();
-    positionArchive(m_form->id());
-    if (!producing_ep && Dialogs::get().question(QStringLiteral("Stampare F24 EP?")))
-        bbt_staf24epClick();
-    bbt_pulepClick();
+    m_editor->update();
 }
 
 void F24EpEditorPage::bbt_delepClick()
 {
-    Dialogs &d = Dialogs::get();
-    if (!m_form->id()) {
-        d.warning(QStringLiteral("Selezionare prima il modello F24 EP da eliminare!"));
-        return;
-    }
-    if (!d.questionDefaultNo(QStringLiteral("Confermi ELIMINAZIONE?")))
-        return;
-    m_dm.sblocca();
-    try {
-        F24EpArchive(m_dm).remove(QString::number(m_form->id()));
-    } catch (const DbError &e) {
-        d.information(QStringLiteral("Eliminazione non effettuabile!\n") + e.text());
-        return;
-    }
-    reopenArchive();
-    bbt_pulepClick();
+    m_editor->remove();
 }
 
 void F24EpEditorPage::BitBtn11Click()
 {
-    Dialogs &d = Dialogs::get();
-    if (!d.questionDefaultNo(QStringLiteral("Confermi l'eliminazione di tutti gli F24 EP?"))
-        || !d.questionDefaultNo(QStringLiteral("Proseguendo tutti gli F24 EP memorizzati verranno elimnati... Confermare?")))
-        return;
-    m_dm.sblocca();
-    try {
-        F24EpArchive(m_dm).removeAll();
-    } catch (const EmptyTableFailed &f) {
-        d.information(f.text());
-        reopenArchive();
-        return;
-    }
-    reopenArchive();
-    bbt_pulepClick();
+    m_editor->removeAll();
 }
 
 void F24EpEditorPage::Label119Click()
@@ -1045,57 +922,15 @@ void F24EpEditorPage::bbt_onlineClick()
     }
     if (!d.question(QStringLiteral("Creare il file per la trasmissione online dell'F24 EP?")))
         return;
-    // The file comes from the stored form, as the paper does: a form changed on screen is stored first.
-    if (isChanged()) {
-        if (!d.question(QStringLiteral("Il modello F24 EP sullo schermo è stato modificato: memorizzare le "
-                                       "modifiche prima di creare il file?\nIl file si crea dal modello memorizzato."))) {
-            d.information(QStringLiteral("File non creato: le modifiche sullo schermo non sono memorizzate."));
-            return;
-        }
-        if (!storeStep([&] { F24EpArchive(m_dm).update(*m_form); }, [](const DbError &e) {
-                Dialogs::get().warning(QStringLiteral("ATTENZIONE, operazione non effettuabile... Comunicare al "
-                                                      "servizio assistenza la seguente dicitura: \n")
-                                       + e.text());
-            }))
-            return;
-        m_storedSnapshot = m_form->toRow();
-        reopenArchive();
-    }
+    // The file comes from the stored form, as the paper does.
+    if (!m_editor->storeForFile())
+        return;
     // Empty sections are written as a blank, and shown so; not a change of the user's.
     for (int line = 1; line <= f24ep::kLines; ++line)
         if (m_form->text(f24ep::columnName("sez", line)).isEmpty())
             m_form->setText(f24ep::columnName("sez", line), QStringLiteral(" "));
-    m_storedSnapshot = m_form->toRow();
-    production::StoredFile stored;
-    if (!dbStep([&] {
-            stored = production::telematicFile(m_dm, production::Model::F24Ep, m_form->id(), EnteArchive(m_dm).row(),
-                                               f24online::Layout::A);
-        }))
-        return;
-    if (!stored.found) {
-        d.warning(F24EpArchive::goneMessage(QString::number(m_form->id())));
-        return;
-    }
-    const f24online::Result &file = stored.file;
-    if (!file.ok()) {
-        d.error(file.error);
-        return;
-    }
-    const QString proposed = installpaths::f24OnlineDir(m_dm.drive) + stored.proposedName;
-    const QString path = d.saveFileName(QStringLiteral("Salva file F24"), proposed, QStringLiteral("File di F24 (*.f24)"));
-    if (path.isEmpty())
-        return;
-    QString error;
-    bool written;
-    {
-        BusyScope busy;
-        written = f24online::writeFile(path, file.bytes, &error);
-    }
-    if (!written) {
-        d.error(error);
-        return;
-    }
-    d.information(QStringLiteral("File creato correttamente!"));
+    m_editor->markStored();
+    production::saveTelematicFile(m_dm, production::Model::F24Ep, m_form->id(), f24online::Layout::A);
 }
 
 void F24EpEditorPage::BitBtn4Click()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "f24eparchiveeditor.h"
+
 #include <QMap>
 #include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class DataModule;
 class DatasetGrid;
@@ -25,9 +28,13 @@ struct F24EpFilter;
 // Page "F24EP  EDITABILE": the archive of the F24 EP forms and the editor of one.
 // The controls show the form object, the working copy that production, printing
 // and the telematic file use too; the list below loads stored forms into it.
-class F24EpEditorPage : public QWidget
+class F24EpEditorPage : public QWidget, private ArchiveView
 {
     Q_OBJECT
+    // First: the window's flags below are the editor's.
+    F24EpForm *m_form;
+    std::unique_ptr<F24EpArchiveEditor> m_editor;
+
 public:
     explicit F24EpEditorPage(DataModule &dm, QWidget *parent = nullptr);
 
@@ -78,9 +85,9 @@ public:
     QPushButton *BitBtn8 = nullptr;
 
     // Window flags of the editor.
-    bool row_loaded = false;
-    bool inserting_ep = false;
-    bool producing_ep = false;
+    bool &row_loaded = m_editor->rowLoaded;
+    bool &inserting_ep = m_editor->inserting;
+    bool &producing_ep = m_editor->producing;
 
     // The preview of a report; tests replace it to look at it without a window.
     using Preview =
@@ -145,15 +152,15 @@ private:
     int markedLine(QChar kind) const;
     void showPick(QWidget *page);
     void hidePick(QWidget *page);
-    void afterStore();
     bool reopenArchive();
-    void positionArchive(int id);
     void enterDefault(const QString &column);
-    void selectLoadedRow();
+    // What the archive editor asks of the page.
+    void showInList(int id) override;
+    void selectInList(int id) override;
+    void cleared() override;
+    bool offerPrint() override;
 
     DataModule &m_dm;
-    F24EpForm *m_form = nullptr;
-    QVariantMap m_storedSnapshot;
     QMap<QString, QWidget *> m_controls; // by column
     QMap<QString, QToolButton *> m_lookups;
     Preview m_preview;

@@ -1,5 +1,9 @@
 #include "productionservice.h"
 
+#include "busy.h"
+#include "datamodule.h"
+#include "dbstep.h"
+#include "dialogs.h"
 #include "entearchive.h"
 #include "f24archive.h"
 #include "f24epform.h"
@@ -8,6 +12,7 @@
 #include "f24epproduction.h"
 #include "f24form.h"
 #include "f24production.h"
+#include "installpaths.h"
 #include "paymentorderlist.h"
 
 namespace production {
@@ -124,6 +129,40 @@ StoredFile telematicFile(DataModule &dm, Model model, int id, const QVariantMap 
     out.file = f24online::build([&](const QString &c) { return form.text(c); }, ente, layout);
     out.proposedName = QStringLiteral("F24online%1.f24").arg(id);
     return out;
+}
+
+bool saveTelematicFile(DataModule &dm, Model model, int id, f24online::Layout layout)
+{
+    Dialogs &d = Dialogs::get();
+    StoredFile stored;
+    if (!dbStep([&] { stored = telematicFile(dm, model, id, EnteArchive(dm).row(), layout); }))
+        return false;
+    if (!stored.found) {
+        const QString number = QString::number(id);
+        d.warning(model == Model::F24Ep ? F24EpArchive::goneMessage(number) : F24Archive::goneMessage(number));
+        return false;
+    }
+    const f24online::Result &file = stored.file;
+    if (!file.ok()) {
+        d.error(file.error);
+        return false;
+    }
+    const QString proposed = installpaths::f24OnlineDir(dm.drive) + stored.proposedName;
+    const QString path = d.saveFileName(QStringLiteral("Salva file F24"), proposed, QStringLiteral("File di F24 (*.f24)"));
+    if (path.isEmpty())
+        return false;
+    QString error;
+    bool written;
+    {
+        BusyScope busy;
+        written = f24online::writeFile(path, file.bytes, &error);
+    }
+    if (!written) {
+        d.error(error);
+        return false;
+    }
+    d.information(QStringLiteral("File creato correttamente!"));
+    return true;
 }
 
 } // namespace production

@@ -78,4 +78,9 @@ struct StoredFile {
 };
 StoredFile telematicFile(DataModule &dm, Model model, int id, const QVariantMap &ente, f24online::Layout layout);
 
+// What both editors do for "the file for the online transmission": the file of stored
+// form id, saved where the user chooses in the F24 folder, each outcome told through
+// the dialogs seam. False when no file was written.
+bool saveTelematicFile(DataModule &dm, Model model, int id, f24online::Layout layout);
+
 } // namespace production

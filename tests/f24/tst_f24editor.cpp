@@ -85,6 +85,7 @@ private slots:
     void loadByClickAndArrows();
     void refusedStoresWriteNothing_data();
     void refusedStoresWriteNothing();
+    void updateKeepsTheDate();
     void failedInsertLeavesNoHalfForm();
     void deleteAllAsksTwiceAndRestartsNumbering();
     void lookupsFillMarkedFields();
@@ -242,6 +243,30 @@ void tst_F24Editor::refusedStoresWriteNothing()
     QCOMPARE(p.count("select count(*) from f24"), 0);
     QCOMPARE(p.form->id(), 0);
     QCOMPARE(p.form->text(field), value);
+}
+
+void tst_F24Editor::updateKeepsTheDate()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.typeForm("5");
+    p.insert(dialogs);
+    p.page->dbg_f24->selectRow(0);
+    p.page->dbg_f24CellClick();
+    // An emptied date would store a payment without its day.
+    p.form->setText("data", "  /  /    ");
+    dialogs.clear();
+    p.page->bbt_modClick();
+    QCOMPARE(dialogs.texts(), QStringList{"Data F24 mancante!"});
+    QCOMPARE(p.count("select count(*) from f24 where data='2026-03-16'"), 1);
+    // Kept on screen, the typed form stays the one the list shows.
+    p.page->dbg_f24->clearSelection();
+    p.page->dbg_f24->selectRow(0);
+    dialogs.clear();
+    dialogs.answers << false;
+    p.page->dbg_f24CellClick();
+    QCOMPARE(p.form->text("data"), QString("  /  /    "));
+    QCOMPARE(p.page->dbg_f24->currentIndex().row(), 0);
 }
 
 void tst_F24Editor::failedInsertLeavesNoHalfForm()

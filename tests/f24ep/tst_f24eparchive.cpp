@@ -161,7 +161,7 @@ void tst_F24EpArchive::failedStoresLeaveNothing()
     const int id = store("01/02/2026", {"100E=1"});
     F24EpForm loaded;
     archive.load(id, loaded);
-    archive.remove(QString::number(id));
+    archive.remove(id);
     try {
         archive.update(loaded);
         QFAIL("an update of a deleted form succeeded");

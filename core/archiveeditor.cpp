@@ -1,0 +1,211 @@
+#include "archiveeditor.h"
+
+#include "datamodule.h"
+#include "dbstep.h"
+#include "dialogs.h"
+#include "emptytable.h"
+#include "fb/dberror.h"
+#include "formarchive.h"
+#include "storedform.h"
+
+#include <QDate>
+
+#include <optional>
+
+ArchiveEditor::ArchiveEditor(DataModule &dm, std::unique_ptr<FormArchive> archive, StoredForm &form,
+                             ArchiveView &view)
+    : m_dm(dm), m_archive(std::move(archive)), m_form(form), m_view(view)
+{
+}
+
+ArchiveEditor::~ArchiveEditor() = default;
+
+const QString &ArchiveEditor::noun() const
+{
+    return m_archive->table().noun;
+}
+
+bool ArchiveEditor::isChanged() const
+{
+    return meaningful(m_form.toRow()) != meaningful(m_stored);
+}
+
+void ArchiveEditor::markStored()
+{
+    m_stored = m_form.toRow();
+}
+
+void ArchiveEditor::load(int id)
+{
+    if (id == m_form.id() && !isChanged())
+        return;
+    Dialogs &d = Dialogs::get();
+    // Kept, the form on screen stays the one the list shows.
+    if (isChanged()
+        && !d.questionDefaultNo(QStringLiteral("Il modello %1 sullo schermo non è stato memorizzato: caricando "
+                                               "quello scelto nell'elenco le modifiche andranno perse.\nContinuare?")
+                                    .arg(noun()))) {
+        m_view.selectInList(m_form.id());
+        return;
+    }
+    std::optional<QVariantMap> row;
+    if (!dbStep([&] { row = m_archive->row(id); }))
+        return;
+    if (!row) {
+        d.warning(QStringLiteral("Il modello %1 numero %2 non è più nell'archivio (eliminato da un'altra "
+                                 "postazione?): l'elenco viene aggiornato.")
+                      .arg(noun())
+                      .arg(id));
+        m_view.showInList(m_form.id());
+        return;
+    }
+    // Whatever a failed store or print left set belongs to the form that was on screen.
+    clear();
+    rowLoaded = true;
+    m_form.load(*row);
+    markStored();
+    m_view.loaded();
+}
+
+// An empty date would store a payment without its day.
+QString ArchiveEditor::dateProblem() const
+{
+    const QString date = m_form.text(QStringLiteral("data")).trimmed();
+    if (date.isEmpty() || date == QLatin1String("/  /"))
+        return QStringLiteral("Data %1 mancante!").arg(noun());
+    return QString();
+}
+
+bool ArchiveEditor::insert()
+{
+    Dialogs &d = Dialogs::get();
+    for (const QString &problem : {balanceProblem(), dateProblem()}) {
+        if (!problem.isEmpty()) {
+            d.warning(problem);
+            return false;
+        }
+    }
+    if (!producing && !d.question(insertQuestion()))
+        return false;
+    m_dm.sblocca();
+    int id = 0;
+    // The insert and the write of the fields are one: a failure stores nothing at all.
+    if (!storeStep([&] { id = m_archive->insert(m_form); },
+                   [&](const DbError &e) { d.information(QStringLiteral("Inserimento non effettuabile!\n") + e.text()); }))
+        return false;
+    inserting = true;
+    m_form.setId(id);
+    afterStore();
+    return true;
+}
+
+bool ArchiveEditor::store()
+{
+    if (!storeStep([&] { m_archive->update(m_form); }, [](const DbError &e) {
+            Dialogs::get().warning(QStringLiteral("ATTENZIONE, operazione non effettuabile... Comunicare al servizio "
+                                                  "assistenza la seguente dicitura: \n")
+                                   + e.text());
+        }))
+        return false;
+    markStored();
+    return true;
+}
+
+bool ArchiveEditor::update()
+{
+    Dialogs &d = Dialogs::get();
+    if (!m_form.id()) {
+        d.warning(QStringLiteral("Selezionare prima il modello %1 da modificare!").arg(noun()));
+        return false;
+    }
+    if (const QString problem = dateProblem(); !problem.isEmpty()) {
+        d.warning(problem);
+        return false;
+    }
+    if (asksUpdate() && !d.question(updateQuestion()))
+        return false;
+    rowLoaded = false;
+    m_dm.sblocca();
+    if (!store())
+        return false;
+    afterStore();
+    return true;
+}
+
+bool ArchiveEditor::storeForFile()
+{
+    if (!isChanged())
+        return true;
+    Dialogs &d = Dialogs::get();
+    if (!d.question(QStringLiteral("Il modello %1 sullo schermo è stato modificato: memorizzare le modifiche prima di "
+                                   "creare il file?\nIl file si crea dal modello memorizzato.")
+                        .arg(noun()))) {
+        d.information(QStringLiteral("File non creato: le modifiche sullo schermo non sono memorizzate."));
+        return false;
+    }
+    if (!store())
+        return false;
+    m_view.showInList(m_form.id());
+    return true;
+}
+
+// The end of an insert or an update: the list shows the stored form, the print is
+// offered, the editor is cleared.
+void ArchiveEditor::afterStore()
+{
+    rowLoaded = false;
+    markStored();
+    m_view.showInList(m_form.id());
+    if (producing || m_view.offerPrint())
+        clear();
+}
+
+void ArchiveEditor::remove()
+{
+    Dialogs &d = Dialogs::get();
+    if (!m_form.id()) {
+        d.warning(QStringLiteral("Selezionare prima il modello %1 da eliminare!").arg(noun()));
+        return;
+    }
+    if (!d.questionDefaultNo(QStringLiteral("Confermi ELIMINAZIONE?")))
+        return;
+    m_dm.sblocca();
+    try {
+        m_archive->remove(m_form.id());
+    } catch (const DbError &e) {
+        d.information(QStringLiteral("Eliminazione non effettuabile!\n") + e.text());
+        return;
+    }
+    m_view.showInList(0);
+    clear();
+}
+
+void ArchiveEditor::removeAll()
+{
+    Dialogs &d = Dialogs::get();
+    if (!d.questionDefaultNo(QStringLiteral("Confermi l'eliminazione di tutti gli %1?").arg(noun()))
+        || !d.questionDefaultNo(
+            QStringLiteral("Proseguendo tutti gli %1 memorizzati verranno elimnati... Confermare?").arg(noun())))
+        return;
+    m_dm.sblocca();
+    try {
+        m_archive->removeAll();
+    } catch (const EmptyTableFailed &f) {
+        d.information(f.text());
+        // The delete may have gone through before the restart failed.
+        m_view.showInList(m_form.id());
+        return;
+    }
+    m_view.showInList(0);
+    clear();
+}
+
+void ArchiveEditor::clear()
+{
+    inserting = false;
+    rowLoaded = false;
+    resetFlags();
+    m_form.reset(QDate::currentDate());
+    m_view.cleared();
+    markStored();
+}

@@ -1,0 +1,108 @@
+#include "formarchive.h"
+
+#include "columnlengths.h"
+#include "datamodule.h"
+#include "emptytable.h"
+#include "sqlliterals.h"
+#include "storedform.h"
+#include "unitofwork.h"
+
+FormArchive::FormArchive(DataModule &dm, const Table &table, FbDataset &list)
+    : m_dm(dm), m_table(table), m_list(list)
+{
+}
+
+// Table and generator names are the program's own, never typed text.
+
+void FormArchive::openList()
+{
+    m_list.close();
+    m_list.setKeyedSelect(QStringLiteral("select id from %1 ORDER BY ID").arg(m_table.name),
+                          QStringLiteral("select * from %1 WHERE id BETWEEN ? AND ? ORDER BY ID").arg(m_table.name),
+                          QStringLiteral("id"));
+    m_list.open();
+}
+
+void FormArchive::openAfter(int id)
+{
+    m_list.close();
+    m_list.setSelectText(QStringLiteral("select * from %1 WHERE ID>? ORDER BY ID").arg(m_table.name));
+    m_list.open({id});
+}
+
+std::optional<QVariantMap> FormArchive::row(int id)
+{
+    UnitOfWork work(m_dm.db);
+    const QList<QVariantMap> rows = work.rows(QStringLiteral("select * from %1 WHERE ID=?").arg(m_table.name), {id});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+bool FormArchive::load(int id, StoredForm &form)
+{
+    const std::optional<QVariantMap> r = row(id);
+    if (!r)
+        return false;
+    form.load(*r);
+    return true;
+}
+
+QString FormArchive::storeProblem(const StoredForm &form)
+{
+    Q_ASSERT(form.table() == m_table.name);
+    const QHash<QString, int> lengths = textColumnLengths(m_dm.db, m_table.name);
+    return form.storeProblem([&](const QString &column) { return lengths.value(column.toLower()); });
+}
+
+int FormArchive::insert(const StoredForm &form)
+{
+    if (const QString problem = storeProblem(form); !problem.isEmpty())
+        throw StoreRefused(problem);
+    UnitOfWork work(m_dm.db);
+    const int id = work.exec(QStringLiteral("INSERT INTO %1(data) VALUES(?) RETURNING id").arg(m_table.name),
+                             {sqllit::dateParameter(form.text(QStringLiteral("data")))})
+                       .value(0)
+                       .toInt();
+    QVariantList params = form.updateParameters();
+    params.last() = id;
+    work.exec(form.updateStatement(), params);
+    work.commit();
+    return id;
+}
+
+void FormArchive::update(const StoredForm &form)
+{
+    if (const QString problem = storeProblem(form); !problem.isEmpty())
+        throw StoreRefused(problem);
+    UnitOfWork work(m_dm.db);
+    const FbRow stored = work.exec(form.updateStatement() + QStringLiteral(" RETURNING id"), form.updateParameters());
+    if (stored.isEmpty() || !stored.value(0).isValid())
+        throw StoreRefused(goneMessage(form.id()));
+    work.commit();
+}
+
+QString FormArchive::goneMessage(int id) const
+{
+    return goneMessage(m_table.noun, QString::number(id));
+}
+
+QString FormArchive::goneMessage(const QString &noun, const QString &id)
+{
+    return QStringLiteral("Il modello %1 numero %2 non è più nell'archivio (eliminato da un'altra postazione?): "
+                          "non memorizzato. I dati sullo schermo restano: \"Inserisci\" li memorizza "
+                          "come nuovo modello.")
+        .arg(noun, id);
+}
+
+void FormArchive::remove(int id)
+{
+    UnitOfWork work(m_dm.db);
+    work.exec(QStringLiteral("DELETE FROM %1 WHERE id=?").arg(m_table.name), {id});
+    work.commit();
+}
+
+void FormArchive::removeAll()
+{
+    emptyTable(m_dm.db, m_table.name, m_table.generator, m_table.restartCaption);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+#include "storerefused.h"
+
+class DataModule;
+class FbDataset;
+class StoredForm;
+
+// The stored forms of one table, for the editors, production and the command line
+// alike. Each store is one unit of work: it stays whole or not at all. Database
+// errors come as DbError; a form the fields can't store as StoreRefused.
+class FormArchive
+{
+public:
+    struct Table {
+        QString name;           // "f24"
+        QString generator;      // the numbering: "GEN_F24_ID"
+        QString noun;           // how messages name the form: "F24", "F24 EP"
+        QString restartCaption; // the first line of a failed restart of the numbering
+    };
+
+    virtual ~FormArchive() = default;
+    const Table &table() const { return m_table; }
+
+    // Every form in number order, into the archive's list dataset; only the rows a
+    // grid shows are read, so years of forms open quickly.
+    void openList();
+    // The forms numbered above id, into the list dataset.
+    void openAfter(int id);
+
+    // One stored row (lower-case column -> value); nothing when the form does not exist.
+    std::optional<QVariantMap> row(int id);
+    // The stored form into the working copy; false when it does not exist.
+    bool load(int id, StoredForm &form);
+
+    // Checks the fields against the columns, inserts the row and writes every field
+    // in one transaction; gives the number the database gave this very form,
+    // whoever else inserts meanwhile.
+    int insert(const StoredForm &form);
+    // Checks the fields, then writes every field of the stored form form.id();
+    // a form no longer there is refused with goneMessage().
+    void update(const StoredForm &form);
+    void remove(int id);
+    // Empties the archive and restarts the numbering (throws EmptyTableFailed).
+    void removeAll();
+
+    // The first reason the fields can't be stored, or an empty text.
+    QString storeProblem(const StoredForm &form);
+    // What a store of a form that is no longer in the archive tells.
+    QString goneMessage(int id) const;
+    static QString goneMessage(const QString &noun, const QString &id);
+
+protected:
+    FormArchive(DataModule &dm, const Table &table, FbDataset &list);
+
+    DataModule &m_dm;
+
+private:
+    const Table &m_table;
+    FbDataset &m_list;
+};
