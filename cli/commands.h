@@ -79,7 +79,7 @@ struct SourceList {
     QVariantMap ente;
     QString model; // "f24" or "ep"
     QString source;
-    TagCheckContext context;
+    bool notesForEp = false; // the source's notesForEp(), for the tag check
 };
 // Reads the source options (the list's year from yearOption), connects data and loads
 // the list. Gives -1 when it loaded, else the exit code, the reason told on err.

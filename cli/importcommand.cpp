@@ -3,6 +3,7 @@
 #include "datamodule.h"
 #include "decimal.h"
 #include "entearchive.h"
+#include "importservice.h"
 #include "paymentordersource.h"
 #include "output.h"
 #include "tagcheck.h"
@@ -41,7 +42,7 @@ QString field(const QVariant &v)
 
 } // namespace
 
-int printChecked(const PaymentOrderList &list, TagCheckContext &context, QTextStream &out, QTextStream &err);
+int printChecked(DataModule &data, const SourceList &loaded, QTextStream &out, QTextStream &err);
 
 OptionRules importOptions()
 {
@@ -103,55 +104,35 @@ int loadSourceList(const QString &drive, const Options &options, const QString &
     if (!connectInstalled(drive, data, err))
         return 1;
     QVariantMap ente;
-    TagCheckContext &context = loaded.context;
     try {
         ente = EnteArchive(data).row();
-        context.tables = TagCheckTables::load(data);
     } catch (const DbError &e) {
         err << e.text() << "\n";
         return 1;
     }
-    const QString dovePag = ente.value(QStringLiteral("dove_pag")).toString();
-    QString user, password;
-    if (odbc) {
-        const bool isSissi = source == QLatin1String("sissi");
-        user = ente.value(isSissi ? QStringLiteral("user_sissi") : QStringLiteral("user_argo")).toString();
-        const std::optional<QString> opened = EnteArchive(data).reveal(
-            ente.value(isSissi ? QStringLiteral("pw_sissi") : QStringLiteral("pw_argo")).toString());
-        if (!opened) {
-            // Never sent garbled: the user types it again on the paying body's page.
-            err << "La password di accesso a " << (isSissi ? "Sissi/Axios" : "Argo")
-                << " memorizzata nel database non si può leggere con la chiave di questa postazione.\n";
-            return 1;
-        }
-        password = *opened;
-    }
-
-    const std::unique_ptr<PaymentOrderSource> src = makeSource(source, file, user, password);
+    const ImportService service(data, ente);
     LoadChoice choice;
-    choice.dovePag = dovePag;
     choice.distinta = options.value(QStringLiteral("--distinta"));
     choice.sheet = options.value(QStringLiteral("--sheet"));
     if (hasFrom)
         choice.range = filesources::Range{from, to};
     PaymentOrderList list;
+    bool notesForEp = false;
     try {
-        src->open();
+        const std::unique_ptr<PaymentOrderSource> src = service.open(source, file);
         choice.year = options.has(yearOption) ? year : src->defaultYear();
         // The Argo file opens on the highest list of the year, as its import does.
         if (source == QLatin1String("argo-file") && !options.has(QStringLiteral("--distinta")))
             choice.distinta = src->remittanceLists(choice.year).value(0);
-        list = src->load(choice);
+        list = service.load(*src, choice);
+        notesForEp = src->notesForEp();
     } catch (const SourceError &e) {
         if (odbc)
             err << "Impossibile leggere la fonte " << source << ":\n";
         err << e.text() << "\n";
         return 1;
     }
-    context.axiosMandato = src->notesForEp();
-    context.ep = model == QLatin1String("ep");
-    context.dovePag = dovePag;
-    context.alreadySent = [&data](const QString &mark) { return noteHoldsMark(data, mark); };
+    loaded.notesForEp = notesForEp;
     loaded.list = list;
     loaded.ente = ente;
     loaded.model = model;
@@ -166,14 +147,15 @@ int import(const QString &drive, const Options &options, QTextStream &out, QText
     const int refused = loadSourceList(drive, options, QStringLiteral("--year"), kImportUsage, data, loaded, err);
     if (refused >= 0)
         return refused;
-    return printChecked(loaded.list, loaded.context, out, err);
+    return printChecked(data, loaded, out, err);
 }
 
-int printChecked(const PaymentOrderList &list, TagCheckContext &context, QTextStream &out, QTextStream &err)
+int printChecked(DataModule &data, const SourceList &loaded, QTextStream &out, QTextStream &err)
 {
+    const PaymentOrderList &list = loaded.list;
     TagCheckResult check;
     try {
-        check = checkPaymentOrderTags(list, context);
+        check = ImportService(data, loaded.ente).check(list, loaded.model == QLatin1String("ep"), loaded.notesForEp);
     } catch (const DbError &e) {
         err << e.text() << "\n";
         return 1;

@@ -3,17 +3,18 @@
 #include "datamodule.h"
 #include "entearchive.h"
 #include "f24archive.h"
-#include "f24epform.h"
+#include "f24copies.h"
 #include "f24eparchive.h"
+#include "f24epform.h"
 #include "f24eponline.h"
 #include "f24epproduction.h"
 #include "f24epreport.h"
 #include "f24form.h"
 #include "f24online.h"
-#include "f24copies.h"
 #include "f24production.h"
 #include "f24report.h"
 #include "formats.h"
+#include "importservice.h"
 #include "output.h"
 #include "production.h"
 #include "productionservice.h"
@@ -109,10 +110,9 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
     }
 
     // The check the window runs after every load, with its messages.
-    loaded.context.ep = ep;
     TagCheckResult check;
     try {
-        check = checkPaymentOrderTags(list, loaded.context);
+        check = ImportService(data, loaded.ente).check(list, ep, loaded.notesForEp);
     } catch (const DbError &e) {
         err << e.text() << "\n";
         return 1;

@@ -12,6 +12,7 @@
 #include "modalwindow.h"
 #include "picklist.h"
 #include "entearchive.h"
+#include "importservice.h"
 #include "f24archive.h"
 #include "busy.h"
 #include "fieldstyle.h"
@@ -367,37 +368,22 @@ void frm_gestione::buildArgoSheet()
     connect(sbt_mand2_argo, &QPushButton::clicked, this, &frm_gestione::sbt_mand2_argoClick);
 }
 
-// The account of a data source, the password opened with this workstation's key; false
-// with the reason when the key can't open it (nothing garbled is ever sent).
-bool frm_gestione::sourceAccount(bool sissi, QString *user, QString *password, QString *why) const
+ImportService frm_gestione::importService() const
 {
-    *user = m_payingBody.value(sissi ? QStringLiteral("user_sissi") : QStringLiteral("user_argo")).toString();
-    const std::optional<QString> opened = EnteArchive(m_dm).reveal(
-        m_payingBody.value(sissi ? QStringLiteral("pw_sissi") : QStringLiteral("pw_argo")).toString());
-    if (!opened) {
-        *why = QStringLiteral("la password memorizzata non si può leggere con la chiave di questa postazione: "
-                              "digitarla di nuovo nella tabella \"Ente gestore\".");
-        return false;
-    }
-    *password = *opened;
-    return true;
+    return ImportService(m_dm, m_payingBody);
 }
 
 void frm_gestione::bbt_imp_sissiClick()
 {
     pnl_excel_axios->hide();
     pnl_sissi_ok->show();
-    QString user, password, why;
     if (!m_sissi) {
-        if (sourceAccount(true, &user, &password, &why)) {
-            auto source = makeSource(QStringLiteral("sissi"), QString(), user, password);
-            try {
-                BusyScope busy;
-                source->open();
-                m_sissi = std::move(source);
-            } catch (const SourceError &e) {
-                why = e.text();
-            }
+        QString why;
+        try {
+            BusyScope busy;
+            m_sissi = importService().open(QStringLiteral("sissi"));
+        } catch (const SourceError &e) {
+            why = e.text();
         }
         if (!m_sissi) {
             pnl_excel_axios->show();
@@ -490,17 +476,13 @@ void frm_gestione::connectArgo()
     pnl_excel_argo->hide();
     if (m_argo)
         return;
-    QString user, password, why;
-    if (sourceAccount(false, &user, &password, &why)) {
-        auto source = makeSource(QStringLiteral("argo"), QString(), user, password);
-        try {
-            BusyScope busy;
-            source->open();
-            m_argo = std::move(source);
-            return;
-        } catch (const SourceError &e) {
-            why = e.text();
-        }
+    QString why;
+    try {
+        BusyScope busy;
+        m_argo = importService().open(QStringLiteral("argo"));
+        return;
+    } catch (const SourceError &e) {
+        why = e.text();
     }
     pnl_excel_argo->show();
     pnl_mand_argo->hide();
@@ -542,9 +524,9 @@ void frm_gestione::sbt_anno2_argoClick()
 {
     if (lbl_file_argo->text() == QLatin1String("..."))
         return;
-    auto source = makeSource(QStringLiteral("argo-file"), edt_path->text());
+    std::unique_ptr<PaymentOrderSource> source;
     try {
-        source->open();
+        source = importService().open(QStringLiteral("argo-file"), edt_path->text());
     } catch (const SourceError &e) {
         Dialogs::get().error(e.text());
         return;
@@ -584,10 +566,9 @@ bool frm_gestione::chooseFile(const QString &caption, const QString &sourceName)
     const QString path = d.openFileName(caption, m_dm.drive, QStringLiteral("File Excel (*.xls *.xlsx *.ods);;Tutti i tipi (*)"));
     if (path.isEmpty())
         return false;
-    auto source = makeSource(sourceName, path);
     try {
         BusyScope busy;
-        source->open();
+        importService().open(sourceName, path);
     } catch (const SourceError &e) {
         d.error(e.text());
         return false;
@@ -603,9 +584,8 @@ bool frm_gestione::loadFromSource(PaymentOrderSource &source, const LoadRecord &
     PaymentOrderList list;
     try {
         BusyScope busy;
-        choice.dovePag = m_payingBody.value(QStringLiteral("dove_pag")).toString();
         choice.kept = keptOrders();
-        list = source.load(choice);
+        list = importService().load(source, choice);
     } catch (const SourceError &e) {
         Dialogs::get().error(e.text());
         return false;
@@ -739,10 +719,10 @@ bool frm_gestione::loadFromFile(const QString &sourceName, LoadChoice choice, co
 
 bool frm_gestione::loadFile(const LoadRecord &record)
 {
-    auto source = makeSource(record.sourceName, record.path);
+    std::unique_ptr<PaymentOrderSource> source;
     try {
         BusyScope busy;
-        source->open();
+        source = importService().open(record.sourceName, record.path);
     } catch (const SourceError &e) {
         Dialogs::get().error(e.text());
         return false;
@@ -906,15 +886,7 @@ void frm_gestione::showList(PaymentOrderList list, const QList<int> &widths, boo
         if (widths.at(c) > 0)
             dbg_op->setColumnWidth(c, qMax(widths.at(c), dbg_op->columnWidth(c)));
     // The check of the tags, with the window's model; what it finds stays for production.
-    TagCheckContext context;
-    context.ep = m_mode.ep;
-    context.dovePag = m_payingBody.value(QStringLiteral("dove_pag")).toString();
-    context.axiosMandato = notesForEp;
-    context.alreadySent = [this](const QString &mark) { return noteHoldsMark(m_dm, mark); };
-    if (!dbStep([&] {
-            context.tables = TagCheckTables::load(m_dm);
-            m_tagCheck = checkPaymentOrderTags(m_orders->list(), context);
-        }))
+    if (!dbStep([&] { m_tagCheck = importService().check(m_orders->list(), m_mode.ep, notesForEp); }))
         return;
     Dialogs &d = Dialogs::get();
     for (const TagCheckResult::Message &m : m_tagCheck.messages) {

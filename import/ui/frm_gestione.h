@@ -11,6 +11,7 @@
 #include <memory>
 
 class DataModule;
+class ImportService;
 class PaymentOrderModel;
 class DateMaskEdit;
 class F24EditorPage;
@@ -191,7 +192,7 @@ private:
     void buildSissiSheet();
     void buildArgoSheet();
     void buildSidiSheet();
-    bool sourceAccount(bool sissi, QString *user, QString *password, QString *why) const;
+    ImportService importService() const;
     void connectArgo();
     void fillLists(QComboBox *box, PaymentOrderSource &source, int year);
     bool chooseFile(const QString &caption, const QString &sourceName);

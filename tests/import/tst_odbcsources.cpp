@@ -2,6 +2,7 @@
 // SQLite ODBC driver over SQLite files holding the SISSI and the Argo tables.
 
 #include "decimal.h"
+#include "importservice.h"
 #include "installpaths.h"
 #include "odbcfixture.h"
 #include "odbcsources.h"
@@ -29,6 +30,7 @@ private slots:
     void argoListsAndOrders();
     void unreachableSource();
     void commandLineReadsSissi();
+    void unreadablePasswordIsNeverSent();
     void schoolRegistry();
 
 private:
@@ -179,6 +181,25 @@ void tst_OdbcSources::commandLineReadsSissi()
     // Both tags are good: no report follows the list.
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.value(3), QString());
+}
+
+void tst_OdbcSources::unreadablePasswordIsNeverSent()
+{
+    TestInstall inst;
+    inst.create();
+    DataModule dm;
+    dm.db.setDatabaseName(inst.databaseFile());
+    dm.db.connect();
+    // Another office's key, or a damaged value: the source is not even tried.
+    const QVariantMap ente{{"user_argo", "segreteria"}, {"pw_argo", "s1:QUJD"}};
+    try {
+        ImportService(dm, ente).open("argo");
+        QFAIL("opened a source with a password this workstation can't read");
+    } catch (const SourceError &e) {
+        QCOMPARE(e.text(), QString::fromUtf8("La password di accesso a Argo memorizzata nel database non si può "
+                                             "leggere con la chiave di questa postazione: digitarla di nuovo nella "
+                                             "tabella \"Ente gestore\"."));
+    }
 }
 
 void tst_OdbcSources::schoolRegistry()
