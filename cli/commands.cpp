@@ -121,6 +121,14 @@ bool buildDatabase(const QString &drive, const Settings &settings, QTextStream &
             << Qt::endl;
         return false;
     }
+    // Never a new database over what a restore killed half-way set aside.
+    try {
+        if (const QString notice = databasecopy::recoverInterruptedRestore(dbPath); !notice.isEmpty())
+            err << notice << Qt::endl;
+    } catch (const databasecopy::Failed &f) {
+        err << f.text() << Qt::endl;
+        return false;
+    }
     if (QFile::exists(dbPath)) {
         err << "Database già presente: " << dbPath << Qt::endl;
         return true;
@@ -237,7 +245,8 @@ bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err)
 {
     data.drive = drive;
     try {
-        session::open(data, session::ConnectionFile::MustExist);
+        if (const QString notice = session::open(data, session::ConnectionFile::MustExist); !notice.isEmpty())
+            err << notice << "\n";
     } catch (const session::Failure &f) {
         sayFailure(f, err);
         return false;
@@ -277,11 +286,8 @@ int backup(const QString &drive, const Options &options, QTextStream &out, QText
     try {
         QString path;
         if (options.has(QStringLiteral("--out"))) {
-            path = options.value(QStringLiteral("--out"));
             // A server writes a path on its own machine, as given; here, a full path.
-            if (!FbDatabase::isServerForm(connection))
-                path = QFileInfo(path).absoluteFilePath();
-            fbservice::backup(connection, path, account);
+            path = databasecopy::copyTo(connection, options.value(QStringLiteral("--out")), account);
         } else {
             path = databasecopy::copy(connection, account, QDate::currentDate());
         }
@@ -355,6 +361,11 @@ int connection(const QString &drive, const Options &options, QTextStream &out, Q
         if (line.isEmpty()) {
             err << "Indirizzo del server non valido: " << typed << " (SERVER, SERVER:PERCORSO o un percorso di questo PC)\n";
             return 2;
+        }
+        // A workstation set up for an office's server before anything else: its folder first.
+        if (!QDir().mkpath(installpaths::sysDir(drive))) {
+            err << "Impossibile creare la cartella " << installpaths::sysDir(drive) << "\n";
+            return 1;
         }
         connectionfile::rewrite(path, line);
         err << "File di connessione scritto: " << path << " (" << line << ")\n";

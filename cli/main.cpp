@@ -107,10 +107,15 @@ int main(int argc, char *argv[])
     // Printing to PDF needs QtGui, never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // The arguments are the command's alone: Qt is handed none of them, so "-platform x"
+    // or "-session x" are options of ours to refuse, not Qt's to act on.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList args = app.arguments().mid(1);
 
     // The command is the first word that is neither an option nor the folder of --root.
     QString command;

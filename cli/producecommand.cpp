@@ -20,6 +20,7 @@
 #include "productionservice.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace cli {
 
@@ -34,6 +35,23 @@ int usage(QTextStream &err, const QString &why)
 {
     err << why << "\n" << kUsage;
     return 2;
+}
+
+// Where a run's output goes, checked before any form is stored: a PDF into a folder
+// that exists and takes files, over no folder and no read-only file.
+bool writableFile(const QString &path)
+{
+    const QFileInfo f(path);
+    const QFileInfo dir(f.absolutePath());
+    if (f.exists())
+        return f.isFile() && f.isWritable();
+    return dir.isDir() && dir.isWritable();
+}
+
+bool writableFolder(const QString &path)
+{
+    const QFileInfo dir(path);
+    return dir.isDir() && dir.isWritable();
 }
 
 bool emptyMask(const QString &t)
@@ -82,6 +100,16 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
         for (const QString &n : options.value(QStringLiteral("--exclude")).split(QLatin1Char(',')))
             excludedNumbers << n.trimmed();
 
+    if (options.has(QStringLiteral("--pdf")) && !writableFile(options.value(QStringLiteral("--pdf")))) {
+        err << "Il file " << options.value(QStringLiteral("--pdf"))
+            << " non si può scrivere: nessun modello prodotto.\n";
+        return 1;
+    }
+    if (options.has(QStringLiteral("--online")) && !writableFolder(options.value(QStringLiteral("--online")))) {
+        err << "La cartella " << options.value(QStringLiteral("--online"))
+            << " non esiste o non si può scrivere: nessun modello prodotto.\n";
+        return 1;
+    }
     // Settings that can't be read stop production before anything is stored.
     f24online::Layout layout = f24online::Layout::A;
     if (!ep && options.has(QStringLiteral("--online")) && !f24Layout(drive, QString(), &layout, err))

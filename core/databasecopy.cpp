@@ -1,13 +1,22 @@
 #include "databasecopy.h"
 
+#include "datamodule.h"
+#include "deliveredschema.h"
 #include "fb/dberror.h"
 #include "fb/fbdatabase.h"
+#include "schemaupgrade.h"
 #include "unitofwork.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QTime>
 
 namespace databasecopy {
 
@@ -37,6 +46,99 @@ void dropDatabase(const QString &connection, const fbservice::Account &account)
     }
 }
 
+// The restore service's own end: a backup cut short stops before it, and the engine
+// does not count that as a failure.
+QString restoreOutputProblem(const QStringList &lines)
+{
+    QStringList errors;
+    bool finished = false;
+    for (const QString &l : lines) {
+        if (l.contains(QLatin1String("finishing, closing, and going home")))
+            finished = true;
+        if (l.contains(QLatin1String("ERROR"), Qt::CaseInsensitive))
+            errors << l.trimmed();
+    }
+    if (!errors.isEmpty())
+        return errors.join(QLatin1Char('\n'));
+    if (!finished)
+        return QStringLiteral("la copia finisce prima del previsto (file incompleto o troncato).");
+    return QString();
+}
+
+// What the restored database lacks to be this release's archive, or an empty text:
+// brought up to date as any older database is, then every table and trigger of the
+// current schema there, each numbering at or above the highest id, every page read.
+QString restoredProblem(const QString &check, const fbservice::Account &account)
+{
+    {
+        DataModule dm;
+        dm.db.setDatabaseName(check);
+        dm.db.setCredentials(account.user, account.password);
+        dm.db.connect();
+        try {
+            SchemaUpgrade(dm).run();
+        } catch (const DbError &e) {
+            return QStringLiteral("aggiornamento della copia non riuscito: ") + e.text();
+        }
+        const deliveredschema::Objects current = deliveredschema::objects();
+        UnitOfWork work(dm.db);
+        QSet<QString> present;
+        for (const QVariantMap &r : work.rows(QStringLiteral("select trim(rdb$relation_name) as n from rdb$relations "
+                                                             "where coalesce(rdb$system_flag, 0) = 0")))
+            present << r.value(QStringLiteral("n")).toString();
+        for (const QVariantMap &r : work.rows(QStringLiteral("select trim(rdb$trigger_name) as n from rdb$triggers "
+                                                             "where coalesce(rdb$system_flag, 0) = 0 and "
+                                                             "coalesce(rdb$trigger_inactive, 0) = 0")))
+            present << r.value(QStringLiteral("n")).toString();
+        QStringList missing;
+        for (const QString &name : current.tables + current.triggers)
+            if (!present.contains(name))
+                missing << name;
+        if (!missing.isEmpty())
+            return QStringLiteral("mancano %1.").arg(missing.join(QStringLiteral(", ")));
+        // Names from the program's own schema, never typed text.
+        for (const auto &[table, sequence] : current.numbering) {
+            const QVariantMap r = work.rows(QStringLiteral("select (select coalesce(max(id), 0) from %1) as top, "
+                                                           "gen_id(%2, 0) as gen from rdb$database")
+                                                .arg(table, sequence))
+                                      .first();
+            if (r.value(QStringLiteral("gen")).toLongLong() < r.value(QStringLiteral("top")).toLongLong())
+                return QStringLiteral("la numerazione di %1 è indietro rispetto ai dati.").arg(table);
+        }
+        work.commit();
+    }
+    QStringList errors;
+    bool finished = false;
+    for (const QString &l : fbservice::validate(check, account)) {
+        if (l.contains(QLatin1String("Validation finished")))
+            finished = true;
+        if (l.contains(QLatin1String("Error"), Qt::CaseInsensitive))
+            errors << l.trimmed();
+    }
+    if (!errors.isEmpty())
+        return QStringLiteral("pagine danneggiate:\n") + errors.join(QLatin1Char('\n'));
+    if (!finished)
+        return QStringLiteral("verifica delle pagine non completata.");
+    return QString();
+}
+
+// The same file, also through another name (a hard link).
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa, sb;
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool inside(const QString &file, const QString &dir)
+{
+    const QString d = QFileInfo(dir).canonicalFilePath();
+    QFileInfo f(file);
+    const QString parent = QFileInfo(f.absolutePath()).canonicalFilePath();
+    return !d.isEmpty() && (parent == d || parent.startsWith(d + QLatin1Char('/')));
+}
+
 } // namespace
 
 QString databasePath(const QString &connection)
@@ -58,16 +160,77 @@ QString backupFile(const QString &connection, const QDate &day)
 
 QString copy(const QString &connection, const fbservice::Account &account, const QDate &day)
 {
-    // On this PC the folder is made when missing; a server's is the server's to have.
-    if (!FbDatabase::isServerForm(connection))
-        QDir().mkpath(backupDir(connection));
-    const QString file = backupFile(connection, day);
+    // A server's copy is on its disk, beyond renaming: each gets a name of its own.
+    if (FbDatabase::isServerForm(connection)) {
+        const QString file = backupDir(connection) + QLatin1Char('/') + day.toString(QStringLiteral("dd-MM-yyyy"))
+                             + QTime::currentTime().toString(QStringLiteral("-hhmmss")) + QStringLiteral(".copia");
+        try {
+            fbservice::backup(connection, file, account);
+        } catch (const DbError &e) {
+            throw Failed(QStringLiteral("Copia non riuscita:\n") + e.text());
+        }
+        return file;
+    }
+    // On this PC the folder is made when missing.
+    QDir().mkpath(backupDir(connection));
+    return copyTo(connection, backupFile(connection, day), account);
+}
+
+QString copyTo(const QString &connection, const QString &target, const fbservice::Account &account)
+{
+    if (FbDatabase::isServerForm(connection)) {
+        if (target == databasePath(connection))
+            throw Failed(QStringLiteral("La copia non può sostituire il database in uso: scegliere un altro file."));
+        try {
+            fbservice::backup(connection, target, account);
+        } catch (const DbError &e) {
+            throw Failed(QStringLiteral("Copia non riuscita:\n") + e.text());
+        }
+        return target;
+    }
+    const QString file = QFileInfo(target).absoluteFilePath();
+    const QString live = databasePath(connection);
+    QDir install = QFileInfo(live).dir();
+    install.cdUp();
+    if (sameFile(file, live) || QFileInfo(file).absoluteFilePath() == QFileInfo(live).absoluteFilePath()
+        || inside(file, QFileInfo(live).absolutePath()) || inside(file, install.filePath(QStringLiteral("Sys"))))
+        throw Failed(QStringLiteral("La copia non si può scrivere in %1: è il database in uso o una cartella del "
+                                    "programma (Sys, Database). Scegliere un altro file.")
+                         .arg(file));
+    // Written under another name and renamed when whole: a copy stopped half-way
+    // never replaces the earlier one.
+    const QString partial = file + QStringLiteral(".parziale");
+    QFile::remove(partial);
     try {
-        fbservice::backup(connection, file, account);
+        fbservice::backup(connection, partial, account);
     } catch (const DbError &e) {
+        QFile::remove(partial);
         throw Failed(QStringLiteral("Copia non riuscita:\n") + e.text());
     }
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) != 0) {
+        QFile::remove(partial);
+        throw Failed(QStringLiteral("Copia non riuscita: il file %1 non si può scrivere.").arg(file));
+    }
     return file;
+}
+
+QString recoverInterruptedRestore(const QString &livePath)
+{
+    if (QFile::exists(livePath))
+        return QString();
+    const QFileInfo live(livePath);
+    QStringList aside = live.dir().entryList({live.fileName() + QStringLiteral(".sostituito-*")}, QDir::Files,
+                                             QDir::Name);
+    if (aside.isEmpty())
+        return QString();
+    // The newest: the one the interrupted restore took away.
+    const QString back = live.dir().filePath(aside.last());
+    if (std::rename(QFile::encodeName(back).constData(), QFile::encodeName(livePath).constData()) != 0)
+        throw Failed(QStringLiteral("Un ripristino interrotto ha lasciato il database fuori posto, in %1: rinominarlo "
+                                    "in %2 o avvisare il servizio assistenza.")
+                         .arg(back, livePath));
+    return QStringLiteral("Un ripristino era stato interrotto: il database di prima è stato rimesso al suo posto. "
+                          "Ripetere il ripristino se serve.");
 }
 
 QString restore(const QString &backup, FbDatabase &db, const fbservice::Account &account,
@@ -87,12 +250,18 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
     dropDatabase(check, account);
     if (!server)
         QFile::remove(databasePath(check));
+    QStringList output;
     try {
-        fbservice::restore(backup, check, false, account);
+        output = fbservice::restore(backup, check, false, account);
     } catch (const DbError &e) {
         dropDatabase(check, account);
         throw Failed(QStringLiteral("Il file scelto non si può ripristinare: il database in uso non è stato toccato.\n")
                      + e.text());
+    }
+    if (const QString problem = restoreOutputProblem(output); !problem.isEmpty()) {
+        dropDatabase(check, account);
+        throw Failed(QStringLiteral("Il file scelto non si può ripristinare: il database in uso non è stato toccato.\n")
+                     + problem);
     }
     // A good backup of something else is no archive of this program.
     try {
@@ -116,6 +285,19 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
     } catch (const Failed &) {
         dropDatabase(check, account);
         throw;
+    }
+    // Proven whole before it takes the live database's place.
+    QString problem;
+    try {
+        problem = restoredProblem(check, account);
+    } catch (const DbError &e) {
+        problem = e.text();
+    }
+    if (!problem.isEmpty()) {
+        dropDatabase(check, account);
+        throw Failed(QStringLiteral("Il file scelto non è una copia completa dell'archivio: il database in uso non è "
+                                    "stato toccato.\n")
+                     + problem);
     }
 
     // 2. Nobody else at work on the live database.

@@ -31,7 +31,17 @@ QString backupDir(const QString &connection);
 QString backupFile(const QString &connection, const QDate &day);
 
 // Writes the day's copy while the database stays in use; gives its path. Throws Failed.
+// On this PC it is written whole or not at all (an earlier copy of the day stays until
+// the new one is complete); a server's copies each get the time in their name too.
 QString copy(const QString &connection, const fbservice::Account &account, const QDate &day);
+// A copy into target, the same way; refuses the live database itself (under any name)
+// and the program's folders Sys and Database. Gives the path written. Throws Failed.
+QString copyTo(const QString &connection, const QString &target, const fbservice::Account &account);
+
+// A restore killed between its renames leaves this PC's database missing beside the
+// copy it set aside: that copy goes back in place. Gives what to tell the user, empty
+// when there was nothing to do. Throws Failed when it can't be put back.
+QString recoverInterruptedRestore(const QString &livePath);
 
 // Restores backup over the live database. db is the program's own connection; close
 // ends it (with every transaction of the program) before the live file is replaced, and

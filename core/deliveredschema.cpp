@@ -38,6 +38,30 @@ QStringList splitScript(const QString &script)
     return out;
 }
 
+Objects objects()
+{
+    static const QRegularExpression table(QStringLiteral("^CREATE\\s+TABLE\\s+(\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trigger(QStringLiteral("^CREATE\\s+TRIGGER\\s+(\\w+)\\s+FOR\\s+(\\w+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression next(QStringLiteral("NEXT\\s+VALUE\\s+FOR\\s+(\\w+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    Objects o;
+    QFile f(QStringLiteral(":/schema/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("schema.sql missing from the program");
+    for (const QString &stmt : splitScript(QString::fromUtf8(f.readAll()))) {
+        if (const auto m = table.match(stmt); m.hasMatch())
+            o.tables << m.captured(1).toUpper();
+        if (const auto m = trigger.match(stmt); m.hasMatch()) {
+            o.triggers << m.captured(1).toUpper();
+            if (const auto n = next.match(stmt); n.hasMatch())
+                o.numbering << qMakePair(m.captured(2).toUpper(), n.captured(1).toUpper());
+        }
+    }
+    return o;
+}
+
 DataFile readDataFile(const QString &resourcePath)
 {
     QFile f(resourcePath);

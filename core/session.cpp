@@ -2,6 +2,7 @@
 
 #include "busy.h"
 #include "connectionfile.h"
+#include "databasecopy.h"
 #include "datamodule.h"
 #include "installpaths.h"
 #include "settings.h"
@@ -10,7 +11,7 @@
 
 namespace session {
 
-void open(DataModule &dm, ConnectionFile file)
+QString open(DataModule &dm, ConnectionFile file)
 {
     Settings settings;
     QString connection;
@@ -29,7 +30,16 @@ void open(DataModule &dm, ConnectionFile file)
     } catch (const connectionfile::FileError &e) {
         throw Failure(e.text());
     }
+    QString notice;
+    if (!FbDatabase::isServerForm(connection)) {
+        try {
+            notice = databasecopy::recoverInterruptedRestore(connection);
+        } catch (const databasecopy::Failed &f) {
+            throw Failure(f.text());
+        }
+    }
     connect(dm, connection, settings);
+    return notice;
 }
 
 void connect(DataModule &dm, const QString &connection, const Settings &settings)

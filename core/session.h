@@ -25,8 +25,10 @@ enum class ConnectionFile {
     MustExist,          // the command line: a missing file is a mistake to say
 };
 
-// Settings, connection file, connection (throws Failure). dm.drive must be set.
-void open(DataModule &dm, ConnectionFile file);
+// Settings, connection file, connection (throws Failure). dm.drive must be set. A
+// restore killed half-way on this PC is mended first: gives what to tell the user
+// about it, empty otherwise.
+QString open(DataModule &dm, ConnectionFile file);
 // The connection alone, to connection with settings' account (throws Failure).
 void connect(DataModule &dm, const QString &connection, const Settings &settings);
 

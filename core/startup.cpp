@@ -19,7 +19,8 @@ void StartupSequence::locateInstallation(const QString &executableDir)
 bool StartupSequence::connect()
 {
     try {
-        session::open(m_dm, session::ConnectionFile::WrittenWhenMissing);
+        if (const QString notice = session::open(m_dm, session::ConnectionFile::WrittenWhenMissing); !notice.isEmpty())
+            m_dialogs.information(notice);
     } catch (const session::Failure &f) {
         m_dialogs.error(f.text());
         return false;

@@ -5,6 +5,13 @@
 
 #include <QThread>
 
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 using namespace Firebird;
 
 namespace fbservice {
@@ -33,6 +40,44 @@ int length(const unsigned char *p)
     return p[0] | (p[1] << 8);
 }
 
+// The engine of this process asks on the terminal for the next volume of a backup
+// that ends early, and waits for an answer there. With nothing to read it gives up
+// at once, and what it prints goes to standard error, never into a command's output.
+class QuietTerminal
+{
+public:
+    QuietTerminal()
+    {
+        std::fflush(stdout);
+        m_in = ::dup(0);
+        m_out = ::dup(1);
+        const int null = ::open("/dev/null", O_RDONLY);
+        if (null >= 0) {
+            ::dup2(null, 0);
+            ::close(null);
+        }
+        ::dup2(2, 1);
+    }
+    ~QuietTerminal()
+    {
+        std::fflush(stdout);
+        if (m_in >= 0) {
+            ::dup2(m_in, 0);
+            ::close(m_in);
+        }
+        if (m_out >= 0) {
+            ::dup2(m_out, 1);
+            ::close(m_out);
+        }
+    }
+    QuietTerminal(const QuietTerminal &) = delete;
+    QuietTerminal &operator=(const QuietTerminal &) = delete;
+
+private:
+    int m_in = -1;
+    int m_out = -1;
+};
+
 QStringList run(const Target &target, const Account &account, bool embedded,
                 const std::function<void(ThrowStatusWrapper &, IXpbBuilder *)> &action)
 {
@@ -47,6 +92,9 @@ QStringList run(const Target &target, const Account &account, bool embedded,
                 QThread::msleep(100);
         }
     } settle{embedded};
+    std::optional<QuietTerminal> quiet;
+    if (embedded)
+        quiet.emplace();
     fbapi::call([&](ThrowStatusWrapper &st) {
         IUtil *util = fbapi::master()->getUtilInterface();
         IXpbBuilder *attach = util->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
@@ -137,6 +185,15 @@ QStringList restore(const QString &backupFile, const QString &database, bool rep
         spb->insertString(&st, isc_spb_dbname, target.path.constData());
         spb->insertInt(&st, isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
         spb->insertTag(&st, isc_spb_verbose);
+    });
+}
+
+QStringList validate(const QString &database, const Account &account)
+{
+    const Target target = targetOf(database);
+    return run(target, account, !FbDatabase::isServerForm(database), [&](ThrowStatusWrapper &st, IXpbBuilder *spb) {
+        spb->insertTag(&st, isc_action_svc_validate);
+        spb->insertString(&st, isc_spb_dbname, target.path.constData());
     });
 }
 

@@ -20,4 +20,8 @@ QStringList backup(const QString &database, const QString &backupFile, const Acc
 // over an existing one that nobody is attached to.
 QStringList restore(const QString &backupFile, const QString &database, bool replace, const Account &account);
 
+// Firebird's online validation of the database: every page of every table and index
+// read; gives the service's report ("Relation 128 (F24) is ok", or the errors found).
+QStringList validate(const QString &database, const Account &account);
+
 } // namespace fbservice

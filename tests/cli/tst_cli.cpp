@@ -266,6 +266,9 @@ void tst_Cli::badUsage_data()
     QTest::newRow("empty id in the list") << QStringList{"f24", "pdf", "--id", "1,,2", "--out", "x.pdf"};
     QTest::newRow("two forms in one file") << QStringList{"f24", "file", "--id", "1,2", "--out", "x.f24"};
     QTest::newRow("stray word after f24 what") << QStringList{"f24", "pdf", "extra", "--id", "1", "--out", "x.pdf"};
+    // Qt's own options are no options of this program.
+    QTest::newRow("Qt's platform option") << QStringList{"init", "-platform", "x"};
+    QTest::newRow("Qt's session option") << QStringList{"upgrade", "-session", "x"};
 }
 
 void tst_Cli::badUsage()
@@ -885,6 +888,12 @@ void tst_Cli::connectionLine()
     QCOMPARE(cli({"--root", dir.path(), "connection", installpaths::databaseFile(drive)}).code, 0);
     QCOMPARE(cli({"--root", dir.path(), "connection"}).out, installpaths::databaseFile(drive) + "\n");
     QCOMPARE(cli({"--root", dir.path(), "connection", "[fe80::1]:/srv/F24.FDB"}).code, 0);
+    // A fresh installation folder takes the office's server before anything else.
+    QTemporaryDir fresh;
+    r = cli({"--root", fresh.path(), "connection", "ufficio"});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(cli({"--root", fresh.path(), "connection"}).out,
+             "ufficio:" + installpaths::databaseFile(fresh.path() + "/") + "\n");
     const Run bad = cli({"--root", dir.path(), "connection", "nome sbagliato"});
     QCOMPARE(bad.code, 2);
     QVERIFY(bad.err.contains("non valido"));
@@ -943,6 +952,10 @@ void tst_Cli::produceRefusals_data()
     QTest::newRow("cumulate what") << QStringList{"--model", "f24", "--cumulate", "si"} << 2 << "yes oppure no";
     QTest::newRow("every order excluded") << QStringList{"--model", "f24", "--exclude", "21,22,23,24,25"} << 1
                                           << "Tutti i mandati dell'elenco sono esclusi";
+    QTest::newRow("PDF into a missing folder") << QStringList{"--model", "f24", "--pdf", "/manca/questa/cartella/f24.pdf"}
+                                               << 1 << "non si può scrivere: nessun modello prodotto";
+    QTest::newRow("file into a missing folder") << QStringList{"--model", "f24", "--online", "/manca/questa/cartella"}
+                                                << 1 << "non esiste o non si può scrivere: nessun modello prodotto";
     QTest::newRow("unknown tax code") << QStringList{"--model", "f24"} << 1
                                       << "Prima di produrre il modulo F24 modificare i record con i codici tributi "
                                          "mancanti o errati!\nMandato N.  - 25";

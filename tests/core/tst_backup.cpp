@@ -4,9 +4,12 @@
 #include "datamodule.h"
 #include "deliveredschema.h"
 #include "fb/fbservice.h"
+#include "session.h"
 #include "testinstall.h"
 
 #include <QtTest>
+
+#include <unistd.h>
 
 class tst_Backup : public QObject
 {
@@ -17,6 +20,12 @@ private slots:
     void corruptBackupRefused();
     void dailyCopyAndSafeRestore();
     void restoreThroughServer();
+    void incompleteArchivesRefused_data();
+    void incompleteArchivesRefused();
+    void copiesWrittenWholeOrNotAtAll();
+    void copyTargetsRefused_data();
+    void copyTargetsRefused();
+    void interruptedRestoreRecovered();
 };
 
 namespace {
@@ -174,4 +183,151 @@ void tst_Backup::restoreThroughServer()
 }
 
 QTEST_GUILESS_MAIN(tst_Backup)
+
+
+void tst_Backup::incompleteArchivesRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("backup cut in half") << "truncate" << "la copia finisce prima del previsto";
+    QTest::newRow("numbering behind the data") << "ALTER SEQUENCE GEN_F24_ID RESTART WITH 0"
+                                               << "la numerazione di F24 è indietro";
+    QTest::newRow("trigger dropped") << "DROP TRIGGER F24_EP_BI" << "mancano F24_EP_BI";
+}
+
+void tst_Backup::incompleteArchivesRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    TestInstall inst;
+    inst.create();
+    const QString db = inst.databaseFile();
+    DataModule dm;
+    dm.db.setDatabaseName(db);
+    dm.db.setCredentials("SYSDBA", "masterkey");
+    dm.db.connect();
+    dm.runCommand("INSERT INTO f24(data) VALUES('2026-03-16')");
+    dm.runCommand("INSERT INTO f24(data) VALUES('2026-03-17')");
+    const QString copy = inst.drive() + "VERSIA/Backup/danneggiata.copia";
+    if (damage != "truncate") {
+        // Made on a database of its own: the live one stays as it is.
+        const QString other = inst.drive() + "VERSIA/Backup/altro.fdb";
+        QVERIFY(QFile::copy(db, other));
+        DataModule o;
+        o.db.setDatabaseName(other);
+        o.db.setCredentials("SYSDBA", "masterkey");
+        o.db.connect();
+        o.runCommand(damage);
+        o.disconnect();
+        fbservice::backup(other, copy, kAccount);
+    } else {
+        fbservice::backup(db, copy, kAccount);
+        QFile f(copy);
+        QVERIFY(f.resize(f.size() / 2));
+    }
+    setMarker(db, "IN USO");
+    try {
+        databasecopy::restore(copy, dm.db, kAccount, [&] { dm.disconnect(); });
+        QFAIL("an incomplete archive was restored");
+    } catch (const databasecopy::Failed &e) {
+        QVERIFY2(e.text().contains("il database in uso non è stato toccato"), qPrintable(e.text()));
+        QVERIFY2(e.text().contains(reason), qPrintable(e.text()));
+    }
+    // Untouched and still in use.
+    QVERIFY(dm.db.isConnected());
+    dm.runCommand("INSERT INTO f24(data) VALUES('2026-03-18')");
+    QCOMPARE(marker(db), QString("IN USO"));
+    QVERIFY(!QFile::exists(inst.drive() + "VERSIA/Database/F24.ripristino.FDB"));
+}
+
+void tst_Backup::copiesWrittenWholeOrNotAtAll()
+{
+    TestInstall inst;
+    inst.create();
+    const QString db = inst.databaseFile();
+    setMarker(db, "PRIMA COPIA");
+    const QDate day(2026, 3, 25);
+    const QString first = databasecopy::copy(db, kAccount, day);
+    const QByteArray earlier = [&] {
+        QFile f(first);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    // A copy that fails on its way (here: its working file can't be written) leaves the earlier one whole.
+    setMarker(db, "SECONDA COPIA");
+    QVERIFY(QDir().mkpath(first + ".parziale/blocco"));
+    QVERIFY_THROWS_EXCEPTION(databasecopy::Failed, databasecopy::copy(db, kAccount, day));
+    QFile f(first);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), earlier);
+    const QString restoredCheck = inst.drive() + "VERSIA/Backup/controllo.fdb";
+    fbservice::restore(first, restoredCheck, false, kAccount);
+    QCOMPARE(marker(restoredCheck), QString("PRIMA COPIA"));
+}
+
+void tst_Backup::copyTargetsRefused_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("the live database") << "VERSIA/Database/F24.FDB";
+    QTest::newRow("a hard link to it") << "link";
+    QTest::newRow("the database folder") << "VERSIA/Database/copia.fbk";
+    QTest::newRow("the settings folder") << "VERSIA/Sys/versia.ini";
+}
+
+void tst_Backup::copyTargetsRefused()
+{
+    QFETCH(QString, target);
+    TestInstall inst;
+    inst.create();
+    const QString db = inst.databaseFile();
+    QString path = inst.drive() + target;
+    if (target == "link") {
+        path = inst.drive() + "collegamento.fdb";
+        QVERIFY(::link(QFile::encodeName(db).constData(), QFile::encodeName(path).constData()) == 0);
+    }
+    const QByteArray before = QFile::exists(path) ? [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }() : QByteArray();
+    try {
+        databasecopy::copyTo(db, path, kAccount);
+        QFAIL("a copy was written over the program's own files");
+    } catch (const databasecopy::Failed &e) {
+        QVERIFY2(e.text().startsWith("La copia non si può scrivere in"), qPrintable(e.text()));
+    }
+    QFile f(path);
+    if (!before.isEmpty()) {
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    } else {
+        QVERIFY(!f.exists());
+    }
+    setMarker(db, "ANCORA BUONO");
+    QCOMPARE(marker(db), QString("ANCORA BUONO"));
+}
+
+void tst_Backup::interruptedRestoreRecovered()
+{
+    TestInstall inst;
+    inst.create();
+    const QString db = inst.databaseFile();
+    setMarker(db, "DATI DELL'UFFICIO");
+    // Killed between its renames: the live file set aside, the restored one not yet in place.
+    const QString aside = db + ".sostituito-20260325-101010-123";
+    QVERIFY(QFile::rename(db, aside));
+    QVERIFY(QFile::copy(aside, inst.drive() + "VERSIA/Database/F24.ripristino.FDB"));
+    // The next start puts it back before it connects, and says so.
+    DataModule dm;
+    dm.drive = inst.drive();
+    const QString told = session::open(dm, session::ConnectionFile::WrittenWhenMissing);
+    QVERIFY(told.startsWith("Un ripristino era stato interrotto"));
+    QVERIFY(dm.db.isConnected());
+    dm.disconnect();
+    QCOMPARE(marker(db), QString("DATI DELL'UFFICIO"));
+    QVERIFY(!QFile::exists(aside));
+    // Nothing to do the next time.
+    QCOMPARE(databasecopy::recoverInterruptedRestore(db), QString());
+}
+
 #include "tst_backup.moc"
