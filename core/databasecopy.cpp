@@ -163,7 +163,7 @@ QString copy(const QString &connection, const fbservice::Account &account, const
     // A server's copy is on its disk, beyond renaming: each gets a name of its own.
     if (FbDatabase::isServerForm(connection)) {
         const QString file = backupDir(connection) + QLatin1Char('/') + day.toString(QStringLiteral("dd-MM-yyyy"))
-                             + QTime::currentTime().toString(QStringLiteral("-hhmmss")) + QStringLiteral(".copia");
+                             + QTime::currentTime().toString(QStringLiteral("-hhmmss-zzz")) + QStringLiteral(".copia");
         try {
             fbservice::backup(connection, file, account);
         } catch (const DbError &e) {

@@ -157,7 +157,11 @@ void tst_Backup::restoreThroughServer()
     deliveredschema::build(db, "SYSDBA", "masterkey");
     setMarker(db, "SUL SERVER");
     const QString copy = databasecopy::copy(db, kAccount, QDate(2026, 3, 25));
-    QCOMPARE(copy, dir.filePath("VERSIA/Backup/25-03-2026.copia"));
+    // Beyond renaming on the server's disk: each copy a name of its own, none over another.
+    QVERIFY2(copy.startsWith(dir.filePath("VERSIA/Backup/25-03-2026-")) && copy.endsWith(".copia"), qPrintable(copy));
+    const QString second = databasecopy::copy(db, kAccount, QDate(2026, 3, 25));
+    QVERIFY(second != copy);
+    QVERIFY(QFileInfo(copy).size() > 0 && QFileInfo(second).size() > 0);
     setMarker(db, "MODIFICATO");
 
     DataModule dm;
