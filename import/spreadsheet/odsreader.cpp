@@ -80,6 +80,7 @@ Worksheet readTable(QXmlStreamReader &xml)
 {
     Worksheet sheet;
     sheet.name = xml.attributes().value(kTable, QLatin1String("name")).toString();
+    CellBudget budget;
     int rowIndex = 0;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -105,6 +106,7 @@ Worksheet readTable(QXmlStreamReader &xml)
             if (v.isValid()) {
                 if (col + repeat > kMaxColumns)
                     throw damaged();
+                budget.take(col + repeat - row.size());
                 row.resize(col + repeat);
                 for (int i = 0; i < repeat; ++i)
                     row[col + i] = v;
@@ -114,6 +116,8 @@ Worksheet readTable(QXmlStreamReader &xml)
         if (!row.isEmpty()) {
             if (rowIndex + rowRepeat > kMaxRows)
                 throw damaged();
+            // Repeats held as many rows as they stand for: counted before they are made.
+            budget.take(qsizetype(rowRepeat) * row.size());
             sheet.rows.resize(rowIndex);
             for (int i = 0; i < rowRepeat; ++i)
                 sheet.rows.append(row);

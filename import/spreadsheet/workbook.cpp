@@ -1,6 +1,7 @@
 #include "workbook.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 const Worksheet *Workbook::sheet(const QString &name) const
 {
@@ -10,8 +11,20 @@ const Worksheet *Workbook::sheet(const QString &name) const
     return nullptr;
 }
 
+void spreadsheet::CellBudget::take(qsizetype cells)
+{
+    m_used += cells;
+    if (m_used > kMaxCells)
+        throw SpreadsheetError(QStringLiteral("il foglio ha troppe celle per un'esportazione di mandati (oltre %1 "
+                                              "milioni, contando le vuote tra quelle piene): non viene letto")
+                                   .arg(kMaxCells / 1'000'000));
+}
+
 Workbook readWorkbook(const QString &path)
 {
+    // A pipe or a device would be waited on for ever, a folder read as nothing.
+    if (!QFileInfo(path).isFile())
+        throw SpreadsheetError(QStringLiteral("non è un file: %1").arg(path));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw SpreadsheetError(QStringLiteral("il file non si può leggere: %1").arg(f.errorString()));

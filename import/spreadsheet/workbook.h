@@ -36,6 +36,20 @@ namespace spreadsheet {
 Workbook readXlsx(const QString &path);
 Workbook readOds(const QString &path);
 Workbook readXls(const QString &path);
+// The cells a sheet's grid may hold, empty ones before filled ones in a row included:
+// far beyond any export of payment orders, so a file made to fill memory (a cell in
+// the last column on every row, rows repeated a million times) is refused early.
+constexpr qsizetype kMaxCells = 2'000'000;
+class CellBudget
+{
+public:
+    // Counts cells about to be held; throws SpreadsheetError past kMaxCells.
+    void take(qsizetype cells);
+
+private:
+    qsizetype m_used = 0;
+};
+
 // A spreadsheet date serial (days since 30/12/1899, or 1/1/1904) as a date, or a
 // date and time when it has a fraction of a day.
 QVariant dateFromSerial(double serial, bool base1904 = false);

@@ -51,6 +51,7 @@ Workbook readXls(const QString &path)
             throw SpreadsheetError(QStringLiteral("il file è danneggiato o incompleto"));
         Worksheet sheet;
         sheet.name = QString::fromUtf8(name);
+        CellBudget().take(qsizetype(rows) * qMax<qsizetype>(1, cols));
         sheet.rows.resize(int(rows));
         for (unsigned r = 0; r < rows; ++r) {
             QVector<QVariant> &row = sheet.rows[int(r)];

@@ -151,9 +151,11 @@ Worksheet readSheet(const ZipFile &zip, const QString &member, const QString &na
 {
     Worksheet sheet;
     sheet.name = name;
+    CellBudget budget;
     QXmlStreamReader xml(zip.read(member));
     int rowIndex = -1;
     int col = -1;
+    bool inRow = false;
     QVector<QVariant> *row = nullptr;
     // The file's own row and column numbers decide where a cell goes; the declared
     // dimension is never trusted (some writers leave it short or out).
@@ -167,11 +169,11 @@ Worksheet readSheet(const ZipFile &zip, const QString &member, const QString &na
             rowIndex = r > 0 ? r - 1 : rowIndex + 1;
             if (rowIndex > 1048575)
                 throw damaged();
-            if (sheet.rows.size() <= rowIndex)
-                sheet.rows.resize(rowIndex + 1);
-            row = &sheet.rows[rowIndex];
+            // Made when a value comes: rows that only carry a format stay out.
+            row = nullptr;
+            inRow = true;
             col = -1;
-        } else if (el == QLatin1String("c") && row) {
+        } else if (el == QLatin1String("c") && inRow) {
             const QXmlStreamAttributes a = xml.attributes();
             const int c = columnOf(a.value(QLatin1String("r")));
             col = c >= 0 ? c : col + 1;
@@ -214,8 +216,15 @@ Worksheet readSheet(const ZipFile &zip, const QString &member, const QString &na
                 value = numberCell(v, date, base1904);
             }
             if (value.isValid()) {
-                if (row->size() <= col)
+                if (!row) {
+                    if (sheet.rows.size() <= rowIndex)
+                        sheet.rows.resize(rowIndex + 1);
+                    row = &sheet.rows[rowIndex];
+                }
+                if (row->size() <= col) {
+                    budget.take(col + 1 - row->size());
                     row->resize(col + 1);
+                }
                 (*row)[col] = value;
             }
         }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -122,6 +123,8 @@ private slots:
     void badFiles();
     void dateSerials_data();
     void dateSerials();
+    void hostileFilesBounded_data();
+    void hostileFilesBounded();
 
 private:
     QTemporaryDir m_dir;
@@ -289,6 +292,106 @@ void tst_Workbook::dateSerials()
     QFETCH(double, serial);
     QFETCH(bool, base1904);
     QTEST(spreadsheet::dateFromSerial(serial, base1904), "expected");
+}
+
+namespace {
+
+QByteArray sheetXml(const QByteArray &rows, const QByteArray &prolog = QByteArray())
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + prolog
+           + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + rows
+           + "</sheetData></worksheet>";
+}
+
+QByteArray odsTable(const QByteArray &rows)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet><table:table table:name="Foglio1">)"
+           + rows + "</table:table></office:spreadsheet></office:body></office:document-content>";
+}
+
+long maxResidentKb()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+} // namespace
+
+void tst_Workbook::hostileFilesBounded_data()
+{
+    // Each file is made here; "" as the message: read whole.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("sheet inflating past 64 MB") << "inflate" << "il file è troppo grande";
+    QTest::newRow("entity expansion") << "entities" << "dichiarazione di tipo documento (DTD)";
+    QTest::newRow("last column on 100,000 rows") << "xfd" << "troppe celle";
+    QTest::newRow("ods cells and rows repeated") << "ods-grid" << "troppe celle";
+    QTest::newRow("ods row repeated a million times") << "ods-rows" << "";
+    QTest::newRow("a sheet of 1,048,576 rows") << "all-rows" << "";
+    QTest::newRow("a pipe instead of a file") << "fifo" << "non è un file";
+}
+
+void tst_Workbook::hostileFilesBounded()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath("ostile-" + kind);
+    QFile::remove(path);
+    if (kind == "fifo") {
+        QVERIFY(QProcess::execute("mkfifo", {path}) == 0);
+    } else if (kind.startsWith("ods")) {
+        const QByteArray rows = kind == "ods-grid"
+            ? R"(<table:table-row table:number-rows-repeated="1000000"><table:table-cell office:value-type="float" office:value="1" table:number-columns-repeated="1000"/></table:table-row>)"
+            : R"(<table:table-row table:number-rows-repeated="1000000"><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)";
+        writeZip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", odsTable(rows)}});
+    } else {
+        writeXlsx(path, false);
+        QByteArray sheet;
+        if (kind == "inflate") {
+            sheet = sheetXml(QByteArray(80 * 1024 * 1024, ' '));
+        } else if (kind == "entities") {
+            QByteArray dtd = "<!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaaaa\">";
+            for (int i = 1; i < 10; ++i)
+                dtd += QString("<!ENTITY %1 \"&%2;&%2;&%2;&%2;&%2;&%2;&%2;&%2;&%2;&%2;\">")
+                           .arg(QChar('a' + i), QChar('a' + i - 1)).toLatin1();
+            sheet = sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&j;</t></is></c></row>", dtd + "]>\n");
+        } else {
+            QByteArray rows;
+            const int count = kind == "xfd" ? 100000 : 1048576;
+            rows.reserve(count * 40);
+            for (int r = 1; r <= count; ++r)
+                rows += kind == "xfd" ? "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r)
+                                            + "\"><v>1</v></c></row>"
+                                      : "<row r=\"" + QByteArray::number(r) + "\"><c><v>" + QByteArray::number(r)
+                                            + "</v></c></row>";
+            sheet = sheetXml(rows);
+        }
+        replaceMember(path, "xl/worksheets/sheet1.xml", sheet);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QString refused;
+    Workbook wb;
+    try {
+        wb = readWorkbook(path);
+    } catch (const SpreadsheetError &e) {
+        refused = e.text();
+    }
+    // An order of magnitude above what a clerk may wait for and a school PC holds.
+    QVERIFY2(clock.elapsed() < 100000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(maxResidentKb() < 1500 * 1024, qPrintable(QString::number(maxResidentKb())));
+    if (message.isEmpty()) {
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+        QVERIFY(!wb.sheets.isEmpty() && wb.sheets.first().rows.size() >= 1000000);
+    } else {
+        QVERIFY2(refused.contains(message), qPrintable(refused));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Workbook)
