@@ -63,12 +63,12 @@ Timing run(int count, bool ep, QTemporaryDir &dir)
     if (ep) {
         const F24EpProduction p({ente, codes, QDate(2026, 3, 1), "16/03/2026", false}, places);
         QString notes;
-        out = production::run(os, {}, p.passes(os, notes, [&](const F24EpForm &f) { return F24EpArchive(dm).insert(f); }),
+        out = production::run(os, {}, p.passes(os, notes, [&](const F24EpForm &f, const QList<int> &) { return F24EpArchive(dm).insert(f); }),
                               tell);
         F24EpArchive(dm).openList(); // the list reloaded once, at the end
     } else {
         const F24Production p(ente, places, false, "16/03/2026");
-        out = production::run(os, {}, p.passes(os, [&](const F24Form &f) { return F24Archive(dm).insert(f); }), tell);
+        out = production::run(os, {}, p.passes(os, [&](const F24Form &f, const QList<int> &) { return F24Archive(dm).insert(f); }), tell);
         F24Archive(dm).openList();
     }
     return {t.nsecsElapsed() / 1e6, int(out.stored.size())};

@@ -79,6 +79,7 @@ struct SourceList {
     QVariantMap ente;
     QString model; // "f24" or "ep"
     QString source;
+    int year = 0;            // the financial year of the list read
     bool notesForEp = false; // the source's notesForEp(), for the tag check
 };
 // Reads the source options (the list's year from yearOption), connects data and loads

@@ -133,6 +133,7 @@ int loadSourceList(const QString &drive, const Options &options, const QString &
         return 1;
     }
     loaded.notesForEp = notesForEp;
+    loaded.year = choice.year;
     loaded.list = list;
     loaded.ente = ente;
     loaded.model = model;

@@ -27,6 +27,7 @@ const char *kUsage =
     "     versia-cli [--root CARTELLA] produce --model f24|ep --source FONTE [--file FILE] [--list-year ANNO]\n"
     "                [--distinta N] [--from N --to N] [--sheet FOGLIO] [--date gg/mm/aaaa] [--month MM --year AAAA]\n"
     "                [--cumulate yes|no] [--exclude N[,M...]] [--pdf FILE [--data] [--nome-ds]] [--online CARTELLA]\n"
+    "                [--rerun]\n"
     "     versia-cli check FILE\n"
     "     versia-cli --help\n";
 
@@ -74,6 +75,8 @@ const char *kHelp =
     "            periodo di riferimento dell'F24 EP; --cumulate per l'F24 (altrimenti la preferenza\n"
     "            dell'ente); --exclude i mandati da lasciare fuori; --pdf la stampa (per l'F24 le tre\n"
     "            copie); --online la cartella del file telematico, quando il modello e' uno solo.\n"
+    "            I mandati gia' prodotti (anche da un'altra postazione) restano fuori e sono\n"
+    "            nominati; --rerun li produce di nuovo.\n"
     "            Sull'uscita una riga per modello: numero<TAB>saldo finale\n"
     "  check FILE\n"
     "            controlla un file telematico F24 (tracciato A o 3) o F24 EP, uno o piu' modelli:\n"

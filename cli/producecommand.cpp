@@ -29,7 +29,8 @@ namespace {
 const char *const kUsage =
     "Uso: versia-cli produce --model f24|ep --source FONTE [--file FILE] [--list-year ANNO] [--distinta N]\n"
     "                [--from N --to N] [--sheet FOGLIO] [--date gg/mm/aaaa] [--month MM --year AAAA]\n"
-    "                [--cumulate yes|no] [--exclude N[,M...]] [--pdf FILE [--data] [--nome-ds]] [--online CARTELLA]\n";
+    "                [--cumulate yes|no] [--exclude N[,M...]] [--pdf FILE [--data] [--nome-ds]] [--online CARTELLA]\n"
+    "                [--rerun]\n";
 
 int usage(QTextStream &err, const QString &why)
 {
@@ -67,7 +68,7 @@ OptionRules produceOptions()
     rules.valued = QStringList{"--source", "--file", "--list-year", "--distinta", "--from",   "--to",   "--sheet",
                                "--model",  "--date", "--month",     "--year",     "--cumulate", "--exclude", "--pdf",
                                "--online"};
-    rules.flags = QStringList{"--data", "--nome-ds"};
+    rules.flags = QStringList{"--data", "--nome-ds", "--rerun"};
     return rules;
 }
 
@@ -155,6 +156,9 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
         request.cumulate = cumulate == QLatin1String("yes");
     request.referenceMonth = options.value(QStringLiteral("--month"));
     request.referenceYear = options.value(QStringLiteral("--year"));
+    request.source = loaded.source;
+    request.year = loaded.year;
+    request.rerun = options.has(QStringLiteral("--rerun"));
     // The command line has no notes of its own: each run names its orders only.
     for (const QString &problem : {production::Service::listProblem(list, check, request.model),
                                    production::Service::requestProblem(request)})
@@ -170,6 +174,16 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
         if (const production::StartProblem problem = service.prepare(list, request); !problem.message.isEmpty()) {
             err << problem.message << "\n";
             return 1;
+        }
+        if (const QString already = service.alreadyProducedText(); !already.isEmpty()) {
+            if (request.rerun) {
+                err << already << " Vengono prodotti di nuovo (--rerun).\n";
+            } else if (service.alreadyProduced().size() >= list.rowCount()) {
+                err << already << " Nessun modello nuovo (--rerun per produrli di nuovo).\n";
+                return 0;
+            } else {
+                err << already << " Non vengono prodotti di nuovo (--rerun per produrli di nuovo).\n";
+            }
         }
         const production::Tell tell = [&err](const production::Message &m) { err << m.text << "\n"; };
         // Each form is told as soon as it is stored: a run stopped half-way still says what it left.

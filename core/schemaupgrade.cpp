@@ -9,6 +9,26 @@
 
 namespace {
 
+const char kProducedTable[] =
+    "CREATE TABLE MANDATI_PRODOTTI ("
+    "FONTE VARCHAR(20) NOT NULL, "
+    "CHIAVE VARCHAR(120) NOT NULL, "
+    "MODELLO VARCHAR(3) NOT NULL, "
+    "ID_MODELLO INTEGER NOT NULL, "
+    "ESECUZIONE VARCHAR(60), "
+    "POSTAZIONE VARCHAR(100), "
+    "QUANDO TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
+    "CONSTRAINT PK_MANDATI_PRODOTTI PRIMARY KEY (FONTE, CHIAVE, MODELLO))";
+const char *const kProducedF24Trigger[] = {
+    "F24_AD_PRODOTTI",
+    "CREATE TRIGGER F24_AD_PRODOTTI FOR F24 ACTIVE AFTER DELETE POSITION 0 AS BEGIN "
+    "DELETE FROM MANDATI_PRODOTTI WHERE MODELLO = 'F24' AND ID_MODELLO = OLD.ID; END"};
+const char *const kProducedF24EpTrigger[] = {
+    "F24_EP_AD_PRODOTTI",
+    "CREATE TRIGGER F24_EP_AD_PRODOTTI FOR F24_EP ACTIVE AFTER DELETE POSITION 0 AS BEGIN "
+    "DELETE FROM MANDATI_PRODOTTI WHERE MODELLO = 'EP' AND ID_MODELLO = OLD.ID; END"};
+
+
 const char *kCreditsAlter =
     "ALTER TABLE F24_EP ADD CRED1 NUMERIC(12,2), ADD CRED2 NUMERIC(12,2), ADD CRED3 NUMERIC(12,2), "
     "ADD CRED4 NUMERIC(12,2), ADD CRED5 NUMERIC(12,2), ADD CRED6 NUMERIC(12,2), ADD CRED7 NUMERIC(12,2), "
@@ -112,8 +132,18 @@ void upToVersion1(SchemaUpgrade &u)
     u.apply(missing(ente, QStringLiteral("tipo_xls")), QStringLiteral("ALTER TABLE ENTE ADD TIPO_XLS VARCHAR(100)"));
 }
 
+// The orders production turned into forms, so a rerun leaves them out; written in
+// the transaction of the form, freed when the form is deleted.
+void toVersion2(SchemaUpgrade &u)
+{
+    u.apply(u.tableMissing(QStringLiteral("MANDATI_PRODOTTI")), QString::fromLatin1(kProducedTable));
+    for (const char *const *t : {kProducedF24Trigger, kProducedF24EpTrigger})
+        u.apply(u.triggerMissing(QString::fromLatin1(t[0])), QString::fromLatin1(t[1]));
+}
+
 const SchemaUpgrade::Step kSteps[] = {
     {1, upToVersion1},
+    {2, toVersion2},
 };
 
 } // namespace
@@ -177,6 +207,13 @@ SchemaUpgrade::Probe SchemaUpgrade::tableMissing(const QString &table)
 {
     const QString select = QStringLiteral("select * from %1").arg(table);
     return [this, select] { return describe(select).isEmpty(); };
+}
+
+SchemaUpgrade::Probe SchemaUpgrade::triggerMissing(const QString &trigger)
+{
+    return [this, trigger] {
+        return read(QStringLiteral("select 1 from rdb$triggers where rdb$trigger_name = '%1'").arg(trigger)).isEmpty();
+    };
 }
 
 int SchemaUpgrade::storedVersion()

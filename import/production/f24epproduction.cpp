@@ -24,7 +24,7 @@ QString F24EpProduction::periodProblem(const QString &month, const QString &year
 }
 
 production::Passes<F24EpForm> F24EpProduction::passes(const QList<production::Order> &orders, QString &notes,
-                                                      std::function<int(const F24EpForm &)> store) const
+                                                      std::function<int(const F24EpForm &, const QList<int> &)> store) const
 {
     production::Passes<F24EpForm> p;
     p.clear = [this, &notes](F24EpForm &f) { clear(f, notes); };

@@ -36,7 +36,7 @@ public:
     // The passes of a run over orders, each form stored by store (the editor's words when
     // it fails, its refusal of a zero balance); notes as fill takes them.
     production::Passes<F24EpForm> passes(const QList<production::Order> &orders, QString &notes,
-                                         std::function<int(const F24EpForm &)> store) const;
+                                         std::function<int(const F24EpForm &, const QList<int> &)> store) const;
 
     // The editor's own refusal of a form to store: a final balance of zero ("Verificare importi!").
     static QString refusal(const F24EpForm &form);

@@ -29,7 +29,7 @@ const SectionRule kRules[] = {{1, 6, "er_trib", "er_trib"},          {2, 4, "inp
 } // namespace
 
 production::Passes<F24Form> F24Production::passes(const QList<production::Order> &orders,
-                                                  std::function<int(const F24Form &)> store) const
+                                                  std::function<int(const F24Form &, const QList<int> &)> store) const
 {
     production::Passes<F24Form> p;
     p.clear = [this](F24Form &f) { clear(f); };

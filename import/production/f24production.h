@@ -24,7 +24,7 @@ public:
     // The passes of a run over orders, each form stored by store (the editor's words
     // when it fails).
     production::Passes<F24Form> passes(const QList<production::Order> &orders,
-                                       std::function<int(const F24Form &)> store) const;
+                                       std::function<int(const F24Form &, const QList<int> &)> store) const;
 
     // No line of any section holds an order (its orders were all told as unreadable).
     bool isEmpty(const F24Form &form) const;

@@ -79,7 +79,7 @@ struct Passes {
     std::function<QList<int>(Form &, QSet<int> &done)> fill;
     std::function<QString(const Form &)> refuse;
     std::function<bool(const Form &)> empty; // nothing to store, nothing to say
-    std::function<int(const Form &)> store;
+    std::function<int(const Form &, const QList<int> &rows)> store; // rows: the orders on the form
     std::function<QString(const QString &error)> storeFailure; // the editor's words for a failed store
 };
 
@@ -139,7 +139,7 @@ Outcome run(const QList<Order> &orders, QSet<int> done, const Passes<Form> &p, c
         const QString unplaced = QStringLiteral("\nI mandati di questo modello non sono stati prodotti: N. %1.")
                                      .arg(numbers(orders, placed));
         try {
-            out.stored << p.store(form);
+            out.stored << p.store(form, placed);
         } catch (const StoreRefused &r) {
             tell({Message::Kind::Warning, r.text() + unplaced});
             out.notStored << numbers(orders, placed).split(QStringLiteral(", "));

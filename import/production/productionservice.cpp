@@ -14,6 +14,11 @@
 #include "f24production.h"
 #include "installpaths.h"
 #include "paymentorderlist.h"
+#include "unitofwork.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QSysInfo>
 
 namespace production {
 
@@ -27,7 +32,32 @@ bool emptyMask(const QString &t)
 // The F24 EP names each order in the notes only for a list that fits on one form.
 constexpr int kLinesOfOneForm = 22;
 
+QString modelCode(Model model)
+{
+    return model == Model::F24Ep ? QStringLiteral("EP") : QStringLiteral("F24");
+}
+
+bool readDirectly(const QString &source)
+{
+    return source == QLatin1String("sissi") || source == QLatin1String("argo");
+}
+
 } // namespace
+
+QString orderKey(const Request &request, const Order &order)
+{
+    if (readDirectly(request.source))
+        return QString::number(request.year) + QLatin1Char('|') + order.number.trimmed();
+    const QString date = order.date.isValid() ? order.date.toString(Qt::ISODate) : order.dateText.trimmed();
+    return order.number.trimmed() + QLatin1Char('|') + date + QLatin1Char('|') + order.amount.toString();
+}
+
+QString Service::alreadyProducedText() const
+{
+    if (m_already.isEmpty())
+        return QString();
+    return QStringLiteral("I mandati N. %1 sono già stati prodotti (%2).").arg(numbers(m_orders, m_already), m_alreadyForms);
+}
 
 QString Service::requestProblem(const Request &request)
 {
@@ -63,31 +93,96 @@ StartProblem Service::prepare(const PaymentOrderList &list, const Request &reque
     m_shortList = list.rowCount() <= kLinesOfOneForm;
     const QString dovePag = m_ente.value(QStringLiteral("dove_pag")).toString();
     m_orders = readOrders(list, dovePag, true, ep ? nullptr : &m_codes);
+    // What an earlier run, or another workstation, already turned into forms of this model.
+    m_already.clear();
+    QMap<int, bool> forms;
+    if (!request.source.isEmpty()) {
+        QHash<QString, int> produced;
+        UnitOfWork work(m_dm.db);
+        for (const QVariantMap &r : work.rows(QStringLiteral("select chiave, id_modello from mandati_prodotti "
+                                                             "where fonte = ? and modello = ?"),
+                                              {request.source, modelCode(request.model)}))
+            produced.insert(r.value(QStringLiteral("chiave")).toString(), r.value(QStringLiteral("id_modello")).toInt());
+        work.commit();
+        for (const Order &o : std::as_const(m_orders)) {
+            const auto it = produced.constFind(orderKey(request, o));
+            if (it != produced.constEnd() && !request.excluded.contains(o.row)) {
+                m_already << o.row;
+                forms.insert(*it, true);
+            }
+        }
+    }
+    QStringList formNumbers;
+    for (auto it = forms.cbegin(); it != forms.cend(); ++it)
+        formNumbers << QString::number(it.key());
+    m_alreadyForms = (ep ? QStringLiteral("F24 EP n. ") : QStringLiteral("F24 n. ")) + formNumbers.join(QStringLiteral(", "));
     return startProblem(m_orders, request.excluded, !ep || m_shortList);
 }
 
 Outcome Service::run(Request &request, const Tell &tell, const std::function<void(int, const Decimal &)> &stored)
 {
-    const auto told = [&stored](int id, const std::optional<Decimal> &balance) {
+    const QString model = modelCode(request.model);
+    const QString runId = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+    const QString workstation = QSysInfo::machineHostName();
+    QHash<int, const Order *> byRow;
+    for (const Order &o : std::as_const(m_orders))
+        byRow.insert(o.row, &o);
+    // The form and the record of its orders are one store: both or neither.
+    const auto store = [&](FormArchive &&archive, const StoredForm &f, const QList<int> &rows, const QString &balance) {
+        UnitOfWork work(m_dm.db);
+        const int id = archive.insert(f);
+        if (!request.source.isEmpty()) {
+            for (int row : rows) {
+                const Order *o = byRow.value(row);
+                if (!o)
+                    continue;
+                const QVariantList params{request.source, orderKey(request, *o), model, id, runId, workstation};
+                try {
+                    // A rerun on purpose moves the order to the new form; otherwise an order
+                    // another workstation produced meanwhile stops this form.
+                    work.exec(request.rerun ? QStringLiteral("UPDATE OR INSERT INTO mandati_prodotti(fonte, chiave, "
+                                                             "modello, id_modello, esecuzione, postazione) "
+                                                             "VALUES(?, ?, ?, ?, ?, ?) MATCHING (fonte, chiave, modello)")
+                                            : QStringLiteral("INSERT INTO mandati_prodotti(fonte, chiave, modello, "
+                                                             "id_modello, esecuzione, postazione) "
+                                                             "VALUES(?, ?, ?, ?, ?, ?)"),
+                              params);
+                } catch (const DbError &e) {
+                    if (!request.rerun && (e.text().contains(QLatin1String("PK_MANDATI_PRODOTTI"))
+                                           || e.text().contains(QLatin1String("update conflicts"))
+                                           || e.text().contains(QLatin1String("deadlock"))))
+                        throw StoreRefused(QStringLiteral("Il mandato N. %1 è stato appena prodotto da un'altra "
+                                                          "postazione.")
+                                               .arg(o->number));
+                    throw;
+                }
+            }
+        }
+        work.commit();
         if (stored)
-            stored(id, balance.value_or(Decimal(0, 2)));
+            stored(id, f.amount(balance).value_or(Decimal(0, 2)));
         return id;
     };
+    QSet<int> done = request.excluded;
+    if (!request.rerun)
+        for (int row : std::as_const(m_already))
+            done.insert(row);
     if (request.model == Model::F24Ep) {
         const QDate reference(request.referenceYear.trimmed().toInt(), request.referenceMonth.trimmed().toInt(), 1);
         const F24EpProduction producer({m_ente, m_codes, reference, request.paymentDate, m_shortList}, m_places);
-        const Passes<F24EpForm> passes = producer.passes(m_orders, request.notes, [&](const F24EpForm &f) {
-            return told(F24EpArchive(m_dm).insert(f), f.amount(QStringLiteral("tot_imp")));
-        });
-        return production::run(m_orders, request.excluded, passes, tell);
+        const Passes<F24EpForm> passes =
+            producer.passes(m_orders, request.notes, [&](const F24EpForm &f, const QList<int> &rows) {
+                return store(F24EpArchive(m_dm), f, rows, QStringLiteral("tot_imp"));
+            });
+        return production::run(m_orders, done, passes, tell);
     }
     const bool cumulate =
         request.cumulate.value_or(m_ente.value(QStringLiteral("cumulo")).toString() == QLatin1String("S"));
     const F24Production producer(m_ente, m_places, cumulate, request.paymentDate);
-    const Passes<F24Form> passes = producer.passes(m_orders, [&](const F24Form &f) {
-        return told(F24Archive(m_dm).insert(f), f.amount(QStringLiteral("tot_gen")));
+    const Passes<F24Form> passes = producer.passes(m_orders, [&](const F24Form &f, const QList<int> &rows) {
+        return store(F24Archive(m_dm), f, rows, QStringLiteral("tot_gen"));
     });
-    return production::run(m_orders, request.excluded, passes, tell);
+    return production::run(m_orders, done, passes, tell);
 }
 
 QList<QVariantMap> Service::printSet(Model model, const QList<int> &ids, QList<int> *missing)

@@ -32,7 +32,18 @@ struct Request {
     QString referenceYear;
     QString notes;                 // F24 EP: the notes the forms copy, extended by the run
     QSet<int> excluded;            // rows of the list left out of the run
+    // Where the list came from, so the orders already produced are known again: the
+    // source's name (sissi, argo, sidi, axios, ...) and, for the accounting systems read
+    // directly, the financial year of the list.
+    QString source;
+    int year = 0;
+    bool rerun = false; // the orders already produced are produced again, on purpose
 };
+
+// What identifies an order in its source: for the accounting systems read directly,
+// the financial year and the order's number; for an exported spreadsheet, which has no
+// list number, the order's number, date and amount.
+QString orderKey(const Request &request, const Order &order);
 
 class Service
 {
@@ -50,6 +61,10 @@ public:
     // orders of list; then why the run can't start, or an empty message.
     StartProblem prepare(const PaymentOrderList &list, const Request &request);
     const QVariantMap &payingBody() const { return m_ente; }
+    // The rows of the list prepare() found already produced (not left out by the request),
+    // and what to tell of them: "12, 15 (F24 n. 3)"; empty when none.
+    const QList<int> &alreadyProduced() const { return m_already; }
+    QString alreadyProducedText() const;
 
     // Runs what prepare read: each form in its own unit of work, told to stored (its
     // number and final balance) as soon as it is stored. request.notes comes back extended.
@@ -67,6 +82,8 @@ private:
     Places m_places;
     QList<Order> m_orders;
     bool m_shortList = false;
+    QList<int> m_already;
+    QString m_alreadyForms;
 };
 
 // The telematic file of stored form id, built from the form as stored: what is on paper

@@ -77,6 +77,15 @@ bool frm_gestione::produce(production::Request &request, production::Outcome *ou
             endProductionMarks();
         return false;
     }
+    // What an earlier run, or another workstation, produced stays out unless asked again.
+    if (const QString already = service.alreadyProducedText(); !already.isEmpty()) {
+        request.rerun = d.questionDefaultNo(already + QStringLiteral("\nProdurli di nuovo?"));
+        if (!request.rerun && service.alreadyProduced().size() + request.excluded.size() >= m_orders->list().rowCount()) {
+            d.information(QStringLiteral("Nessun modello nuovo: i mandati dell'elenco sono già stati prodotti."));
+            endProductionMarks();
+            return false;
+        }
+    }
     const auto say = [this](const production::Message &m) { tell(m); };
     m_dm.sblocca();
     {
@@ -100,6 +109,8 @@ production::Request frm_gestione::productionRequest(production::Model model) con
     r.referenceYear = cmb_anno->text();
     r.notes = edt_note->text();
     r.excluded = excludedRows();
+    r.source = m_last.sourceName;
+    r.year = m_last.choice.year;
     return r;
 }
 

@@ -209,6 +209,7 @@ private slots:
     void backupAndRestore();
     void servicesEndCleanly();
     void produceF24AndEp();
+    void produceLeavesOutWhatWasProduced();
     void produceRefusals_data();
     void produceRefusals();
     void importRefusals_data();
@@ -936,6 +937,60 @@ void tst_Cli::produceF24AndEp()
     d.db.connect();
     QCOMPARE(countIn(d, "select count(*) from f24_ep where note like '%[23 del 16/03/2026] %'"), 1);
     QCOMPARE(countIn(d, "select count(*) from f24_ep where mm3='032026' and ente3='7000'"), 1);
+}
+
+void tst_Cli::produceLeavesOutWhatWasProduced()
+{
+    TestInstall inst;
+    inst.create();
+    writeFile(installpaths::connectionFile(inst.drive()), inst.databaseFile().toUtf8());
+    {
+        DataModule d;
+        d.db.setDatabaseName(inst.databaseFile());
+        d.db.connect();
+        d.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', cumulo='S', sede_inps='7000', "
+                     "matr_inps='7000123', cc_banca='IT60X0542811101000000123456'");
+    }
+    QTemporaryDir files;
+    const QStringList run = {"produce", "--root", inst.drive(), "--source", "sidi", "--file",
+                             writeTaggedSidi(files.path()), "--model", "f24", "--date", "16/04/2026", "--exclude", "25"};
+    Run r = cli(run);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QString("1\t425,50\n"));
+    // Each look at the database lets it go: the command line's engine opens the file alone.
+    const auto count = [&inst](const QString &sql) {
+        DataModule d;
+        d.db.setDatabaseName(inst.databaseFile());
+        d.db.connect();
+        return countIn(d, sql);
+    };
+    QCOMPARE(count("select count(*) from mandati_prodotti where fonte='sidi' and modello='F24' and id_modello=1"), 4);
+
+    // The same list again, as a rerun or a resumed run would: nothing produced twice.
+    r = cli(run);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.contains("I mandati N. 21, 22, 23, 24 sono già stati prodotti (F24 n. 1). Nessun modello nuovo"),
+             qPrintable(r.err));
+    QCOMPARE(count("select count(*) from f24"), 1);
+
+    // On purpose: produced again, the orders now on the new form.
+    r = cli(run + QStringList{"--rerun"});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QString("2\t425,50\n"));
+    QCOMPARE(count("select count(*) from mandati_prodotti where id_modello=2"), 4);
+
+    // A deleted form frees its orders.
+    {
+        DataModule d;
+        d.db.setDatabaseName(inst.databaseFile());
+        d.db.connect();
+        d.runCommand("DELETE FROM f24 WHERE id=2");
+    }
+    QCOMPARE(count("select count(*) from mandati_prodotti"), 0);
+    r = cli(run);
+    QVERIFY2(r.code == 0 && !r.err.contains("già stati prodotti"), qPrintable(r.err));
+    QCOMPARE(r.out, QString("3\t425,50\n"));
 }
 
 void tst_Cli::produceRefusals_data()

@@ -240,11 +240,14 @@ void tst_Schema::upgradeOldDatabase()
     SchemaUpgrade upgrade(d);
     QCOMPARE(upgrade.storedVersion(), 0);
     const QStringList done = upgrade.run();
-    QCOMPARE(done.size(), 13);
+    // The releases without a version, then the table of produced orders and its two triggers.
+    QCOMPARE(done.size(), 16);
     QCOMPARE(done.first(), QString("ALTER TABLE ENTE ADD REGIONE CHAR(20)"));
     QVERIFY(done.contains("ALTER TABLE F24_EP ALTER COLUMN NOTE TYPE VARCHAR(1200)"));
-    QCOMPARE(done.last(), QString("ALTER TABLE ENTE ADD TIPO_XLS VARCHAR(100)"));
-    QCOMPARE(upgrade.versionStatements().size(), 2);
+    QCOMPARE(done.at(12), QString("ALTER TABLE ENTE ADD TIPO_XLS VARCHAR(100)"));
+    QVERIFY(done.at(13).startsWith("CREATE TABLE MANDATI_PRODOTTI"));
+    QVERIFY(done.last().startsWith("CREATE TRIGGER F24_EP_AD_PRODOTTI"));
+    QCOMPARE(upgrade.versionStatements().size(), 3);
     QCOMPARE(upgrade.storedVersion(), upgrade.latestVersion());
     QCOMPARE(columnsOf(d, "versione_schema"), (QStringList{"ID", "VERSIONE"}));
 
@@ -341,6 +344,9 @@ void tst_Schema::laterFormsKeepTheirCredits()
     DataModule d;
     open(d, path);
     SchemaUpgrade(d).run();
+    // A later start: the engine lets a table go only when this attachment has not used it.
+    d.disconnect();
+    open(d, path);
     d.runCommand("DROP TABLE VERSIONE_SCHEMA");
     d.runCommand("INSERT INTO F24_EP (ID, DATA) VALUES (3, '2020-05-05')");
     SchemaUpgrade upgrade(d);

@@ -116,10 +116,16 @@ void tst_ProducePage::ordinaryF24()
     // No preview: stored, nothing shown.
     p.gestione.orders()->setSelecting(true);
     p.gestione.orders()->setTicked(1, true);
+    // Its orders were produced by the first run: asked, default No; produced again on purpose.
     dialogs.clear();
-    dialogs.answers << false;
+    dialogs.answers << true << false;
     p.gestione.bbt_f24sissi->click();
-    QCOMPARE(dialogs.texts(), QStringList{"Visualizzare anteprima F24?"});
+    QCOMPARE(dialogs.texts().size(), 2);
+    QVERIFY2(dialogs.texts().at(0).startsWith("I mandati N. ")
+                 && dialogs.texts().at(0).endsWith(" sono già stati prodotti (F24 n. 1).\nProdurli di nuovo?"),
+             qPrintable(dialogs.texts().at(0)));
+    QVERIFY(dialogs.calls[0].defaultNo);
+    QCOMPARE(dialogs.texts().at(1), QString("Visualizzare anteprima F24?"));
     QCOMPARE(p.rows("f24").size(), 2);
     QCOMPARE(p.rows("f24")[1].value("tot_gen").value<Decimal>(), Decimal(44000, 2));
     QCOMPARE(p.gestione.orders()->ticked(), QSet<int>());
@@ -134,8 +140,9 @@ void tst_ProducePage::ordinaryF24()
     // A form stored elsewhere (another workstation) before this run: numbered above the last shown.
     p.data.runCommand("INSERT INTO f24(data, er_trib1, er_imp1, tot_gen) VALUES ('2026-04-16', '1001', 7, 7)");
     dialogs.clear();
+    dialogs.answers << true;
     p.gestione.bbt_f24sissi->click();
-    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(dialogs.texts().size(), 1); // produced again on purpose; nothing else asked
     QCOMPARE(p.rows("f24").size(), 4);
     QCOMPARE(p.gestione.lastRun(), QList<int>{4});
     QCOMPARE(pdfPages(printed), 3); // form 4 alone, three copies

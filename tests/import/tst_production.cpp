@@ -65,7 +65,7 @@ QList<QMap<QString, QString>> produceF24(const QStringList &rows, bool cumulate,
     production::Passes<F24Form> passes;
     passes.clear = [&](F24Form &f) { p.clear(f); };
     passes.fill = [&](F24Form &f, QSet<int> &done) { return p.fill(f, os, done); };
-    passes.store = [&](const F24Form &f) {
+    passes.store = [&](const F24Form &f, const QList<int> &) {
         QMap<QString, QString> m;
         for (const f24::Column &c : f24::columns())
             if (!f.text(c.name).isEmpty() && f.text(c.name) != "0" && !c.name.startsWith("tot_gen")
@@ -247,7 +247,7 @@ void tst_Production::epFormsAndNotes()
         passes.fill = [&](F24EpForm &f, QSet<int> &done) {
             return p.fill(f, os, done, notes);
         };
-        passes.store = [&](const F24EpForm &f) {
+        passes.store = [&](const F24EpForm &f, const QList<int> &) {
             *stored << f.toRow();
             return int(stored->size());
         };
@@ -332,7 +332,7 @@ void tst_Production::passesStopAndRefuse()
     production::Passes<F24Form> passes;
     passes.clear = [&](F24Form &f) { p.clear(f); };
     passes.fill = [&](F24Form &f, QSet<int> &done) { return p.fill(f, os, done); };
-    passes.store = [&](const F24Form &) {
+    passes.store = [&](const F24Form &, const QList<int> &) {
         if (++stores == 1)
             throw DbError("disco pieno");
         return stores;
@@ -375,7 +375,7 @@ void tst_Production::tagFieldAndBrokenTags()
         return p.fill(f, os, done);
     };
     passes.empty = [&](const F24Form &f) { return p.isEmpty(f); };
-    passes.store = [&](const F24Form &f) {
+    passes.store = [&](const F24Form &f, const QList<int> &) {
         stored << f.text("er_imp1");
         return int(stored.size());
     };
