@@ -156,7 +156,8 @@ int printChecked(DataModule &data, const SourceList &loaded, QTextStream &out, Q
     const PaymentOrderList &list = loaded.list;
     TagCheckResult check;
     try {
-        check = ImportService(data, loaded.ente).check(list, loaded.model == QLatin1String("ep"), loaded.notesForEp);
+        check = ImportService(data, loaded.ente)
+                    .check(list, loaded.model == QLatin1String("ep"), loaded.notesForEp, loaded.source, loaded.year);
     } catch (const DbError &e) {
         err << e.text() << "\n";
         return 1;

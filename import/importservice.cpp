@@ -1,6 +1,10 @@
 #include "importservice.h"
 
+#include "datamodule.h"
 #include "entearchive.h"
+#include "unitofwork.h"
+
+#include <QSet>
 
 ImportService::ImportService(DataModule &dm, const QVariantMap &ente) : m_dm(dm), m_ente(ente)
 {
@@ -33,9 +37,20 @@ PaymentOrderList ImportService::load(PaymentOrderSource &source, LoadChoice choi
     return source.load(choice);
 }
 
-TagCheckResult ImportService::check(const PaymentOrderList &list, bool ep, bool notesForEp) const
+TagCheckResult ImportService::check(const PaymentOrderList &list, bool ep, bool notesForEp, const QString &source,
+                                    int year) const
 {
     TagCheckContext context;
+    QSet<QString> produced;
+    if (ep && !source.isEmpty()) {
+        UnitOfWork work(m_dm.db);
+        for (const QVariantMap &r : work.rows(QStringLiteral("select chiave from mandati_prodotti where fonte = ? and "
+                                                             "modello = 'EP'"),
+                                              {source}))
+            produced.insert(r.value(QStringLiteral("chiave")).toString());
+        work.commit();
+        context.producedBefore = [&](int row) { return produced.contains(list.producedKey(row, source, year)); };
+    }
     context.ep = ep;
     context.dovePag = m_ente.value(QStringLiteral("dove_pag")).toString();
     context.axiosMandato = notesForEp;

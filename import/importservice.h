@@ -28,8 +28,11 @@ public:
     // Throws SourceError.
     PaymentOrderList load(PaymentOrderSource &source, LoadChoice choice) const;
     // The tag check of a loaded list for the model (ep: F24 EP); notesForEp is the
-    // source's notesForEp(). Throws DbError.
-    TagCheckResult check(const PaymentOrderList &list, bool ep, bool notesForEp) const;
+    // source's notesForEp(). An F24 EP order counts as already sent when a form's notes
+    // name it, or when it is recorded as produced from source (of the financial year
+    // year, for the systems read directly). Throws DbError.
+    TagCheckResult check(const PaymentOrderList &list, bool ep, bool notesForEp, const QString &source = QString(),
+                         int year = 0) const;
 
 private:
     DataModule &m_dm;

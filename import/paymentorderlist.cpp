@@ -1,5 +1,9 @@
 #include "paymentorderlist.h"
 
+#include "formats.h"
+
+#include <QDateTime>
+
 #include "decimal.h"
 
 #include <QDate>
@@ -108,4 +112,39 @@ PaymentOrderList PaymentOrderList::typed(const QStringList &columns, const QVect
         list.addRow(row);
     }
     return list;
+}
+
+QDate PaymentOrderList::paymentDate(int row) const
+{
+    const QVariant v = value(row, QStringLiteral("DataPagamento"));
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString t = v.toString().trimmed();
+    if (t.size() == 8)
+        return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+    return QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+}
+
+Decimal PaymentOrderList::paidAmount(int row) const
+{
+    const QVariant v = value(row, QStringLiteral("ImportoPagato"));
+    if (v.userType() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>();
+    if (!v.isValid())
+        return Decimal(0, 2);
+    if (const auto d = Decimal::parse(v.toString()))
+        return *d;
+    return formats::parseAmount(v.toString()).value_or(Decimal(0, 2));
+}
+
+QString PaymentOrderList::producedKey(int row, const QString &source, int year) const
+{
+    const QString number = orderNumber(row).trimmed();
+    if (source == QLatin1String("sissi") || source == QLatin1String("argo"))
+        return QString::number(year) + QLatin1Char('|') + number;
+    const QDate date = paymentDate(row);
+    const QString dateText = date.isValid() ? date.toString(Qt::ISODate) : value(row, QStringLiteral("DataPagamento")).toString().trimmed();
+    return number + QLatin1Char('|') + dateText + QLatin1Char('|') + paidAmount(row).toString();
 }

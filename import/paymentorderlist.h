@@ -1,5 +1,8 @@
 #pragma once
 
+#include "decimal.h"
+
+#include <QDate>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -33,6 +36,17 @@ public:
     // The order number as the messages and lists write it: a whole number, or the text
     // a source keeps it as.
     QString orderNumber(int row) const;
+    // The payment date: a date cell, or eight digits yyyymmdd (SIDI keeps dates so);
+    // invalid when it can't be read.
+    QDate paymentDate(int row) const;
+    // The amount paid, exact; 0 when empty or unreadable.
+    Decimal paidAmount(int row) const;
+
+    // What identifies an order in its source, for the record of produced orders: for
+    // the accounting systems read directly (sissi, argo) the financial year and the
+    // order's number; for an exported spreadsheet, which has no list number, the
+    // order's number, payment date and amount.
+    QString producedKey(int row, const QString &source, int year) const;
 
 private:
     QStringList m_columns;

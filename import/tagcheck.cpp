@@ -81,7 +81,8 @@ TagCheckResult checkPaymentOrderTags(const PaymentOrderList &list, const TagChec
             continue;
         }
         const QDate date = orderDate(list.value(row, QStringLiteral("DataPagamento")));
-        if (c.alreadySent && date.isValid() && c.alreadySent(alreadySentMark(order, date)))
+        if ((c.alreadySent && date.isValid() && c.alreadySent(alreadySentMark(order, date)))
+            || (c.producedBefore && c.producedBefore(row)))
             r.alreadySent = true;
         const TaxCodeTagParts p = splitTaxCodeTag(tagField(list, row, c.dovePag, c.axiosMandato));
         if (p.malformed)

@@ -62,6 +62,8 @@ struct TagCheckContext {
     TagCheckTables tables;
     // EP: whether a stored F24 EP note holds the mark of an order (alreadySentMark).
     std::function<bool(const QString &mark)> alreadySent;
+    // EP: whether the order of a row is recorded as produced on an F24 EP.
+    std::function<bool(int row)> producedBefore;
 };
 
 // Walks the whole list, fills the four lists and the flag, and collects the messages.

@@ -10,33 +10,6 @@
 
 namespace production {
 
-namespace {
-
-// The payment date: a date cell, or eight digits yyyymmdd (SIDI keeps dates so).
-QDate dateOf(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    const QString t = v.toString().trimmed();
-    if (t.size() == 8)
-        return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
-    return QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-}
-
-Decimal amountOf(const QVariant &v)
-{
-    if (v.userType() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>();
-    if (!v.isValid())
-        return Decimal(0, 2);
-    if (const auto d = Decimal::parse(v.toString()))
-        return *d;
-    return formats::parseAmount(v.toString()).value_or(Decimal(0, 2));
-}
-
-} // namespace
 
 QList<Order> readOrders(const PaymentOrderList &list, const QString &dovePag, bool notesAllowed,
                         const TaxCodeTable *codes)
@@ -48,9 +21,9 @@ QList<Order> readOrders(const PaymentOrderList &list, const QString &dovePag, bo
         o.row = row;
         o.number = list.orderNumber(row);
         const QVariant date = list.value(row, QStringLiteral("DataPagamento"));
-        o.date = dateOf(date);
+        o.date = list.paymentDate(row);
         o.dateText = date.typeId() == QMetaType::QDate ? o.date.toString(QStringLiteral("dd/MM/yyyy")) : date.toString();
-        o.amount = amountOf(list.value(row, QStringLiteral("ImportoPagato")));
+        o.amount = list.paidAmount(row);
         const QString field = tagField(list, row, dovePag, notesAllowed);
         o.tag = codes ? parseTaxCodeTag(field, *codes) : splitTaxCodeTag(field);
         orders << o;

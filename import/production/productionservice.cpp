@@ -37,20 +37,7 @@ QString modelCode(Model model)
     return model == Model::F24Ep ? QStringLiteral("EP") : QStringLiteral("F24");
 }
 
-bool readDirectly(const QString &source)
-{
-    return source == QLatin1String("sissi") || source == QLatin1String("argo");
-}
-
 } // namespace
-
-QString orderKey(const Request &request, const Order &order)
-{
-    if (readDirectly(request.source))
-        return QString::number(request.year) + QLatin1Char('|') + order.number.trimmed();
-    const QString date = order.date.isValid() ? order.date.toString(Qt::ISODate) : order.dateText.trimmed();
-    return order.number.trimmed() + QLatin1Char('|') + date + QLatin1Char('|') + order.amount.toString();
-}
 
 QString Service::alreadyProducedText() const
 {
@@ -95,6 +82,9 @@ StartProblem Service::prepare(const PaymentOrderList &list, const Request &reque
     m_orders = readOrders(list, dovePag, true, ep ? nullptr : &m_codes);
     // What an earlier run, or another workstation, already turned into forms of this model.
     m_already.clear();
+    m_keys.clear();
+    for (const Order &o : std::as_const(m_orders))
+        m_keys.insert(o.row, list.producedKey(o.row, request.source, request.year));
     QMap<int, bool> forms;
     if (!request.source.isEmpty()) {
         QHash<QString, int> produced;
@@ -105,7 +95,7 @@ StartProblem Service::prepare(const PaymentOrderList &list, const Request &reque
             produced.insert(r.value(QStringLiteral("chiave")).toString(), r.value(QStringLiteral("id_modello")).toInt());
         work.commit();
         for (const Order &o : std::as_const(m_orders)) {
-            const auto it = produced.constFind(orderKey(request, o));
+            const auto it = produced.constFind(m_keys.value(o.row));
             if (it != produced.constEnd() && !request.excluded.contains(o.row)) {
                 m_already << o.row;
                 forms.insert(*it, true);
@@ -136,7 +126,7 @@ Outcome Service::run(Request &request, const Tell &tell, const std::function<voi
                 const Order *o = byRow.value(row);
                 if (!o)
                     continue;
-                const QVariantList params{request.source, orderKey(request, *o), model, id, runId, workstation};
+                const QVariantList params{request.source, m_keys.value(row), model, id, runId, workstation};
                 try {
                     // A rerun on purpose moves the order to the new form; otherwise an order
                     // another workstation produced meanwhile stops this form.

@@ -5,6 +5,7 @@
 #include "production.h"
 #include "tagcheck.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -40,10 +41,6 @@ struct Request {
     bool rerun = false; // the orders already produced are produced again, on purpose
 };
 
-// What identifies an order in its source: for the accounting systems read directly,
-// the financial year and the order's number; for an exported spreadsheet, which has no
-// list number, the order's number, date and amount.
-QString orderKey(const Request &request, const Order &order);
 
 class Service
 {
@@ -83,6 +80,7 @@ private:
     QList<Order> m_orders;
     bool m_shortList = false;
     QList<int> m_already;
+    QHash<int, QString> m_keys; // row -> what identifies the order in its source
     QString m_alreadyForms;
 };
 

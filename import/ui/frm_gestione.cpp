@@ -886,7 +886,9 @@ void frm_gestione::showList(PaymentOrderList list, const QList<int> &widths, boo
         if (widths.at(c) > 0)
             dbg_op->setColumnWidth(c, qMax(widths.at(c), dbg_op->columnWidth(c)));
     // The check of the tags, with the window's model; what it finds stays for production.
-    if (!dbStep([&] { m_tagCheck = importService().check(m_orders->list(), m_mode.ep, notesForEp); }))
+    if (!dbStep([&] {
+            m_tagCheck = importService().check(m_orders->list(), m_mode.ep, notesForEp, m_last.sourceName, m_last.choice.year);
+        }))
         return;
     Dialogs &d = Dialogs::get();
     for (const TagCheckResult::Message &m : m_tagCheck.messages) {

@@ -991,6 +991,20 @@ void tst_Cli::produceLeavesOutWhatWasProduced()
     r = cli(run);
     QVERIFY2(r.code == 0 && !r.err.contains("già stati prodotti"), qPrintable(r.err));
     QCOMPARE(r.out, QString("3\t425,50\n"));
+
+    // As F24 EP the same orders are new; once produced, the check after a load says they
+    // were sent, from the record of produced orders even when the notes no longer name them.
+    const QStringList ep = {"--root", inst.drive(), "--source", "sidi", "--file", run.at(6), "--model", "ep"};
+    r = cli(QStringList{"produce", "--month", "03", "--year", "2026", "--date", "16/04/2026", "--exclude", "25"} + ep);
+    QVERIFY2(r.code == 0 && !r.err.contains("già stati prodotti"), qPrintable(r.err));
+    {
+        DataModule d;
+        d.db.setDatabaseName(inst.databaseFile());
+        d.db.connect();
+        d.runCommand("UPDATE f24_ep SET note=''");
+    }
+    r = cli(QStringList{"import"} + ep);
+    QVERIFY2(r.err.contains("Uno o più mandati presenti in elenco sono stati già inviati...verificare!"), qPrintable(r.err));
 }
 
 void tst_Cli::produceRefusals_data()
