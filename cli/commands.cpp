@@ -332,6 +332,32 @@ int restore(const QString &drive, const Options &options, QTextStream &err)
     }
 }
 
+int online(const QString &drive, QTextStream &err)
+{
+    Settings s;
+    if (!loadSettings(drive, &s, err))
+        return 1;
+    QString connection;
+    try {
+        connection = connectionfile::readExisting(installpaths::connectionFile(drive));
+    } catch (const connectionfile::FileError &e) {
+        err << e.text() << "\n";
+        return 1;
+    }
+    if (connection.isEmpty()) {
+        err << "File di connessione mancante: " << installpaths::connectionFile(drive) << "\n";
+        return 1;
+    }
+    try {
+        fbservice::bringOnline(connection, {s.dbUser, s.dbPassword});
+    } catch (const DbError &e) {
+        err << "Il database non si può rimettere in linea:\n" << e.text() << "\n";
+        return 1;
+    }
+    err << "Database in linea: " << connection << "\n";
+    return 0;
+}
+
 OptionRules connectionOptions()
 {
     OptionRules rules;

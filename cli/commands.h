@@ -36,6 +36,9 @@ OptionRules backupOptions();
 int backup(const QString &drive, const Options &options, QTextStream &out, QTextStream &err);
 OptionRules restoreOptions();
 int restore(const QString &drive, const Options &options, QTextStream &err);
+// "online": the database brought back online after a restore stopped half-way through
+// a server left it shut down; it does not connect first, which a shut database refuses.
+int online(const QString &drive, QTextStream &err);
 
 // "connection [HOST:PATH]": the connection file's line, shown (on standard output) or
 // written; a host alone takes this installation's database path.

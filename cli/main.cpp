@@ -16,6 +16,7 @@ const char *kUsage =
     "     versia-cli [--root CARTELLA] connection [SERVER:PERCORSO]\n"
     "     versia-cli [--root CARTELLA] backup [--out FILE]\n"
     "     versia-cli [--root CARTELLA] restore --from FILE\n"
+    "     versia-cli [--root CARTELLA] online\n"
     "     versia-cli [--root CARTELLA] f24 file --id N [--layout A|3] --out FILE\n"
     "     versia-cli [--root CARTELLA] f24 pdf --id N[,M...] [--copies] [--nome-ds] [--data] --out FILE\n"
     "     versia-cli [--root CARTELLA] f24ep file --id N --out FILE\n"
@@ -42,6 +43,8 @@ const char *kHelp =
     "  restore --from FILE\n"
     "            ripristina la copia sul database, dopo averla provata su un database a parte\n"
     "            e dopo aver copiato il database in uso (Backup/prima-del-ripristino-...)\n"
+    "  online    rimette in linea il database del server lasciato fermo da un ripristino\n"
+    "            interrotto (solo se nessuna postazione sta ripristinando)\n"
     "  connection [SERVER:PERCORSO]\n"
     "            senza argomento mostra la riga del file di connessione; con un argomento la\n"
     "            riscrive: SERVER:PERCORSO com'e', oppure il solo SERVER con il percorso del\n"
@@ -147,7 +150,8 @@ int main(int argc, char *argv[])
         rules = cli::restoreOptions();
     else if (command == QLatin1String("check"))
         rules = cli::checkOptions();
-    else if (!command.isNull() && command != QLatin1String("init") && command != QLatin1String("upgrade"))
+    else if (!command.isNull() && command != QLatin1String("init") && command != QLatin1String("upgrade")
+             && command != QLatin1String("online"))
         return usageError(err, QStringLiteral("Comando sconosciuto: %1").arg(command));
     rules.valued << QStringLiteral("--root");
     rules.flags << QStringLiteral("--help") << QStringLiteral("-h");
@@ -189,6 +193,8 @@ int main(int argc, char *argv[])
             return cli::restore(drive, options, err);
         if (command == QLatin1String("init"))
             return cli::init(drive, err);
+        if (command == QLatin1String("online"))
+            return cli::online(drive, err);
         return cli::upgrade(drive, err);
     } catch (const VersiaError &e) {
         err << e.text() << "\n";

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 #include <QTime>
 
 namespace databasecopy {
@@ -120,6 +121,27 @@ QString restoredProblem(const QString &check, const fbservice::Account &account)
     if (!finished)
         return QStringLiteral("verifica delle pagine non completata.");
     return QString();
+}
+
+// The database takes everybody: not shut down in any mode.
+bool isOnline(const QString &connection, const fbservice::Account &account)
+{
+    try {
+        FbDatabase d;
+        d.setDatabaseName(connection);
+        d.setCredentials(account.user, account.password);
+        d.connect();
+        UnitOfWork work(d);
+        const bool online = work.rows(QStringLiteral("select mon$shutdown_mode as m from mon$database"))
+                                .first()
+                                .value(QStringLiteral("m"))
+                                .toInt()
+                            == 0;
+        work.commit();
+        return online;
+    } catch (const DbError &) {
+        return false;
+    }
 }
 
 // The same file, also through another name (a hard link).
@@ -325,9 +347,84 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
     // 3. A copy of the live data as it is now, in case the chosen file was the wrong one.
     const QString before = backupDir(live) + QStringLiteral("/prima-del-ripristino-")
                            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".copia");
+    if (server) {
+        // Workstations share one account, so only "single" shutdown keeps them out: from
+        // here on nobody else can store a form that the restore would then drop. The copy
+        // and the restore each take the one attachment it allows, in turn.
+        close();
+        // Back online for everybody; a workstation that slipped into the one attachment
+        // meanwhile keeps the service out until it leaves, so this tries for a while.
+        const auto online = [&]() -> QString {
+            QString why;
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                try {
+                    fbservice::bringOnline(live, account);
+                    return QString();
+                } catch (const DbError &e) {
+                    why = e.text();
+                }
+                // Refused also when it is online already (a restore brings it back itself).
+                if (isOnline(live, account))
+                    return QString();
+                QThread::msleep(100);
+            }
+            return QStringLiteral("\nIl database è rimasto fermo (%1): l'amministratore lo rimette in linea con "
+                                  "\"versia-cli online\".")
+                .arg(why);
+        };
+        // Refused: the program goes on with its own connection again.
+        const auto refuse = [&](const QString &text) {
+            const QString stillDown = online();
+            dropDatabase(check, account);
+            try {
+                db.connect();
+            } catch (const DbError &) {
+                // Told below: the database is not online.
+            }
+            return Failed(text + stillDown);
+        };
+        try {
+            fbservice::shutdownSingle(live, account);
+        } catch (const DbError &e) {
+            dropDatabase(check, account);
+            try {
+                db.connect();
+            } catch (const DbError &) {
+            }
+            throw Failed(QStringLiteral("Un'altra postazione si è appena collegata al database: chiuderla e riprovare. "
+                                        "Il database non è stato toccato.\n")
+                         + e.text());
+        }
+        try {
+            fbservice::backup(live, before, account);
+        } catch (const DbError &e) {
+            throw refuse(QStringLiteral("Copia del database in uso non riuscita (un'altra postazione si è collegata?): "
+                                        "ripristino annullato, il database non è stato toccato.\n")
+                         + e.text());
+        }
+        // 4. The restore over it, nobody able to slip in between: "full" keeps out even the
+        // one attachment "single" allowed.
+        try {
+            fbservice::shutdownFull(live, account);
+        } catch (const DbError &e) {
+            throw refuse(QStringLiteral("Un'altra postazione si è appena collegata al database: ripristino annullato, "
+                                        "il database non è stato toccato.\n")
+                         + e.text());
+        }
+        try {
+            fbservice::restore(backup, live, true, account);
+        } catch (const DbError &e) {
+            throw refuse(QStringLiteral("Ripristino non riuscito:\n") + e.text()
+                         + QStringLiteral("\nIl database in uso è salvato in ") + before);
+        }
+        const QString stillDown = online();
+        dropDatabase(check, account);
+        if (!stillDown.isEmpty())
+            throw Failed(QStringLiteral("Ripristino effettuato, ma") + stillDown);
+        return before;
+    }
     try {
-        if (!server)
-            QDir().mkpath(backupDir(live));
+        QDir().mkpath(backupDir(live));
         fbservice::backup(live, before, account);
     } catch (const DbError &e) {
         dropDatabase(check, account);
@@ -336,16 +433,6 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
 
     // 4. The restored database in place of the live one.
     close();
-    if (server) {
-        try {
-            fbservice::restore(backup, live, true, account);
-        } catch (const DbError &e) {
-            throw Failed(QStringLiteral("Ripristino non riuscito:\n") + e.text()
-                         + QStringLiteral("\nIl database in uso è salvato in ") + before);
-        }
-        dropDatabase(check, account);
-        return before;
-    }
     const QString livePath = databasePath(live);
     // A name of its own: a leftover of an earlier attempt is never overwritten.
     const QString aside = livePath + QStringLiteral(".sostituito-")

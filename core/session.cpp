@@ -11,6 +11,13 @@
 
 namespace session {
 
+namespace {
+
+// Firebird's isc_shutdown: the database is shut down.
+constexpr qint64 kShutdown = 335544528;
+
+} // namespace
+
 QString open(DataModule &dm, ConnectionFile file)
 {
     Settings settings;
@@ -67,6 +74,10 @@ QString connectionFailedText(const DbError &e, const QString &connection, int ti
                                "riprovare. Più postazioni che usano lo stesso database devono passare dal "
                                "server Firebird.")
                     .arg(connection);
+    } else if (e.hasCode(kShutdown)) {
+        text += QStringLiteral("\nIl database è fermo per un ripristino in corso su un'altra postazione: riprovare tra "
+                               "qualche minuto. Se nessun ripristino è in corso (uno interrotto lo lascia fermo), "
+                               "l'amministratore lo rimette in linea con \"versia-cli online\".");
     } else if (e.isNoAnswer()) {
         const int colon = connection.indexOf(QLatin1Char(':'));
         const QString wait = timeoutSeconds == 1 ? QStringLiteral("1 secondo")

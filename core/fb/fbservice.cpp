@@ -188,6 +188,43 @@ QStringList restore(const QString &backupFile, const QString &database, bool rep
     });
 }
 
+namespace {
+
+void shutdown(const QString &database, const Account &account, unsigned char mode)
+{
+    const Target target = targetOf(database);
+    run(target, account, !FbDatabase::isServerForm(database), [&](ThrowStatusWrapper &st, IXpbBuilder *spb) {
+        spb->insertTag(&st, isc_action_svc_properties);
+        spb->insertString(&st, isc_spb_dbname, target.path.constData());
+        spb->insertBytes(&st, isc_spb_prp_shutdown_mode, &mode, 1); // a one-byte value
+        // No wait: other attachments refuse it at once, nobody is thrown out.
+        spb->insertInt(&st, isc_spb_prp_attachments_shutdown, 0);
+    });
+}
+
+} // namespace
+
+void shutdownSingle(const QString &database, const Account &account)
+{
+    shutdown(database, account, isc_spb_prp_sm_single);
+}
+
+void shutdownFull(const QString &database, const Account &account)
+{
+    shutdown(database, account, isc_spb_prp_sm_full);
+}
+
+void bringOnline(const QString &database, const Account &account)
+{
+    const Target target = targetOf(database);
+    run(target, account, !FbDatabase::isServerForm(database), [&](ThrowStatusWrapper &st, IXpbBuilder *spb) {
+        spb->insertTag(&st, isc_action_svc_properties);
+        spb->insertString(&st, isc_spb_dbname, target.path.constData());
+        const unsigned char normal = isc_spb_prp_sm_normal;
+        spb->insertBytes(&st, isc_spb_prp_online_mode, &normal, 1);
+    });
+}
+
 QStringList validate(const QString &database, const Account &account)
 {
     const Target target = targetOf(database);

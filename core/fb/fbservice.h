@@ -20,6 +20,14 @@ QStringList backup(const QString &database, const QString &backupFile, const Acc
 // over an existing one that nobody is attached to.
 QStringList restore(const QString &backupFile, const QString &database, bool replace, const Account &account);
 
+// The database in "single" shutdown: one attachment of the owner at a time, which each
+// following service call takes in turn. Refused (DbError) while others are attached.
+void shutdownSingle(const QString &database, const Account &account);
+// From "single" to "full" shutdown: no attachment at all, as a restore over it wants.
+void shutdownFull(const QString &database, const Account &account);
+// The database back online, for everybody.
+void bringOnline(const QString &database, const Account &account);
+
 // Firebird's online validation of the database: every page of every table and index
 // read; gives the service's report ("Relation 128 (F24) is ok", or the errors found).
 QStringList validate(const QString &database, const Account &account);

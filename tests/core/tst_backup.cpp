@@ -3,11 +3,17 @@
 #include "databasecopy.h"
 #include "datamodule.h"
 #include "deliveredschema.h"
+#include "fb/fbdatabase.h"
 #include "fb/fbservice.h"
 #include "session.h"
 #include "testinstall.h"
 
 #include <QtTest>
+
+#include "fb/fbstatement.h"
+#include "fb/fbtransaction.h"
+
+#include <atomic>
 
 #include <unistd.h>
 
@@ -20,6 +26,7 @@ private slots:
     void corruptBackupRefused();
     void dailyCopyAndSafeRestore();
     void restoreThroughServer();
+    void restoreRaceNeverLosesAForm();
     void incompleteArchivesRefused_data();
     void incompleteArchivesRefused();
     void copiesWrittenWholeOrNotAtAll();
@@ -183,7 +190,31 @@ void tst_Backup::restoreThroughServer()
     }
     QVERIFY(dm.db.isConnected());
     databasecopy::restore(copy, dm.db, kAccount, [&] { dm.disconnect(); });
-    QCOMPARE(marker(db), QString("SUL SERVER"));
+    QCOMPARE(marker(db), QString("SUL SERVER")); // and back online for everybody
+
+    // While a restore holds the database in single shutdown, whoever else comes is told why.
+    fbservice::shutdownSingle(db, kAccount);
+    {
+        DataModule first; // the one attachment a restore's step takes
+        first.db.setDatabaseName(db);
+        first.db.setCredentials("SYSDBA", "masterkey");
+        first.db.connect();
+        FbDatabase late;
+        late.setDatabaseName(db);
+        late.setCredentials("SYSDBA", "masterkey");
+        try {
+            late.connect();
+            QFAIL("a second workstation got in during a restore");
+        } catch (const DbError &e) {
+            QVERIFY2(session::connectionFailedText(e, db, 5).contains("fermo per un ripristino"), qPrintable(e.text()));
+        }
+        // Nor can a second restore shut it down under the first.
+        QVERIFY_THROWS_EXCEPTION(DbError, fbservice::shutdownSingle(db, kAccount));
+    }
+    // A restore killed at this point leaves it shut down: "versia-cli online" brings it back.
+    fbservice::bringOnline(db, kAccount);
+    setMarker(db, "DI NUOVO IN LINEA");
+    QCOMPARE(marker(db), QString("DI NUOVO IN LINEA"));
 }
 
 QTEST_GUILESS_MAIN(tst_Backup)
@@ -332,6 +363,86 @@ void tst_Backup::interruptedRestoreRecovered()
     QVERIFY(!QFile::exists(aside));
     // Nothing to do the next time.
     QCOMPARE(databasecopy::recoverInterruptedRestore(db), QString());
+}
+
+void tst_Backup::restoreRaceNeverLosesAForm()
+{
+    const QString host = qEnvironmentVariable("VERSIA_TEST_FB_SERVER");
+    if (host.isEmpty())
+        QSKIP("VERSIA_TEST_FB_SERVER is unset: no Firebird server (scripts/test.sh starts one)");
+    QTemporaryDir dir;
+    for (const char *sub : {"VERSIA/Database", "VERSIA/Backup"})
+        QDir(dir.path()).mkpath(sub);
+    for (const QString &d : {dir.path(), dir.filePath("VERSIA"), dir.filePath("VERSIA/Database"), dir.filePath("VERSIA/Backup")})
+        QFile::setPermissions(d, QFileDevice::Permissions(0x7777));
+    const QString db = host + ":" + dir.filePath("VERSIA/Database/F24.FDB");
+    deliveredschema::build(db, "SYSDBA", "masterkey");
+    const QString copy = databasecopy::copy(db, kAccount, QDate(2026, 3, 25));
+
+    // Another workstation storing forms, one connection each, as fast as it can while the
+    // restore runs: every form it was told stored must be somewhere afterwards, in the
+    // restored database or in the copy the restore took of the live one.
+    std::atomic<bool> stop{false};
+    QStringList confirmed;
+    QMutex confirmedLock;
+    QThread *other = QThread::create([&] {
+        for (int i = 0; !stop; ++i) {
+            try {
+                FbDatabase w;
+                w.setDatabaseName(db);
+                w.setCredentials("SYSDBA", "masterkey");
+                w.connect();
+                FbTransaction t(w);
+                t.start();
+                FbStatement st(t);
+                st.prepare("INSERT INTO f24(data, er_trib1) VALUES('2026-03-25', ?)");
+                st.run({QString::number(i)});
+                t.commit();
+                QMutexLocker lock(&confirmedLock);
+                confirmed << QString::number(i);
+            } catch (const DbError &) {
+                // Refused: told so, nothing to lose.
+            }
+            QThread::msleep(50); // a clerk's pace, quickened; disconnected meanwhile
+        }
+    });
+    other->start();
+    QThread::msleep(300);
+    DataModule dm;
+    dm.db.setDatabaseName(db);
+    dm.db.setCredentials("SYSDBA", "masterkey");
+    QString before;
+    for (int attempt = 0; attempt < 50 && before.isEmpty(); ++attempt) {
+        dm.db.connect();
+        try {
+            before = databasecopy::restore(copy, dm.db, kAccount, [&] { dm.disconnect(); });
+        } catch (const databasecopy::Failed &) {
+            if (dm.db.isConnected())
+                dm.disconnect();
+            QThread::msleep(20); // the other workstation was attached: refused, tried again
+        }
+    }
+    QThread::msleep(300);
+    stop = true;
+    other->wait();
+    delete other;
+    QVERIFY2(!before.isEmpty(), "the restore never found a moment without the other workstation");
+    const QString saved = host + ":" + dir.filePath("VERSIA/Database/PRIMA.FDB");
+    fbservice::restore(before, saved, false, kAccount);
+    QSet<QString> found;
+    for (const QString &where : {db, saved}) {
+        DataModule d;
+        d.db.setDatabaseName(where);
+        d.db.setCredentials("SYSDBA", "masterkey");
+        d.db.connect();
+        d.t_reg.setSelectText("select er_trib1 from f24");
+        d.t_reg.open();
+        for (int r = 0; r < d.t_reg.recordCount(); ++r)
+            found << d.t_reg.value(r, 0).toString();
+    }
+    QVERIFY(!confirmed.isEmpty());
+    for (const QString &c : std::as_const(confirmed))
+        QVERIFY2(found.contains(c), qPrintable("form " + c + " was confirmed and is gone"));
 }
 
 #include "tst_backup.moc"
