@@ -69,7 +69,10 @@ int summary(DataModule &data, const F24EpFilter &filter, bool skipDuplicates, co
     const QString heading = f24ep::bodyHeading(EnteArchive(data).row());
     F24EpSummaries summaries(data);
     if (filter.code.isEmpty()) {
-        const QList<f24ep::CodeTotal> totals = summaries.totals(filter, skipDuplicates);
+        QString notKept;
+        const QList<f24ep::CodeTotal> totals = summaries.totals(filter, skipDuplicates, &notKept);
+        if (!notKept.isEmpty())
+            err << notKept << "\n";
         F24EpSummaryReport report = F24EpSummaryReport::forTotals(heading, f24ep::totalsTitle(filter), totals);
         if (!writeReport(report, path, err))
             return 1;

@@ -1,5 +1,7 @@
 #include "schemaupgrade.h"
 
+#include "fb/fbservice.h"
+
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThread>
@@ -299,12 +301,39 @@ void SchemaUpgrade::recordVersion(int version)
             {version}, false, QString());
 }
 
+void SchemaUpgrade::checkSound()
+{
+    // The tables every release had from the first that the steps alter.
+    QStringList missing;
+    for (const char *table : {"ENTE", "MODALITA", "F24", "F24_EP"})
+        if (tableMissing(QString::fromLatin1(table))())
+            missing << QString::fromLatin1(table);
+    if (!missing.isEmpty())
+        throw DbError(QStringLiteral("Il database non è un archivio completo di VERSIA (mancano le tabelle %1): non è "
+                                     "stato modificato. Ripristinare una copia.")
+                          .arg(missing.join(QStringLiteral(", "))));
+    QStringList errors;
+    try {
+        for (const QString &line : fbservice::validate(m_dm.db.databaseName(), {m_dm.db.user(), m_dm.db.password()}))
+            if (line.contains(QLatin1String("Error"), Qt::CaseInsensitive))
+                errors << line.trimmed();
+    } catch (const DbError &) {
+        // Validation needs the administrator's rights: without them the upgrade goes on as before.
+        return;
+    }
+    if (!errors.isEmpty())
+        throw DbError(QStringLiteral("Il database è danneggiato: non è stato modificato. Ripristinare una copia.\n")
+                      + errors.join(QLatin1Char('\n')));
+}
+
 QStringList SchemaUpgrade::run()
 {
     m_done.clear();
     m_versionDone.clear();
     if (storedVersion() >= latestVersion())
         return m_done;
+    // A damaged database is told before anything is changed in it.
+    checkSound();
     try {
         waitForTurn();
         // The upgrade waited for may have gone some steps further.

@@ -87,6 +87,9 @@ public:
     QVector<FbRow> read(const QString &select);
 
 private:
+    // Throws DbError, before any change, for a database the steps would only damage more:
+    // one without the tables every release had, or whose pages don't validate.
+    void checkSound();
     bool applyTo(QStringList &log, const Probe &behind, const QString &sql, const QVariantList &params, bool probed,
                  const QString &retrySql);
     void recordVersion(int version);

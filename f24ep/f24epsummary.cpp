@@ -3,6 +3,9 @@
 #include "datamodule.h"
 #include "f24eplines.h"
 #include "unitofwork.h"
+#include "fb/dberror.h"
+
+#include <QThread>
 
 namespace f24ep {
 
@@ -113,10 +116,9 @@ QList<f24ep::SummaryForm> F24EpSummaries::forms(const F24EpFilter &filter)
     return forms;
 }
 
-QList<f24ep::CodeTotal> F24EpSummaries::totals(const F24EpFilter &filter, bool skipDuplicates)
+QList<f24ep::CodeTotal> F24EpSummaries::totals(const F24EpFilter &filter, bool skipDuplicates, QString *notKept)
 {
     const QList<f24ep::SummaryForm> selected = forms(filter);
-    UnitOfWork work(m_dm.db);
     QString select = QStringLiteral("select sez, sezione, codice, tributo, totale, id from modalita ");
     QVariantList params;
     if (!filter.code.isEmpty()) {
@@ -125,18 +127,41 @@ QList<f24ep::CodeTotal> F24EpSummaries::totals(const F24EpFilter &filter, bool s
     }
     select += QStringLiteral("ORDER BY sez,sezione,codice");
     QList<f24ep::CodeTotal> totals;
-    for (const QVariantMap &r : work.rows(select, params)) {
-        f24ep::CodeTotal t;
-        t.id = r.value(QStringLiteral("id")).toInt();
-        t.sez = r.value(QStringLiteral("sez")).toString();
-        t.sezione = r.value(QStringLiteral("sezione")).toString();
-        t.codice = r.value(QStringLiteral("codice")).toString();
-        t.tributo = r.value(QStringLiteral("tributo")).toString();
-        t.total = f24ep::codeTotal(selected, t.codice, skipDuplicates);
-        work.exec(QStringLiteral("UPDATE modalita SET totale=? WHERE id=?"), {QVariant::fromValue(t.total), t.id});
-        totals << t;
+    {
+        UnitOfWork work(m_dm.db);
+        for (const QVariantMap &r : work.rows(select, params)) {
+            f24ep::CodeTotal t;
+            t.id = r.value(QStringLiteral("id")).toInt();
+            t.sez = r.value(QStringLiteral("sez")).toString();
+            t.sezione = r.value(QStringLiteral("sezione")).toString();
+            t.codice = r.value(QStringLiteral("codice")).toString();
+            t.tributo = r.value(QStringLiteral("tributo")).toString();
+            t.total = f24ep::codeTotal(selected, t.codice, skipDuplicates);
+            totals << t;
+        }
+        work.commit();
     }
-    work.commit();
+    // The summary itself never waits on the table: its copy of the totals is kept when the
+    // table is free, tried again a few times, else left as it was.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            UnitOfWork work(m_dm.db);
+            for (const f24ep::CodeTotal &t : std::as_const(totals))
+                work.exec(QStringLiteral("UPDATE modalita SET totale=? WHERE id=?"), {QVariant::fromValue(t.total), t.id});
+            work.commit();
+            break;
+        } catch (const DbError &e) {
+            if (!e.isConcurrencyConflict() && !e.isLockConflict())
+                throw;
+            if (attempt >= 5) {
+                if (notKept)
+                    *notKept = QStringLiteral("I totali non sono stati registrati nella tabella dei codici tributo: "
+                                              "un'altra postazione la sta usando. Il riepilogo è comunque completo.");
+                break;
+            }
+            QThread::msleep(200);
+        }
+    }
     return totals;
 }
 

@@ -67,8 +67,11 @@ public:
 
     // Every tax code of the table in its order ("sez, sezione, codice"), or only the
     // filter's code when it has one, with its total over the filtered forms, zero
-    // totals included. The totals are kept in modalita.totale, one unit of work.
-    QList<f24ep::CodeTotal> totals(const F24EpFilter &filter, bool skipDuplicates);
+    // totals included; computed by reading alone. The totals are then kept in
+    // modalita.totale, one unit of work tried a few times: while another summary or a
+    // workstation editing the tax codes holds the table they are not kept, and
+    // notKept (when given) says so. Throws DbError.
+    QList<f24ep::CodeTotal> totals(const F24EpFilter &filter, bool skipDuplicates, QString *notKept = nullptr);
 
     // The forms of the filter (whose code must be set) with the code's amount each.
     QList<f24ep::CodeLine> codeLines(const F24EpFilter &filter);

@@ -24,6 +24,8 @@ public:
     void setDatabaseName(const QString &name) { m_name = name; }
     QString databaseName() const { return m_name; }
     void setCredentials(const QString &user, const QString &password);
+    const QString &user() const { return m_user; }
+    const QString &password() const { return m_password; }
     // Seconds a server may take to answer the connection (0: the client's own, minutes).
     void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
     int connectTimeout() const { return m_connectTimeout; }

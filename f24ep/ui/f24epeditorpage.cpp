@@ -940,14 +940,17 @@ void F24EpEditorPage::BitBtn4Click()
     const F24EpFilter f = filter();
     QList<f24ep::CodeTotal> totals;
     QVariantMap ente;
+    QString notKept;
     dbg_f24ep->hide();
     const bool ok = dbStep([&] {
-        totals = F24EpSummaries(m_dm).totals(f, ckb_doppi->isChecked());
+        totals = F24EpSummaries(m_dm).totals(f, ckb_doppi->isChecked(), &notKept);
         ente = EnteArchive(m_dm).row();
     });
     dbg_f24ep->show();
     if (!ok)
         return;
+    if (!notKept.isEmpty())
+        Dialogs::get().information(notKept);
     F24EpSummaryReport report = F24EpSummaryReport::forTotals(f24ep::bodyHeading(ente), f24ep::totalsTitle(f), totals);
     m_preview(report, QStringLiteral("Stampa Codici Vozorod"), QStringLiteral("Riepilogo-tributi.pdf"), true);
 }

@@ -88,6 +88,7 @@ private slots:
     void otherWorkstationWaitedFor_data();
     void otherWorkstationWaitedFor();
     void failingAlterStopsUpgrade();
+    void damagedDatabaseLeftAlone();
     void storedVersionIsTrusted();
     void laterStepRunsOnce();
     void failedStepRetried();
@@ -404,7 +405,9 @@ void tst_Schema::failingAlterStopsUpgrade()
     QTemporaryDir dir;
     const QString path = dir.filePath("BROKEN.FDB");
     TestInstall::createDatabase(path, {"CREATE TABLE ENTE (DENOM VARCHAR(60))",
-                                       "CREATE TABLE F24 (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE)"});
+                                       "CREATE TABLE MODALITA (ID INTEGER NOT NULL PRIMARY KEY)",
+                                       "CREATE TABLE F24 (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE)",
+                                       "CREATE TABLE F24_EP (ID INTEGER NOT NULL PRIMARY KEY, DATA DATE)"});
     DataModule d;
     open(d, path);
     try {
@@ -416,6 +419,26 @@ void tst_Schema::failingAlterStopsUpgrade()
     QCOMPARE(columnsOf(d, "ente"), (QStringList{"DENOM", "REGIONE", "DOVE_PAG"}));
     // The failed statement left no transaction open: the next one runs.
     d.runCommand("UPDATE ente SET denom=denom");
+    QCOMPARE(SchemaUpgrade(d).storedVersion(), 0);
+}
+
+void tst_Schema::damagedDatabaseLeftAlone()
+{
+    // A table of every release gone: nothing of the upgrade runs, the rest stays as it was.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("DAMAGED.FDB");
+    QStringList statements = olderRelease();
+    statements.removeIf([](const QString &s) { return s.contains("F24_EP"); });
+    TestInstall::createDatabase(path, statements);
+    DataModule d;
+    open(d, path);
+    try {
+        SchemaUpgrade(d).run();
+        QFAIL("a database without F24_EP was upgraded");
+    } catch (const DbError &e) {
+        QVERIFY2(e.text().contains("mancano le tabelle F24_EP"), qPrintable(e.text()));
+    }
+    QVERIFY(!columnsOf(d, "ente").contains("REGIONE"));
     QCOMPARE(SchemaUpgrade(d).storedVersion(), 0);
 }
 

@@ -279,6 +279,23 @@ void tst_F24EpArchive::totalsPerCode()
              Decimal(3000, 2));
     QCOMPARE(work.rows("select totale from modalita where codice='381E'").first().value("totale").value<Decimal>(),
              Decimal(1500, 2)); // outside the selection: the earlier summary's
+    work.commit();
+
+    // Another workstation editing a tax code holds its row: the summary is whole all the
+    // same, only its copy in the table is left as it was, and said so.
+    DataModule other;
+    other.db.setDatabaseName(m_inst->databaseFile());
+    other.db.connect();
+    const int id = UnitOfWork(other.db).rows("select id from modalita where codice='100E'").first().value("id").toInt();
+    QVERIFY(other.blocca("modalita", id));
+    QString notKept;
+    const QList<f24ep::CodeTotal> held = summaries.totals({}, false, &notKept);
+    QCOMPARE(totalOf(held, "100E"), Decimal(7600, 2));
+    QVERIFY2(notKept.startsWith("I totali non sono stati registrati"), qPrintable(notKept));
+    other.sblocca();
+    notKept.clear();
+    summaries.totals({}, false, &notKept);
+    QCOMPARE(notKept, QString());
 }
 
 void tst_F24EpArchive::singleCodeLines()
