@@ -1,6 +1,7 @@
 #include "commands.h"
-#include "versiaerror.h"
+#include "fb/dberror.h"
 #include "installpaths.h"
+#include "versiaerror.h"
 
 #include <QGuiApplication>
 #include <QDir>
@@ -196,6 +197,8 @@ int main(int argc, char *argv[])
         if (command == QLatin1String("online"))
             return cli::online(drive, err);
         return cli::upgrade(drive, err);
+    } catch (const DbError &e) {
+        err << e.explained() << "\n";
     } catch (const VersiaError &e) {
         err << e.text() << "\n";
     } catch (const std::exception &e) {

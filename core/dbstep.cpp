@@ -10,7 +10,7 @@ bool dbStep(const std::function<void()> &step)
         step();
         return true;
     } catch (const DbError &e) {
-        Dialogs::get().error(e.text());
+        Dialogs::get().error(e.explained());
         return false;
     }
 }

@@ -7,6 +7,8 @@
 #include "storedform.h"
 #include "unitofwork.h"
 
+#include <QMap>
+
 FormArchive::FormArchive(DataModule &dm, const Table &table, FbDataset &list)
     : m_dm(dm), m_table(table), m_list(list)
 {
@@ -46,6 +48,21 @@ bool FormArchive::load(int id, StoredForm &form)
         return false;
     form.load(*r);
     return true;
+}
+
+QString FormArchive::producedOrders(int id)
+{
+    UnitOfWork work(m_dm.db);
+    QMap<QString, QStringList> bySource;
+    for (const QVariantMap &r : work.rows(QStringLiteral("select fonte, numero from mandati_prodotti where modello = ? "
+                                                         "and id_modello = ? order by fonte, char_length(numero), numero"),
+                                          {m_table.producedModel, id}))
+        bySource[r.value(QStringLiteral("fonte")).toString()] << r.value(QStringLiteral("numero")).toString();
+    work.commit();
+    QStringList parts;
+    for (auto it = bySource.cbegin(); it != bySource.cend(); ++it)
+        parts << QStringLiteral("N. %1 (%2)").arg(it.value().join(QStringLiteral(", ")), it.key());
+    return parts.join(QStringLiteral("; "));
 }
 
 QString FormArchive::storeProblem(const StoredForm &form)

@@ -22,6 +22,7 @@ public:
         QString generator;      // the numbering: "GEN_F24_ID"
         QString noun;           // how messages name the form: "F24", "F24 EP"
         QString restartCaption; // the first line of a failed restart of the numbering
+        QString producedModel;  // how the record of produced orders names the model: "F24", "EP"
     };
 
     virtual ~FormArchive() = default;
@@ -48,6 +49,10 @@ public:
     void remove(int id);
     // Empties the archive and restarts the numbering (throws EmptyTableFailed).
     void removeAll();
+
+    // The orders production put on stored form id, as "N. 21, 22 (sidi)"; empty for a form
+    // typed by hand.
+    QString producedOrders(int id);
 
     // The first reason the fields can't be stored, or an empty text.
     QString storeProblem(const StoredForm &form);

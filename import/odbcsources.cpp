@@ -41,6 +41,39 @@ OdbcConnection::~OdbcConnection()
     close();
 }
 
+namespace {
+
+// The driver's words, English and terse, with what they mean for the clerk first.
+QString explained(const QSqlError &e, const QString &dsn = QString())
+{
+    const QString state = e.nativeErrorCode().trimmed().toUpper();
+    const QString raw = e.text().trimmed();
+    const QString lower = raw.toLower();
+    QString why;
+    if (state == QLatin1String("IM002") || lower.contains(QLatin1String("data source name not found")))
+        why = QStringLiteral("L'origine dati ODBC \"%1\" non è configurata su questo PC.").arg(dsn);
+    else if (state == QLatin1String("28000") || lower.contains(QLatin1String("login failed"))
+             || lower.contains(QLatin1String("password")))
+        why = QStringLiteral("Utente o password di accesso rifiutati: correggerli nella tabella \"Ente gestore\".");
+    else if (state.startsWith(QLatin1String("08")) || state == QLatin1String("HYT00")
+             || lower.contains(QLatin1String("unable to open database")))
+        why = QStringLiteral("Il database della contabilità non si apre o non risponde: controllare che il programma "
+                             "di contabilità o il suo server siano raggiungibili.");
+    else if (state == QLatin1String("42S02") || state == QLatin1String("42S22") || lower.contains(QLatin1String("no such table"))
+             || lower.contains(QLatin1String("no such column")))
+        why = QStringLiteral("Il database della contabilità non ha le tabelle o i campi attesi (una versione diversa "
+                             "del programma di contabilità?).");
+    else if (lower.contains(QLatin1String("database is locked")) || lower.contains(QLatin1String("busy")))
+        why = QStringLiteral("Il database della contabilità è occupato da un altro programma: riprovare tra poco.");
+    else if (lower.contains(QLatin1String("not a database")) || lower.contains(QLatin1String("malformed")))
+        why = QStringLiteral("Il file del database della contabilità è danneggiato o non è un database.");
+    else
+        why = QStringLiteral("Errore nella lettura della fonte dei mandati.");
+    return raw.isEmpty() ? why : why + QStringLiteral("\n(") + raw + QLatin1Char(')');
+}
+
+} // namespace
+
 void OdbcConnection::open(const QString &dsn, const QString &user, const QString &password)
 {
     close();
@@ -55,7 +88,7 @@ void OdbcConnection::open(const QString &dsn, const QString &user, const QString
         // Only ever read: the accounting system is the office's, not ours.
         db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY;SQL_ATTR_LOGIN_TIMEOUT=15"));
         if (!db.open()) {
-            const QString why = db.lastError().text();
+            const QString why = explained(db.lastError(), dsn);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
             throw SourceError(why);
@@ -89,11 +122,11 @@ OdbcConnection::Result OdbcConnection::query(const QString &sql, const QVariantL
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(sql))
-        throw SourceError(q.lastError().text());
+        throw SourceError(explained(q.lastError()));
     for (const QVariant &p : params)
         q.addBindValue(p);
     if (!q.exec())
-        throw SourceError(q.lastError().text());
+        throw SourceError(explained(q.lastError()));
     Result r;
     const QSqlRecord rec = q.record();
     for (int c = 0; c < rec.count(); ++c)

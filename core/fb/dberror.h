@@ -23,6 +23,10 @@ public:
     bool isConcurrencyConflict() const;
     // Another process (a program with the embedded engine, or a server) holds the file.
     bool isDatabaseInUse() const;
+    // The server's words, with what they mean for the user first when they are among the
+    // ones an office meets (another workstation holding the data, a lost connection, a
+    // database shut down, a full disk); otherwise the server's words alone.
+    QString explained() const;
     // The server took the connection but did not answer within the connect timeout.
     bool isNoAnswer() const { return m_noAnswer; }
     void setNoAnswer() { m_noAnswer = true; }

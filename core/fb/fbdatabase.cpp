@@ -46,6 +46,23 @@ bool DbError::isConcurrencyConflict() const
            || hasCode(isc_concurrent_transaction) || hasCode(isc_lock_timeout);
 }
 
+QString DbError::explained() const
+{
+    QString why;
+    if (isLockConflict() || hasCode(isc_deadlock) || hasCode(isc_update_conflict) || hasCode(isc_concurrent_transaction)
+        || hasCode(isc_lock_timeout))
+        why = QStringLiteral("Un'altra postazione sta modificando gli stessi dati: riprovare tra poco.");
+    else if (hasCode(isc_network_error) || hasCode(isc_net_read_err) || hasCode(isc_net_write_err)
+             || hasCode(isc_att_shutdown))
+        why = QStringLiteral("La connessione al database si è interrotta: controllare la rete e il server, poi "
+                             "riavviare VERSIA.");
+    else if (hasCode(isc_shutdown))
+        why = QStringLiteral("Il database è fermo per un ripristino o una manutenzione: riprovare tra qualche minuto.");
+    else if (hasCode(isc_io_error) && !isDatabaseInUse())
+        why = QStringLiteral("Il file del database non si può leggere o scrivere (disco pieno o non accessibile?).");
+    return why.isEmpty() ? text() : why + QLatin1Char('\n') + text();
+}
+
 bool DbError::isDatabaseInUse() const
 {
     // Firebird 3 adds the second code; older engines say only that the lock failed.

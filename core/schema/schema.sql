@@ -470,12 +470,14 @@ CREATE TABLE VERSIONE_SCHEMA (
 );
 
 -- The orders production turned into forms: source, what identifies the order there,
--- model (F24 or EP), the form; freed when the form is deleted.
+-- model (F24 or EP), the form, the order's number as lists show it; freed when the
+-- form is deleted.
 CREATE TABLE MANDATI_PRODOTTI (
   FONTE VARCHAR(20) NOT NULL,
   CHIAVE VARCHAR(120) NOT NULL,
   MODELLO VARCHAR(3) NOT NULL,
   ID_MODELLO INTEGER NOT NULL,
+  NUMERO VARCHAR(30),
   ESECUZIONE VARCHAR(60),
   POSTAZIONE VARCHAR(100),
   QUANDO TIMESTAMP DEFAULT CURRENT_TIMESTAMP,

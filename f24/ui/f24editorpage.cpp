@@ -311,7 +311,14 @@ void F24EditorPage::build()
     p_elef24 = page("p_elef24", QStringLiteral("ELENCO F24 (ogni riga corrisponde ad un F24)"));
     dbg_f24 = new DatasetGrid(m_dm.t_f24, p_elef24);
     dbg_f24->setObjectName(QStringLiteral("dbg_f24"));
-    (new QVBoxLayout(p_elef24))->addWidget(dbg_f24);
+    auto *listLayout = new QVBoxLayout(p_elef24);
+    listLayout->addWidget(dbg_f24);
+    // Which payment orders production put on the form on screen.
+    lbl_mandati = new QLabel(p_elef24);
+    lbl_mandati->setObjectName(QStringLiteral("lbl_mandati"));
+    lbl_mandati->setWordWrap(true);
+    lbl_mandati->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    listLayout->addWidget(lbl_mandati);
     p_trib = page("p_trib", QStringLiteral("Codici Vozorod"));
     dbg_mod = new DatasetGrid(m_dm.t_mod, p_trib);
     dbg_mod->setObjectName(QStringLiteral("dbg_mod"));
@@ -460,6 +467,7 @@ void F24EditorPage::selectInList(int id)
 
 void F24EditorPage::cleared()
 {
+    lbl_mandati->clear();
     pgc_tabf24->setCurrentWidget(p_elef24);
     for (QToolButton *b : std::as_const(m_lookups))
         b->setText(kUnmarked);
@@ -468,6 +476,9 @@ void F24EditorPage::cleared()
 void F24EditorPage::loaded()
 {
     copyCounter = 1;
+    QString orders;
+    dbStep([&] { orders = F24Archive(m_dm).producedOrders(m_form->id()); });
+    lbl_mandati->setText(orders.isEmpty() ? QString() : QStringLiteral("Mandati di questo modello: ") + orders);
 }
 
 bool F24EditorPage::offerPrint()

@@ -60,6 +60,7 @@ public:
     DateMaskEdit *mke_data = nullptr;
     QLineEdit *edt_saldo = nullptr;
     QLabel *lbl_idf24 = nullptr;
+    QLabel *lbl_mandati = nullptr; // the payment orders of the loaded form
     PickList *cmb_mese_edit = nullptr;
     QCheckBox *ckb_data_sta2 = nullptr;
     QCheckBox *ckb_ds_sta2 = nullptr;

@@ -126,16 +126,18 @@ Outcome Service::run(Request &request, const Tell &tell, const std::function<voi
                 const Order *o = byRow.value(row);
                 if (!o)
                     continue;
-                const QVariantList params{request.source, m_keys.value(row), model, id, runId, workstation};
+                const QVariantList params{request.source, m_keys.value(row), model, id, o->number.left(30), runId,
+                                          workstation};
                 try {
                     // A rerun on purpose moves the order to the new form; otherwise an order
                     // another workstation produced meanwhile stops this form.
                     work.exec(request.rerun ? QStringLiteral("UPDATE OR INSERT INTO mandati_prodotti(fonte, chiave, "
-                                                             "modello, id_modello, esecuzione, postazione) "
-                                                             "VALUES(?, ?, ?, ?, ?, ?) MATCHING (fonte, chiave, modello)")
+                                                             "modello, id_modello, numero, esecuzione, postazione, quando) "
+                                                             "VALUES(?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP) "
+                                                             "MATCHING (fonte, chiave, modello)")
                                             : QStringLiteral("INSERT INTO mandati_prodotti(fonte, chiave, modello, "
-                                                             "id_modello, esecuzione, postazione) "
-                                                             "VALUES(?, ?, ?, ?, ?, ?)"),
+                                                             "id_modello, numero, esecuzione, postazione) "
+                                                             "VALUES(?, ?, ?, ?, ?, ?, ?)"),
                               params);
                 } catch (const DbError &e) {
                     if (!request.rerun && (e.text().contains(QLatin1String("PK_MANDATI_PRODOTTI"))

@@ -97,7 +97,24 @@ void bind(sqlite3_stmt *stmt, int index, const QVariant &v)
 
 SpreadsheetError sqlError(sqlite3 *db)
 {
-    return SpreadsheetError(QStringLiteral("errore nella lettura del foglio: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    // SQLite's words are English: what they mean comes first.
+    QString why;
+    switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_NOMEM:
+        why = QStringLiteral("memoria esaurita");
+        break;
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+        why = QStringLiteral("spazio su disco esaurito o disco non scrivibile");
+        break;
+    case SQLITE_TOOBIG:
+        why = QStringLiteral("una cella contiene un testo troppo lungo");
+        break;
+    default:
+        why = QStringLiteral("contenuto non leggibile");
+    }
+    return SpreadsheetError(QStringLiteral("errore nella lettura del foglio: %1 (%2)")
+                                .arg(why, QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 } // namespace

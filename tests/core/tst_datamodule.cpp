@@ -2,12 +2,14 @@
 // attachments, the command channel, and how datasets read values.
 
 #include "datamodule.h"
+#include "dbstep.h"
 #include "f24form.h"
 #include "f24archive.h"
 #include "unitofwork.h"
 #include "formats.h"
 #include "sqlliterals.h"
 #include "decimal.h"
+#include "scripteddialogs.h"
 #include "testinstall.h"
 
 #include <QElapsedTimer>
@@ -124,6 +126,14 @@ void tst_DataModule::lockConflictFailsAtOnce()
     QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
     // The first user's lock is untouched by the refusal.
     QVERIFY(!m_b.blocca(table, id));
+    // A step of a screen that meets the held row says what it means before the server's words.
+    ScriptedDialogs dialogs;
+    QVERIFY(!dbStep([&] {
+        m_b.runCommand(QStringLiteral("UPDATE %1 SET id=id WHERE id=?").arg(table), {id});
+    }));
+    QVERIFY2(dialogs.texts().value(0).startsWith("Un'altra postazione sta modificando gli stessi dati: riprovare tra "
+                                                 "poco.\n"),
+             qPrintable(dialogs.texts().value(0)));
     m_a.sblocca();
     QVERIFY(m_b.blocca(table, id));
     m_b.sblocca();

@@ -2,9 +2,11 @@
 // pressed, the dialogs answered, then the stored forms, their PDF and the telematic file.
 
 #include "datamodule.h"
+#include "datasetgrid.h"
 #include "datemaskedit.h"
 #include "decimal.h"
 #include "f24editorpage.h"
+#include "f24form.h"
 #include "f24epeditorpage.h"
 #include "f24copies.h"
 #include "f24print.h"
@@ -146,6 +148,16 @@ void tst_ProducePage::ordinaryF24()
     QCOMPARE(p.rows("f24").size(), 4);
     QCOMPARE(p.gestione.lastRun(), QList<int>{4});
     QCOMPARE(pdfPages(printed), 3); // form 4 alone, three copies
+
+    // The stored form tells which orders it holds: all four, produced again on purpose.
+    p.gestione.setWorkMode(frm_gestione::WorkMode::Page::F24Archive);
+    F24EditorPage *editor = p.gestione.p_f24;
+    editor->dbg_f24->selectRow(3);
+    editor->dbg_f24CellClick();
+    QCOMPARE(editor->form()->id(), 4);
+    QCOMPARE(editor->lbl_mandati->text(), QString("Mandati di questo modello: N. 14, 15, 16, 17 (sidi)"));
+    editor->bbt_pulClick();
+    QCOMPARE(editor->lbl_mandati->text(), QString());
 }
 
 void tst_ProducePage::f24Ep()

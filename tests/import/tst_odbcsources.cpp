@@ -150,7 +150,9 @@ void tst_OdbcSources::unreachableSource()
         c.open("NESSUNA", "u", "p");
         QFAIL("opened a data source that does not exist");
     } catch (const SourceError &e) {
-        QVERIFY(!e.text().isEmpty());
+        // Explained in Italian first, the driver's own words kept after.
+        QVERIFY2(e.text().startsWith("L'origine dati ODBC \"NESSUNA\" non è configurata su questo PC.\n("),
+                 qPrintable(e.text()));
     }
     QVERIFY(!c.isOpen());
     QVERIFY_THROWS_EXCEPTION(SourceError, c.query("select 1"));
