@@ -189,6 +189,22 @@ void tst_Backup::restoreThroughServer()
         }
     }
     QVERIFY(dm.db.isConnected());
+    // A backup cut in half: refused before the live database is shut down or touched.
+    const QString cut = dir.filePath("VERSIA/Backup/tagliata.copia");
+    QVERIFY(QFile::copy(copy, cut));
+    {
+        QFile f(cut);
+        QVERIFY(f.resize(f.size() / 2));
+        f.setPermissions(QFileDevice::Permissions(0x6666));
+    }
+    try {
+        databasecopy::restore(cut, dm.db, kAccount, [&] { dm.disconnect(); });
+        QFAIL("a truncated backup was restored through the server");
+    } catch (const databasecopy::Failed &e) {
+        QVERIFY2(e.text().contains("la copia finisce prima del previsto"), qPrintable(e.text()));
+    }
+    QVERIFY(dm.db.isConnected());
+    QCOMPARE(marker(db), QString("MODIFICATO"));
     databasecopy::restore(copy, dm.db, kAccount, [&] { dm.disconnect(); });
     QCOMPARE(marker(db), QString("SUL SERVER")); // and back online for everybody
 
