@@ -345,8 +345,11 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
     }
 
     // 3. A copy of the live data as it is now, in case the chosen file was the wrong one.
+    // To the millisecond: a restore tried again at once never overwrites the copy the
+    // first attempt took (a server's disk can't be looked at for a free name).
     const QString before = backupDir(live) + QStringLiteral("/prima-del-ripristino-")
-                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".copia");
+                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"))
+                           + QStringLiteral(".copia");
     if (server) {
         // Workstations share one account, so only "single" shutdown keeps them out: from
         // here on nobody else can store a form that the restore would then drop. The copy
