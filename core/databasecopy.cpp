@@ -34,13 +34,18 @@ QString beside(const QString &connection, const QString &name)
     return hostOf(connection) + QFileInfo(databasePath(connection)).dir().filePath(name);
 }
 
+void connectTo(FbDatabase &d, const QString &connection, const fbservice::Account &account)
+{
+    d.setDatabaseName(connection);
+    d.setCredentials(account.user, account.password);
+    d.connect();
+}
+
 void dropDatabase(const QString &connection, const fbservice::Account &account)
 {
     FbDatabase d;
-    d.setDatabaseName(connection);
-    d.setCredentials(account.user, account.password);
     try {
-        d.connect();
+        connectTo(d, connection, account);
         d.dropDatabase();
     } catch (const DbError &) {
         // Not there, or not ours to drop: nothing was built on it.
@@ -73,9 +78,7 @@ QString restoredProblem(const QString &check, const fbservice::Account &account)
 {
     {
         DataModule dm;
-        dm.db.setDatabaseName(check);
-        dm.db.setCredentials(account.user, account.password);
-        dm.db.connect();
+        connectTo(dm.db, check, account);
         try {
             SchemaUpgrade(dm).run();
         } catch (const DbError &e) {
@@ -128,9 +131,7 @@ bool isOnline(const QString &connection, const fbservice::Account &account)
 {
     try {
         FbDatabase d;
-        d.setDatabaseName(connection);
-        d.setCredentials(account.user, account.password);
-        d.connect();
+        connectTo(d, connection, account);
         UnitOfWork work(d);
         const bool online = work.rows(QStringLiteral("select mon$shutdown_mode as m from mon$database"))
                                 .first()
@@ -288,9 +289,7 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
     // A good backup of something else is no archive of this program.
     try {
         FbDatabase restored;
-        restored.setDatabaseName(check);
-        restored.setCredentials(account.user, account.password);
-        restored.connect();
+        connectTo(restored, check, account);
         UnitOfWork work(restored);
         const int tables = work.rows(QStringLiteral("select count(*) as n from rdb$relations where rdb$relation_name "
                                                     "in ('ENTE', 'MODALITA', 'COMUNI', 'F24', 'F24_EP')"))

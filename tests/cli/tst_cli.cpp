@@ -798,6 +798,19 @@ void tst_Cli::importSidi()
 namespace {
 
 // A SIDI export of tagged orders, for production.
+// An installation the command line can produce on: its connection file, and a paying
+// body with what the forms and the files need.
+void readyToProduce(TestInstall &inst)
+{
+    inst.create();
+    writeFile(installpaths::connectionFile(inst.drive()), inst.databaseFile().toUtf8());
+    DataModule d;
+    d.db.setDatabaseName(inst.databaseFile());
+    d.db.connect();
+    d.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', cumulo='S', sede_inps='7000', "
+                 "matr_inps='7000123', cc_banca='IT60X0542811101000000123456'");
+}
+
 QString writeTaggedSidi(const QString &folder)
 {
     const QString path = folder + "/mandati.xlsx";
@@ -904,15 +917,7 @@ void tst_Cli::connectionLine()
 void tst_Cli::produceF24AndEp()
 {
     TestInstall inst;
-    inst.create();
-    writeFile(installpaths::connectionFile(inst.drive()), inst.databaseFile().toUtf8());
-    {
-        DataModule d;
-        d.db.setDatabaseName(inst.databaseFile());
-        d.db.connect();
-        d.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', cumulo='S', sede_inps='7000', "
-                     "matr_inps='7000123', cc_banca='IT60X0542811101000000123456'");
-    }
+    readyToProduce(inst);
     QTemporaryDir files;
     const QString sidi = writeTaggedSidi(files.path());
     const QStringList source = {"--root", inst.drive(), "--source", "sidi", "--file", sidi};
@@ -942,15 +947,7 @@ void tst_Cli::produceF24AndEp()
 void tst_Cli::produceLeavesOutWhatWasProduced()
 {
     TestInstall inst;
-    inst.create();
-    writeFile(installpaths::connectionFile(inst.drive()), inst.databaseFile().toUtf8());
-    {
-        DataModule d;
-        d.db.setDatabaseName(inst.databaseFile());
-        d.db.connect();
-        d.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', cumulo='S', sede_inps='7000', "
-                     "matr_inps='7000123', cc_banca='IT60X0542811101000000123456'");
-    }
+    readyToProduce(inst);
     QTemporaryDir files;
     const QStringList run = {"produce", "--root", inst.drive(), "--source", "sidi", "--file",
                              writeTaggedSidi(files.path()), "--model", "f24", "--date", "16/04/2026", "--exclude", "25"};
