@@ -145,6 +145,54 @@ bool isOnline(const QString &connection, const fbservice::Account &account)
     }
 }
 
+// Work in the one attachment "single" shutdown allows, taken as soon as it is free (a
+// workstation that slipped in may be storing a form): while it lasts nobody else gets
+// in. False when it stays taken.
+bool inTheOnlyAttachment(const QString &connection, const fbservice::Account &account,
+                         const std::function<void(UnitOfWork &)> &work)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        FbDatabase d;
+        try {
+            connectTo(d, connection, account);
+        } catch (const DbError &) {
+            QThread::msleep(100);
+            continue;
+        }
+        UnitOfWork w(d);
+        work(w);
+        w.commit();
+        return true;
+    }
+    return false;
+}
+
+qint64 nextTransaction(UnitOfWork &work)
+{
+    return work.rows(QStringLiteral("select mon$next_transaction as n from mon$database"))
+        .first()
+        .value(QStringLiteral("n"))
+        .toLongLong();
+}
+
+// A table with a row written by a transaction numbered from `from` on.
+QString writtenSince(UnitOfWork &work, qint64 from)
+{
+    for (const QVariantMap &r : work.rows(QStringLiteral("select trim(rdb$relation_name) as n from rdb$relations "
+                                                         "where coalesce(rdb$system_flag, 0) = 0 and "
+                                                         "rdb$view_blr is null"))) {
+        const QString table = r.value(QStringLiteral("n")).toString();
+        // A name from the catalog, quoted as one.
+        const QString quoted = QLatin1Char('"') + QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                               + QLatin1Char('"');
+        if (!work.rows(QStringLiteral("select first 1 1 as x from %1 where rdb$record_version >= ?").arg(quoted),
+                       {from})
+                 .isEmpty())
+            return table;
+    }
+    return QString();
+}
+
 // The same file, also through another name (a hard link).
 bool sameFile(const QString &a, const QString &b)
 {
@@ -397,6 +445,18 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
                                         "Il database non è stato toccato.\n")
                          + e.text());
         }
+        // Where the transactions stand before the copy: a row written by a later one is
+        // the work of a workstation that slipped in, maybe after the copy took its picture.
+        qint64 before_copy = 0;
+        const QString slipped = QStringLiteral("Un'altra postazione si è collegata al database durante il ripristino: "
+                                               "ripristino annullato, il database non è stato toccato. Chiuderla e "
+                                               "riprovare.");
+        try {
+            if (!inTheOnlyAttachment(live, account, [&](UnitOfWork &w) { before_copy = nextTransaction(w); }))
+                throw refuse(slipped);
+        } catch (const DbError &e) {
+            throw refuse(slipped + QLatin1Char('\n') + e.text());
+        }
         try {
             fbservice::backup(live, before, account);
         } catch (const DbError &e) {
@@ -404,14 +464,36 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
                                         "ripristino annullato, il database non è stato toccato.\n")
                          + e.text());
         }
+        // Nothing written since the copy began; and where the transactions stand now, with
+        // nobody else able to get in until this attachment ends.
+        qint64 checked = 0;
+        QString written;
+        try {
+            if (!inTheOnlyAttachment(live, account, [&](UnitOfWork &w) {
+                    written = writtenSince(w, before_copy);
+                    checked = nextTransaction(w);
+                }))
+                throw refuse(slipped);
+        } catch (const DbError &e) {
+            throw refuse(slipped + QLatin1Char('\n') + e.text());
+        }
+        if (!written.isEmpty())
+            throw refuse(slipped + QStringLiteral(" (dati registrati in %1)").arg(written));
         // 4. The restore over it, nobody able to slip in between: "full" keeps out even the
         // one attachment "single" allowed.
         try {
             fbservice::shutdownFull(live, account);
         } catch (const DbError &e) {
-            throw refuse(QStringLiteral("Un'altra postazione si è appena collegata al database: ripristino annullato, "
-                                        "il database non è stato toccato.\n")
-                         + e.text());
+            throw refuse(slipped + QLatin1Char('\n') + e.text());
+        }
+        // A workstation that took the one attachment between the check and "full" started
+        // a transaction at least: the header, read from the file, counts it.
+        try {
+            const qint64 now = fbservice::nextTransaction(live, account);
+            if (now != checked)
+                throw refuse(slipped);
+        } catch (const DbError &e) {
+            throw refuse(slipped + QLatin1Char('\n') + e.text());
         }
         try {
             fbservice::restore(backup, live, true, account);

@@ -3,6 +3,7 @@
 #include "fbapi.h"
 #include "fbdatabase.h"
 
+#include <QRegularExpression>
 #include <QThread>
 
 #include <optional>
@@ -223,6 +224,27 @@ void bringOnline(const QString &database, const Account &account)
         const unsigned char normal = isc_spb_prp_sm_normal;
         spb->insertBytes(&st, isc_spb_prp_online_mode, &normal, 1);
     });
+}
+
+qint64 nextTransaction(const QString &database, const Account &account)
+{
+    const Target target = targetOf(database);
+    const QStringList lines = run(target, account, !FbDatabase::isServerForm(database),
+                                  [&](ThrowStatusWrapper &st, IXpbBuilder *spb) {
+                                      spb->insertTag(&st, isc_action_svc_db_stats);
+                                      spb->insertString(&st, isc_spb_dbname, target.path.constData());
+                                      spb->insertInt(&st, isc_spb_options, isc_spb_sts_hdr_pages);
+                                  });
+    // The lines may come split anywhere: the whole report read as one text.
+    const QStringList words = lines.join(QString()).split(QRegularExpression(QStringLiteral("\\s+")));
+    for (qsizetype i = 0; i + 2 < words.size(); ++i)
+        if (words.at(i) == QLatin1String("Next") && words.at(i + 1) == QLatin1String("transaction")) {
+            bool ok = false;
+            const qint64 n = words.at(i + 2).toLongLong(&ok);
+            if (ok)
+                return n;
+        }
+    throw DbError(QStringLiteral("Intestazione del database illeggibile: ") + lines.join(QString()).left(200));
 }
 
 QStringList validate(const QString &database, const Account &account)

@@ -28,6 +28,10 @@ void shutdownFull(const QString &database, const Account &account);
 // The database back online, for everybody.
 void bringOnline(const QString &database, const Account &account);
 
+// The header page's "Next transaction": read from the file, so also in "full" shutdown,
+// and without an attachment of its own. Throws DbError when it can't be read.
+qint64 nextTransaction(const QString &database, const Account &account);
+
 // Firebird's online validation of the database: every page of every table and index
 // read; gives the service's report ("Relation 128 (F24) is ok", or the errors found).
 QStringList validate(const QString &database, const Account &account);

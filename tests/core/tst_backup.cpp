@@ -386,11 +386,6 @@ void tst_Backup::restoreRaceNeverLosesAForm()
     const QString host = qEnvironmentVariable("VERSIA_TEST_FB_SERVER");
     if (host.isEmpty())
         QSKIP("VERSIA_TEST_FB_SERVER is unset: no Firebird server (scripts/test.sh starts one)");
-    // Still open: a workstation that takes the one attachment "single" allows between the
-    // safety copy and "full" shutdown can store a form the restore then drops (about one
-    // run in five here). Run it by hand until that gap is closed.
-    if (qEnvironmentVariableIsEmpty("VERSIA_TEST_RESTORE_RACE"))
-        QSKIP("the gap between the safety copy and full shutdown is still open: set VERSIA_TEST_RESTORE_RACE=1 to run");
     QTemporaryDir dir;
     for (const char *sub : {"VERSIA/Database", "VERSIA/Backup"})
         QDir(dir.path()).mkpath(sub);
