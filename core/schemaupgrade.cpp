@@ -22,6 +22,39 @@ const char kProducedTable[] =
     "POSTAZIONE VARCHAR(100), "
     "QUANDO TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
     "CONSTRAINT PK_MANDATI_PRODOTTI PRIMARY KEY (FONTE, CHIAVE, MODELLO))";
+const char *const kOfficialTables[][2] = {
+    {"TABELLE_UFFICIALI",
+     "CREATE TABLE TABELLE_UFFICIALI ("
+     "TABELLA VARCHAR(10) NOT NULL, "
+     "FILE VARCHAR(255) NOT NULL, "
+     "AGGIORNAMENTO DATE NOT NULL, "
+     "RIGHE INTEGER NOT NULL, "
+     "CARICATA TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
+     "CONSTRAINT PK_TABELLE_UFFICIALI PRIMARY KEY (TABELLA))"},
+    {"CODICI_UFFICIALI",
+     "CREATE TABLE CODICI_UFFICIALI ("
+     "RIGA INTEGER NOT NULL, "
+     "CODICE VARCHAR(10) NOT NULL, "
+     "USO VARCHAR(10), "
+     "TIPO VARCHAR(100), "
+     "RIFERIMENTO VARCHAR(10), "
+     "ANNO VARCHAR(10), "
+     "UFFICIO VARCHAR(10), "
+     "ATTO VARCHAR(10), "
+     "ANNO_MASSIMO INTEGER, "
+     "DESCRIZIONE VARCHAR(2000), "
+     "CONSTRAINT PK_CODICI_UFFICIALI PRIMARY KEY (RIGA))"},
+    {"CAUSALI_INPS_UFFICIALI",
+     "CREATE TABLE CAUSALI_INPS_UFFICIALI ("
+     "RIGA INTEGER NOT NULL, "
+     "CAUSALE VARCHAR(200) NOT NULL, "
+     "SOGGETTO VARCHAR(500), "
+     "MATRICOLA VARCHAR(200), "
+     "INIZIO VARCHAR(500), "
+     "FINE VARCHAR(500), "
+     "USO VARCHAR(10), "
+     "CONSTRAINT PK_CAUSALI_INPS_UFFICIALI PRIMARY KEY (RIGA))"},
+};
 const char *const kProducedF24Trigger[] = {
     "F24_AD_PRODOTTI",
     "CREATE TRIGGER F24_AD_PRODOTTI FOR F24 ACTIVE AFTER DELETE POSITION 0 AS BEGIN "
@@ -144,9 +177,18 @@ void toVersion2(SchemaUpgrade &u)
         u.apply(u.triggerMissing(QString::fromLatin1(t[0])), QString::fromLatin1(t[1]));
 }
 
+// The tax authority's tables of F24 codes, in the database so every workstation judges
+// by the same; the program fills them from the copy it ships, or the office from a newer one.
+void toVersion3(SchemaUpgrade &u)
+{
+    for (const auto &t : kOfficialTables)
+        u.apply(u.tableMissing(QString::fromLatin1(t[0])), QString::fromLatin1(t[1]));
+}
+
 const SchemaUpgrade::Step kSteps[] = {
     {1, upToVersion1},
     {2, toVersion2},
+    {3, toVersion3},
 };
 
 } // namespace
