@@ -241,13 +241,16 @@ void tst_Schema::upgradeOldDatabase()
     SchemaUpgrade upgrade(d);
     QCOMPARE(upgrade.storedVersion(), 0);
     const QStringList done = upgrade.run();
-    // The releases without a version, then the table of produced orders and its two triggers.
-    QCOMPARE(done.size(), 16);
+    // The releases without a version, the table of produced orders and its two triggers,
+    // then the three tables of the authority's codes.
+    QCOMPARE(done.size(), 19);
     QCOMPARE(done.first(), QString("ALTER TABLE ENTE ADD REGIONE CHAR(20)"));
     QVERIFY(done.contains("ALTER TABLE F24_EP ALTER COLUMN NOTE TYPE VARCHAR(1200)"));
     QCOMPARE(done.at(12), QString("ALTER TABLE ENTE ADD TIPO_XLS VARCHAR(100)"));
     QVERIFY(done.at(13).startsWith("CREATE TABLE MANDATI_PRODOTTI"));
-    QVERIFY(done.last().startsWith("CREATE TRIGGER F24_EP_AD_PRODOTTI"));
+    QVERIFY(done.at(15).startsWith("CREATE TRIGGER F24_EP_AD_PRODOTTI"));
+    QVERIFY(done.at(16).startsWith("CREATE TABLE TABELLE_UFFICIALI"));
+    QVERIFY(done.last().startsWith("CREATE TABLE CAUSALI_INPS_UFFICIALI"));
     QCOMPARE(upgrade.versionStatements().size(), 3);
     QCOMPARE(upgrade.storedVersion(), upgrade.latestVersion());
     QCOMPARE(columnsOf(d, "versione_schema"), (QStringList{"ID", "VERSIONE"}));
