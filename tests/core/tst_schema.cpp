@@ -251,7 +251,7 @@ void tst_Schema::upgradeOldDatabase()
     QVERIFY(done.at(15).startsWith("CREATE TRIGGER F24_EP_AD_PRODOTTI"));
     QVERIFY(done.at(16).startsWith("CREATE TABLE TABELLE_UFFICIALI"));
     QVERIFY(done.last().startsWith("CREATE TABLE CAUSALI_INPS_UFFICIALI"));
-    QCOMPARE(upgrade.versionStatements().size(), 3);
+    QCOMPARE(upgrade.versionStatements().size(), 4); // the table, its row, then one update per later step
     QCOMPARE(upgrade.storedVersion(), upgrade.latestVersion());
     QCOMPARE(columnsOf(d, "versione_schema"), (QStringList{"ID", "VERSIONE"}));
 
