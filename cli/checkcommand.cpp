@@ -1,5 +1,9 @@
 #include "commands.h"
 
+#include "datamodule.h"
+#include "f24rules.h"
+#include "fb/dberror.h"
+#include "officialtables.h"
 #include "telematiccheck.h"
 
 #include <QFile>
@@ -27,7 +31,35 @@ OptionRules checkOptions()
     return rules;
 }
 
-int check(const Options &options, QTextStream &out, QTextStream &err)
+namespace {
+
+// The installation's tables, as its workstations judge by them; the ones this release
+// ships when there is no installation to open. Says on err which.
+void judgingTables(const QString &drive, officialcodes::Tables &tables, f24rules::Territory &territory, QTextStream &err)
+{
+    DataModule data;
+    QString ignored;
+    QTextStream quiet(&ignored);
+    try {
+        if (connectInstalled(drive, data, quiet)) {
+            tables = officialtables::current(data);
+            territory = f24rules::Territory::of(data);
+            err << "Tabelle dei codici dell'installazione: " << officialcodes::describe(tables.codesSource) << ", "
+                << officialcodes::describe(tables.inpsSource) << "\n";
+            return;
+        }
+    } catch (const VersiaError &) {
+        // An installation that can't be read: the shipped tables judge.
+    }
+    tables = officialtables::shipped();
+    territory = f24rules::Territory::delivered();
+    err << "Tabelle dei codici fornite con il programma: " << officialcodes::describe(tables.codesSource) << ", "
+        << officialcodes::describe(tables.inpsSource) << "\n";
+}
+
+} // namespace
+
+int check(const QString &drive, const Options &options, QTextStream &out, QTextStream &err)
 {
     const QString path = options.words().value(0);
     const QFileInfo info(path);
@@ -53,7 +85,11 @@ int check(const Options &options, QTextStream &out, QTextStream &err)
         err << QStringLiteral("Impossibile leggere %1: %2").arg(path, f.errorString()) << "\n";
         return 2;
     }
-    const QList<telematiccheck::Finding> findings = telematiccheck::check(bytes);
+    officialcodes::Tables tables;
+    f24rules::Territory territory;
+    judgingTables(drive, tables, territory, err);
+    const telematiccheck::Rules rules{tables, territory};
+    const QList<telematiccheck::Finding> findings = telematiccheck::check(bytes, &rules);
     for (int i = 0; i < findings.size() && i < FindingsListed; ++i)
         out << findings.at(i).line() << "\n";
     if (findings.isEmpty())

@@ -91,9 +91,16 @@ int loadSourceList(const QString &drive, const Options &options, const QString &
                    DataModule &data, SourceList &loaded, QTextStream &err);
 
 // "check FILE": reads a telematic file (F24 in either layout, or F24 EP) and writes a
-// line per finding, "record N position P: text". 0 none, 1 findings, 2 unreadable.
+// line per finding, "record N position P: text". 0 none, 1 findings, 2 unreadable. The
+// lines' codes are judged by the installation's tables of the authority's codes, or by
+// the shipped ones when there is no installation.
 OptionRules checkOptions();
-int check(const Options &options, QTextStream &out, QTextStream &err);
+int check(const QString &drive, const Options &options, QTextStream &out, QTextStream &err);
+
+// "codici aggiorna FILE...": the authority's tables of F24 codes loaded into the database
+// from files the office downloaded; a line on err per file, read or refused.
+OptionRules codiciOptions();
+int codici(const QString &drive, const Options &options, QTextStream &err);
 
 // "produce --model f24|ep <the options of import, the list's year as --list-year> [--date D]
 // [--month MM --year YYYY] [--cumulate yes|no] [--exclude N,...] [--pdf FILE [--data] [--nome-ds]] [--file DIR]":

@@ -30,7 +30,8 @@ const char *kUsage =
     "                [--distinta N] [--from N --to N] [--sheet FOGLIO] [--date gg/mm/aaaa] [--month MM --year AAAA]\n"
     "                [--cumulate yes|no] [--exclude N[,M...]] [--pdf FILE [--data] [--nome-ds]] [--online CARTELLA]\n"
     "                [--rerun]\n"
-    "     versia-cli check FILE\n"
+    "     versia-cli [--root CARTELLA] check FILE\n"
+    "     versia-cli [--root CARTELLA] codici aggiorna FILE...\n"
     "     versia-cli --help\n";
 
 const char *kHelp =
@@ -85,8 +86,15 @@ const char *kHelp =
     "  check FILE\n"
     "            controlla un file telematico F24 (tracciato A o 3) o F24 EP, uno o piu' modelli:\n"
     "            lunghezza e ordine dei record, totali, segni, date, codici fiscali, IBAN,\n"
-    "            caratteri; una riga per rilievo (\"record N position P: testo\"); esito 0 senza\n"
-    "            rilievi, 1 con rilievi, 2 se il file non si puo' leggere\n"
+    "            caratteri, e le righe dell'F24 secondo le tabelle ufficiali dei codici (quelle\n"
+    "            dell'installazione, o quelle fornite con il programma); una riga per rilievo\n"
+    "            (\"record N position P: testo\"); esito 0 senza rilievi, 1 con rilievi, 2 se il\n"
+    "            file non si puo' leggere\n"
+    "  codici aggiorna FILE...\n"
+    "            carica nel database le tabelle ufficiali dei codici F24 scaricate dal sito\n"
+    "            dell'Agenzia delle Entrate (TABELLA_EREL_gg_mm_aaaa.xlsx dei codici tributo,\n"
+    "            Causali_INPS_gg_mm_aaaa.xls delle causali INPS), con il nome che hanno; rifiuta\n"
+    "            un file che non e' una di queste tabelle o e' piu' vecchio di quello in uso\n"
     "  --help    mostra questo aiuto\n"
     "\n"
     "La cartella di installazione e' CARTELLA/VERSIA; senza --root vale la variabile\n"
@@ -151,6 +159,8 @@ int main(int argc, char *argv[])
         rules = cli::restoreOptions();
     else if (command == QLatin1String("check"))
         rules = cli::checkOptions();
+    else if (command == QLatin1String("codici"))
+        rules = cli::codiciOptions();
     else if (!command.isNull() && command != QLatin1String("init") && command != QLatin1String("upgrade")
              && command != QLatin1String("online"))
         return usageError(err, QStringLiteral("Comando sconosciuto: %1").arg(command));
@@ -177,7 +187,9 @@ int main(int argc, char *argv[])
     // never with an abort.
     try {
         if (command == QLatin1String("check"))
-            return cli::check(options, out, err);
+            return cli::check(drive, options, out, err);
+        if (command == QLatin1String("codici"))
+            return cli::codici(drive, options, err);
         if (command == QLatin1String("f24"))
             return cli::f24(drive, options, out, err);
         if (command == QLatin1String("f24ep"))

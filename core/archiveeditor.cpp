@@ -85,8 +85,12 @@ bool ArchiveEditor::insert()
             return false;
         }
     }
-    if (!producing && !d.question(insertQuestion()))
-        return false;
+    if (!producing) {
+        if (const QString warning = storeWarning(); !warning.isEmpty())
+            d.warning(warning);
+        if (!d.question(insertQuestion()))
+            return false;
+    }
     m_dm.sblocca();
     int id = 0;
     // The insert and the write of the fields are one: a failure stores nothing at all.
@@ -121,6 +125,10 @@ bool ArchiveEditor::update()
     if (const QString problem = dateProblem(); !problem.isEmpty()) {
         d.warning(problem);
         return false;
+    }
+    if (!producing) {
+        if (const QString warning = storeWarning(); !warning.isEmpty())
+            d.warning(warning);
     }
     if (asksUpdate() && !d.question(updateQuestion()))
         return false;

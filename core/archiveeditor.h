@@ -77,6 +77,9 @@ protected:
     virtual QString balanceProblem() const = 0;
     virtual QString insertQuestion() const = 0;
     virtual QString updateQuestion() const = 0;
+    // What the user should know before a store that still goes on (a form the authority's
+    // tables find fault with), or an empty text; never asked during production.
+    virtual QString storeWarning() const { return QString(); }
     // Whether "Modifica" asks its question: not within an insert nor during production.
     virtual bool asksUpdate() const { return !inserting && !producing; }
     // The flags of the form's own ways, dropped by a clear and a load.

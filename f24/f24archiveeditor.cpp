@@ -26,6 +26,26 @@ QString F24ArchiveEditor::updateQuestion() const
     return QStringLiteral("Confermi MODIFICA?");
 }
 
+QString F24ArchiveEditor::findingsWarning(const QVector<f24rules::Finding> &findings)
+{
+    if (findings.isEmpty())
+        return QString();
+    QStringList lines;
+    for (const f24rules::Finding &f : findings)
+        lines << QStringLiteral("- ") + f.describe();
+    return QStringLiteral("Il modello non rispetta le tabelle ufficiali dei codici F24:\n") + lines.join(QLatin1Char('\n'))
+           + QStringLiteral("\n\nIl modello si può memorizzare lo stesso, ma il file telematico sarà rifiutato finché "
+                            "non è corretto. ")
+           + f24rules::newerTableHint();
+}
+
+QString F24ArchiveEditor::storeWarning() const
+{
+    if (!judge)
+        return QString();
+    return findingsWarning(judge(static_cast<const F24Form &>(form())));
+}
+
 bool F24ArchiveEditor::asksUpdate() const
 {
     return ArchiveEditor::asksUpdate() && !directPrint;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "archiveeditor.h"
+#include "f24rules.h"
+
+#include <functional>
 
 class F24Form;
 
@@ -13,11 +16,17 @@ public:
 
     // Three copies print without a preview; the store between them asks nothing.
     bool directPrint = false;
+    // The authority's rules for the form on screen, when the page has its tables.
+    std::function<QVector<f24rules::Finding>(const F24Form &)> judge;
+
+    // One warning naming each line the tables find fault with, or an empty text.
+    static QString findingsWarning(const QVector<f24rules::Finding> &findings);
 
 protected:
     QString balanceProblem() const override;
     QString insertQuestion() const override;
     QString updateQuestion() const override;
+    QString storeWarning() const override;
     bool asksUpdate() const override;
     void resetFlags() override;
 };

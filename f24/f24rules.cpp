@@ -2,6 +2,8 @@
 
 #include "datamodule.h"
 #include "deliveredschema.h"
+#include "f24sections.h"
+#include "formats.h"
 #include "unitofwork.h"
 
 #include <QRegularExpression>
@@ -276,6 +278,68 @@ QString elsewhere(const QVector<const TaxCode *> &rows)
 }
 
 } // namespace
+
+Form fromColumns(const std::function<QString(const QString &column)> &column, const QDate &payment)
+{
+    Form form;
+    form.payment = payment;
+    form.office = column(QStringLiteral("er_couff"));
+    form.deed = column(QStringLiteral("er_coatto"));
+    const auto positive = [](const QString &text) {
+        const std::optional<Decimal> d = formats::parseAmount(text.trimmed());
+        return d && d->units() > 0;
+    };
+    for (const f24::Section &sec : f24::sections()) {
+        if (sec.digit < 1 || sec.digit > 4)
+            continue;
+        for (int n = 1; n <= sec.lines; ++n) {
+            Line l;
+            l.section = sec.digit;
+            l.line = n;
+            for (const f24::LineColumn &c : sec.columns) {
+                const QString v = column(f24::Section::columnName(c, n));
+                switch (c.role) {
+                case f24::Role::TaxCode:
+                    l.code = v.trimmed();
+                    break;
+                case f24::Role::Month:
+                    l.reference = v;
+                    break;
+                case f24::Role::Year:
+                    l.year = v;
+                    break;
+                case f24::Role::Region:
+                case f24::Role::Municipality:
+                    l.place = v.left(c.role == f24::Role::Region ? 2 : v.size()).trimmed();
+                    break;
+                case f24::Role::Debit:
+                    l.debit = positive(v);
+                    break;
+                case f24::Role::Credit:
+                    l.credit = positive(v);
+                    break;
+                case f24::Role::FromMonth:
+                    l.fromMonth = v;
+                    break;
+                case f24::Role::FromYear:
+                    l.fromYear = v;
+                    break;
+                case f24::Role::ToMonth:
+                    l.toMonth = v;
+                    break;
+                case f24::Role::ToYear:
+                    l.toYear = v;
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (!l.code.isEmpty())
+                form.lines << l;
+        }
+    }
+    return form;
+}
 
 Territory Territory::delivered()
 {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class DataModule;
 
 // The authority's rules for the lines of an ordinary F24, read from its own tables
@@ -34,6 +36,10 @@ struct Form {
     QString office, deed; // ERARIO's office and deed codes
     QVector<Line> lines;
 };
+
+// A form from its columns of table f24 (column name -> text; amounts as the editor
+// shows them, "12,50"), however they were read: the editor, a stored row, a file.
+Form fromColumns(const std::function<QString(const QString &column)> &column, const QDate &payment);
 
 // The territorial tables the program holds: the region codes ("01".."21") and the
 // cadastral codes of the municipalities. An empty set is not judged.

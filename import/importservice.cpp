@@ -1,4 +1,5 @@
 #include "importservice.h"
+#include "officialtables.h"
 
 #include "datamodule.h"
 #include "entearchive.h"
@@ -56,5 +57,7 @@ TagCheckResult ImportService::check(const PaymentOrderList &list, bool ep, bool 
     context.axiosMandato = notesForEp;
     context.alreadySent = [this](const QString &mark) { return noteHoldsMark(m_dm, mark); };
     context.tables = TagCheckTables::load(m_dm);
+    if (!ep)
+        context.tables.codes = officialtables::forOrdinaryF24(context.tables.codes, officialtables::current(m_dm));
     return checkPaymentOrderTags(list, context);
 }

@@ -260,6 +260,30 @@ const Tables &Cache::get(DataModule &dm)
     return m_tables;
 }
 
+const f24rules::Territory &Cache::territory(DataModule &dm)
+{
+    if (!m_territoryRead) {
+        m_territory = f24rules::Territory::of(dm);
+        m_territoryRead = true;
+    }
+    return m_territory;
+}
+
+QVector<f24rules::Finding> Cache::judge(DataModule &dm, const std::function<QString(const QString &column)> &column)
+{
+    const QDate paid = QDate::fromString(column(QStringLiteral("data")).trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return f24rules::judge(f24rules::fromColumns(column, paid), get(dm), territory(dm));
+}
+
+TaxCodeTable forOrdinaryF24(const TaxCodeTable &codes, const Tables &tables)
+{
+    TaxCodeTable out;
+    for (auto it = codes.cbegin(); it != codes.cend(); ++it)
+        if (f24rules::codeProblem(it.value().sez.toInt(), it.key(), false, tables).isEmpty())
+            out.insert(it.key(), it.value());
+    return out;
+}
+
 QString update(DataModule &dm, const QString &path)
 {
     const Read r = readFile(path);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "f24rules.h"
 #include "officialcodes.h"
+#include "taxcodetag.h"
 #include "versiaerror.h"
 
 #include <QStringList>
@@ -42,11 +44,22 @@ class Cache
 {
 public:
     const officialcodes::Tables &get(DataModule &dm);
+    // The territorial tables, read once.
+    const f24rules::Territory &territory(DataModule &dm);
+    // A form's findings by these tables.
+    QVector<f24rules::Finding> judge(DataModule &dm, const std::function<QString(const QString &column)> &column);
 
 private:
     officialcodes::Tables m_tables;
     bool m_read = false;
+    f24rules::Territory m_territory;
+    bool m_territoryRead = false;
 };
+
+// The program's tax codes as the ordinary F24 may use them: a code the authority's
+// tables refuse for its section (an F24 EP code in ERARIO, say) is left out, so the tag
+// check and production take it for an unknown code.
+TaxCodeTable forOrdinaryF24(const TaxCodeTable &codes, const officialcodes::Tables &tables);
 
 // Loads a file into the database in place of the table of its kind: "Letti 1488 codici
 // tributo da TABELLA_EREL_11_11_2025.xlsx (aggiornamento: 11/11/2025)." Refuses (Refused)

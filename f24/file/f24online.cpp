@@ -49,7 +49,7 @@ struct FileLayout {
 const QList<Piece> inpsLine = {
     {0, 4, Fill::Zeros, "inps_sede"}, {4, 4, Fill::Text, "inps_contr"}, {8, 17, Fill::Text, "inps_matr"},
     {25, 2, Fill::Zeros, "inps_dam"}, {27, 4, Fill::Zeros, "inps_daa"},
-    {31, 6, Fill::Literal, "000000"}, // the to-period is never written
+    {31, 2, Fill::Zeros, "inps_am"}, {33, 4, Fill::Zeros, "inps_aa"}, // zeros when the form has no end period
     {37, 15, Fill::Amount, "inps_imp"}, {52, 15, Fill::Amount, "inps_impc"}};
 const QList<Piece> inailLine = {
     {0, 5, Fill::Zeros, "inail_cod"}, {5, 8, Fill::Zeros, "inail_pos"}, {13, 2, Fill::Zeros, "inail_cc"},
@@ -267,6 +267,38 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
     const QByteArray bytes = fixedrecord::finishFile(recA + recM, v, f(QStringLiteral("tot_gen")), "tot_gen", data,
                                                      error, [&] { return totalsMismatch(form); });
     return Result{bytes, error};
+}
+
+QHash<QString, QString> readForm(const QByteArray &v, Layout layout)
+{
+    QHash<QString, QString> out;
+    const auto read = [&](int pos, const Piece &piece, const QString &column) {
+        const QByteArray bytes = v.mid(pos - 1, piece.width);
+        if (piece.fill == Fill::Amount) {
+            bool ok = false;
+            const qint64 cents = bytes.toLongLong(&ok);
+            out.insert(column, ok ? formats::formatAmount(Decimal(cents, 2), false) : QString::fromLatin1(bytes));
+        } else {
+            out.insert(column, QString::fromLatin1(bytes).trimmed());
+        }
+    };
+    const FileLayout &file = fileLayout(layout);
+    for (const f24::Section &sec : f24::sections()) {
+        const SectionLayout &l = file.sections.at(sec.digit - 1);
+        for (const Piece &piece : l.head)
+            if (piece.fill != Fill::Blanks && piece.fill != Fill::Literal)
+                read(piece.offset, piece, QLatin1String(piece.column));
+        for (int n = 1; n <= sec.lines; ++n) {
+            const int p = l.first + (n - 1) * l.stride;
+            for (const Piece &piece : l.line) {
+                if (piece.fill == Fill::Literal || piece.fill == Fill::Blanks || (piece.firstLineOnly && n > 1))
+                    continue;
+                read(p + piece.offset, piece,
+                     piece.firstLineOnly ? QString::fromLatin1(piece.column) : QLatin1String(piece.column) + QString::number(n));
+            }
+        }
+    }
+    return out;
 }
 
 std::optional<Layout> layoutNamed(const QString &name)

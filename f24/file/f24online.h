@@ -3,6 +3,7 @@
 #include "fixedrecord.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -40,6 +41,11 @@ struct SectionPlaces {
 };
 // The six sections in form order.
 QList<SectionPlaces> sectionPlaces(Layout layout);
+
+// The columns of table f24 that record V of a layout holds, read back as the editor
+// shows them: texts trimmed, zero-filled numbers as written, amounts "12,50". For the
+// checker, which judges a file's lines by the same rules as a form's.
+QHash<QString, QString> readForm(const QByteArray &recordV, Layout layout);
 
 // Records A and M as the writer fills them and the checker reads them. M differs by
 // layout: the co-obligated tax code's alignment, and the debit IBAN of "A".

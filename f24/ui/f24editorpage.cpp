@@ -130,6 +130,14 @@ F24EditorPage::F24EditorPage(DataModule &dm, QWidget *parent)
     m_preview = [](ReportLayout &report) { f24print::preview(report); };
     build();
     connect(m_form, &F24Form::changed, this, &F24EditorPage::showColumn);
+    m_editor->judge = [this](const F24Form &form) {
+        try {
+            return m_officialCodes.judge(m_dm, [&](const QString &c) { return form.text(c); });
+        } catch (const VersiaError &) {
+            // Tables that can't be read judge nothing here; the telematic file judges again.
+            return QVector<f24rules::Finding>();
+        }
+    };
 }
 
 QWidget *F24EditorPage::control(const QString &column) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "officialtables.h"
+
 #include "archiveeditor.h"
 #include "f24archiveeditor.h"
 #include "f24sections.h"
@@ -142,6 +144,7 @@ private:
     void unmark(const QStringList &buttons);
 
     DataModule &m_dm;
+    officialtables::Cache m_officialCodes;
     QMap<QString, QWidget *> m_controls; // by column
     QMap<QString, QToolButton *> m_lookups;
     PrintTarget m_printTarget;

@@ -88,7 +88,7 @@ bool printable(uchar c)
 class Checker
 {
 public:
-    explicit Checker(const QByteArray &file) : m_file(file) {}
+    Checker(const QByteArray &file, const Rules *rules) : m_file(file), m_rules(rules) {}
 
     QList<Finding> run()
     {
@@ -431,6 +431,8 @@ private:
             return std::nullopt;
         }
         const f24online::Layout layout = type == 'A' ? f24online::Layout::A : f24online::Layout::Type3;
+        if (m_rules)
+            lineRules(v, layout);
         bool known = true;
         qint64 balances = 0;
         for (const f24online::SectionPlaces &p : f24online::sectionPlaces(layout)) {
@@ -476,6 +478,19 @@ private:
             }
         }
         return final;
+    }
+
+    // Each line by the authority's tables, found at the line's first position.
+    void lineRules(const Record &v, f24online::Layout layout)
+    {
+        const QHash<QString, QString> columns = f24online::readForm(v.data, layout);
+        const QDate paid = QDate::fromString(v.text(1808, 8), QStringLiteral("ddMMyyyy"));
+        const f24rules::Form form = f24rules::fromColumns([&](const QString &c) { return columns.value(c); }, paid);
+        const QList<f24online::SectionPlaces> places = f24online::sectionPlaces(layout);
+        for (const f24rules::Finding &f : f24rules::judge(form, m_rules->tables, m_rules->territory)) {
+            const f24online::SectionPlaces &p = places.at(f.section - 1);
+            add(v, p.first + (f.line - 1) * p.stride, f.describe());
+        }
     }
 
     // Sign ("P", blank, "N") and the absolute value that follows it.
@@ -553,6 +568,7 @@ private:
     }
 
     const QByteArray &m_file;
+    const Rules *m_rules;
     QList<Record> m_records;
     QList<QPair<const Record *, const Record *>> m_forms;
     int m_lines = 0;
@@ -563,9 +579,9 @@ private:
 
 } // namespace
 
-QList<Finding> check(const QByteArray &file)
+QList<Finding> check(const QByteArray &file, const Rules *rules)
 {
-    return Checker(file).run();
+    return Checker(file, rules).run();
 }
 
 } // namespace telematiccheck

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "f24rules.h"
+
 // Reads back a telematic file, ordinary F24 (either layout) or F24 EP, one or more
 // forms, and finds what the tax authority's checker would refuse: record lengths and
 // line ends, record order and counts, totals against their lines, signs, dates, tax
@@ -19,7 +21,14 @@ struct Finding {
     QString line() const;
 };
 
-// The findings in file order; none for a sound file.
-QList<Finding> check(const QByteArray &file);
+// The authority's tables an ordinary F24's lines are judged by (f24rules.h).
+struct Rules {
+    const officialcodes::Tables &tables;
+    const f24rules::Territory &territory;
+};
+
+// The findings in file order; none for a sound file. Without rules the lines' codes are
+// not judged.
+QList<Finding> check(const QByteArray &file, const Rules *rules = nullptr);
 
 } // namespace telematiccheck

@@ -1,5 +1,7 @@
 #include "productionservice.h"
 
+#include "officialtables.h"
+
 #include "busy.h"
 #include "datamodule.h"
 #include "dbstep.h"
@@ -76,6 +78,8 @@ StartProblem Service::prepare(const PaymentOrderList &list, const Request &reque
     const bool ep = request.model == Model::F24Ep;
     m_ente = EnteArchive(m_dm).row();
     m_codes = TagCheckTables::load(m_dm).codes;
+    if (!ep)
+        m_codes = officialtables::forOrdinaryF24(m_codes, officialtables::current(m_dm));
     m_places = Places::load(m_dm);
     m_shortList = list.rowCount() <= kLinesOfOneForm;
     const QString dovePag = m_ente.value(QStringLiteral("dove_pag")).toString();
@@ -213,8 +217,23 @@ StoredFile telematicFile(DataModule &dm, Model model, int id, const QVariantMap 
     out.found = F24Archive(dm).load(id, form);
     if (!out.found)
         return out;
-    out.file = f24online::build([&](const QString &c) { return form.text(c); }, ente, layout);
     out.proposedName = QStringLiteral("F24online%1.f24").arg(id);
+    // The authority refuses what its own tables refuse: said now, line by line.
+    officialtables::Cache codes;
+    const QVector<f24rules::Finding> findings = codes.judge(dm, [&](const QString &c) { return form.text(c); });
+    if (!findings.isEmpty()) {
+        QStringList lines;
+        for (const f24rules::Finding &f : findings)
+            lines << QStringLiteral("- ") + f.describe();
+        out.file.error = QStringLiteral("File non creato: il modello n. %1 non rispetta le tabelle ufficiali dei codici F24 "
+                                        "(%2; %3):\n%4\n%5")
+                             .arg(id)
+                             .arg(officialcodes::describe(codes.get(dm).codesSource),
+                                  officialcodes::describe(codes.get(dm).inpsSource), lines.join(QLatin1Char('\n')),
+                                  f24rules::newerTableHint());
+        return out;
+    }
+    out.file = f24online::build([&](const QString &c) { return form.text(c); }, ente, layout);
     return out;
 }
 
