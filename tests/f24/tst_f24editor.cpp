@@ -59,7 +59,7 @@ struct Program : ProgramWindows {
     void typeForm(const QString &amount)
     {
         form->setText("data", "16/03/2026");
-        form->setText("er_trib1", "100E");
+        form->setText("er_trib1", "1001");
         form->setText("er_mese1", "0003");
         form->setText("er_anno1", "2026");
         form->setText("er_imp1", amount);
@@ -102,6 +102,7 @@ private slots:
     void defaultsOnEnteringEmptyFields();
     void telematicFileFromStoredForm();
     void telematicFileRefusal();
+    void authorityTablesWarnThenRefuseTheFile();
     void previewAndThreeCopies();
     void threeCopiesStopWhenAStoreFails();
     void printedTotalsComeFromTheLines();
@@ -239,7 +240,13 @@ void tst_F24Editor::refusedStoresWriteNothing()
     p.form->setText(field, value);
     dialogs.answers << true;
     p.page->bbt_insClick();
-    QCOMPARE(dialogs.texts(), (QStringList{"Confermi INSERIMENTO?", message}));
+    QStringList texts = dialogs.texts();
+    // A code the authority's tables don't hold is said first; the store goes on to its refusal.
+    if (field == "er_trib2")
+        QVERIFY(texts.takeFirst().startsWith(
+            QString::fromUtf8("Il modello non rispetta le tabelle ufficiali dei codici F24:\n- Sezione ERARIO, riga 2 "
+                              "(codice 1040AB): il codice non è nella tabella ufficiale")));
+    QCOMPARE(texts, (QStringList{"Confermi INSERIMENTO?", message}));
     QCOMPARE(p.count("select count(*) from f24"), 0);
     QCOMPARE(p.form->id(), 0);
     QCOMPARE(p.form->text(field), value);
@@ -281,18 +288,18 @@ void tst_F24Editor::failedInsertLeavesNoHalfForm()
     p.form->setText("er_trib1", "XXXX");
     dialogs.answers << true;
     p.page->bbt_insClick();
-    QCOMPARE(dialogs.texts().size(), 2);
+    QCOMPARE(dialogs.texts().size(), 3); // the unknown code's warning, the question, the failure
     QVERIFY(dialogs.texts().last().startsWith("Inserimento non effettuabile!\n"));
     QVERIFY(dialogs.texts().last().contains("scrittura rifiutata"));
     // Insert and write are one: no row with only its date is left behind.
     QCOMPARE(p.count("select count(*) from f24"), 0);
     QCOMPARE(p.form->id(), 0);
     // Mended, the same form stores whole.
-    p.form->setText("er_trib1", "100E");
+    p.form->setText("er_trib1", "1001");
     dialogs.clear();
     dialogs.answers << true << false;
     p.page->bbt_insClick();
-    QCOMPARE(p.count("select count(*) from f24 where er_trib1='100E' and er_imp1=5 and tot_gen=5"), 1);
+    QCOMPARE(p.count("select count(*) from f24 where er_trib1='1001' and er_imp1=5 and tot_gen=5"), 1);
 }
 
 void tst_F24Editor::deleteAllAsksTwiceAndRestartsNumbering()
@@ -564,7 +571,7 @@ void tst_F24Editor::tabIntoListKeepsTyping()
     dialogs.answers << true;
     QTest::keyClick(p.page->dbg_f24, Qt::Key_Home);
     QCOMPARE(p.form->id(), 1);
-    QCOMPARE(p.form->text("er_trib1"), QString("100E"));
+    QCOMPARE(p.form->text("er_trib1"), QString("1001"));
 }
 
 void tst_F24Editor::municipalitySearch()
@@ -718,7 +725,11 @@ void tst_F24Editor::telematicFileRefusal()
     p.insert(dialogs);
     p.page->dbg_f24->selectRow(0);
     p.page->dbg_f24CellClick();
-    p.form->setText("er_impc1", "50"); // the final balance goes negative, stored before the file
+    // The final balance goes negative, stored before the file; a code that takes credits.
+    p.form->setText("er_trib2", "4001");
+    p.form->setText("er_mese2", "0101");
+    p.form->setText("er_anno2", "2025");
+    p.form->setText("er_impc2", "50");
     dialogs.clear();
     dialogs.answers << true << true;
     p.page->bbt_online_iciClick();
@@ -726,6 +737,66 @@ void tst_F24Editor::telematicFileRefusal()
     QCOMPARE(dialogs.calls[2].icon, Dialogs::Icon::Error);
     QVERIFY(dialogs.calls[2].text.contains("negativo"));
     QVERIFY(QDir(installpaths::f24OnlineDir(p.install.drive())).isEmpty());
+}
+
+void tst_F24Editor::authorityTablesWarnThenRefuseTheFile()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.typeForm("10");
+    p.form->setText("er_mese1", ""); // 1001 wants the reference month
+    p.form->setText("inps_contr1", "DM10");
+    p.form->setText("inps_dam1", "02");
+    p.form->setText("inps_daa1", "2026");
+    p.form->setText("inps_am1", "02"); // DM10 takes no end period
+    p.form->setText("inps_aa1", "2026");
+    p.form->setText("inps_imp1", "5");
+    const QString findings = QString::fromUtf8(
+        "- Sezione ERARIO, riga 1 (codice 1001): manca il mese di riferimento (la tabella indica 00MM)\n"
+        "- Sezione INPS, riga 1 (causale DM10): la causale non vuole il periodo \"a mm/aaaa\" (la tabella indica 0)");
+    const QString hint = QString::fromUtf8(
+        "Se il codice è nuovo, caricare la tabella aggiornata dell'Agenzia delle Entrate: menu Tabelle, \"Aggiorna "
+        "tabelle codici ufficiali\" (o versia-cli codici aggiorna FILE).");
+    // Said as one warning before the question; the form is stored all the same.
+    p.insert(dialogs);
+    QCOMPARE(dialogs.texts(),
+             (QStringList{QString::fromUtf8("Il modello non rispetta le tabelle ufficiali dei codici F24:\n") + findings
+                              + QString::fromUtf8("\n\nIl modello si può memorizzare lo stesso, ma il file telematico "
+                                                  "sarà rifiutato finché non è corretto. ")
+                              + hint,
+                          "Confermi INSERIMENTO?", "Stampare F24?"}));
+    QCOMPARE(dialogs.calls[0].icon, Dialogs::Icon::Warning);
+    QCOMPARE(p.count("select count(*) from f24"), 1);
+
+    // The file is refused, naming each line, the tables and what to do.
+    p.page->dbg_f24->selectRow(0);
+    p.page->dbg_f24CellClick();
+    dialogs.clear();
+    dialogs.answers << true;
+    p.page->bbt_online_iciClick();
+    QCOMPARE(dialogs.texts().size(), 2);
+    QCOMPARE(dialogs.texts().last(),
+             QString::fromUtf8("File non creato: il modello n. 1 non rispetta le tabelle ufficiali dei codici F24 "
+                               "(TABELLA_EREL_11_11_2025.xlsx (aggiornamento: 11/11/2025); Causali_INPS_08_09_2025.xls "
+                               "(aggiornamento: 08/09/2025)):\n")
+                 + findings + "\n" + hint);
+    QVERIFY(QDir(installpaths::f24OnlineDir(p.install.drive())).isEmpty());
+
+    // Mended and stored: written, with the INPS end period as the form holds it (none: zeros).
+    p.form->setText("er_mese1", "3");
+    p.form->setText("inps_am1", "");
+    p.form->setText("inps_aa1", "");
+    const QString path = installpaths::f24OnlineDir(p.install.drive()) + "F24online1.f24";
+    dialogs.clear();
+    dialogs.answers << true << true << path;
+    p.page->bbt_online_iciClick();
+    QCOMPARE(dialogs.texts().last(), QString("File creato correttamente!"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray v = f.readAll().mid(3800, 1898);
+    QCOMPARE(v.mid(104, 4), QByteArray("1001"));
+    QCOMPARE(v.mid(124, 4), QByteArray("0003"));
+    QCOMPARE(v.mid(498 + 25, 12), QByteArray("022026000000"));
 }
 
 void tst_F24Editor::previewAndThreeCopies()
