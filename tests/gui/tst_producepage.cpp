@@ -41,6 +41,9 @@ struct Program : ProgramWindows {
                         "matr_inps='7000123456', cc_banca='IT60X0542811101000000123456', mese_rif=0, "
                         "cf_dirigente='RSSMRA70C55H501O', cogn_dir='Rossi', nome_dir='Maria', sesso_dir='F', "
                         "dnasc_dir='1970-03-15', cnasc_dir='ROMA', prnasc_dir='RM'");
+        // The ordinary F24 takes the authority's codes: the delivered table's are the F24 EP's.
+        data.runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES('1001', 'Ritenute su retribuzioni', "
+                        "'F) ERARIO', '1')");
         auto keep = [this](ReportLayout &r) {
             const QString pdf = files.filePath(QString("preview%1.pdf").arg(previews.size()));
             QVERIFY(ReportLayout::writePdf(r, pdf));
@@ -87,8 +90,8 @@ void tst_ProducePage::ordinaryF24()
 {
     ScriptedDialogs dialogs;
     Program p("ICI",
-              {{14, 100, "Ritenute $F24-100E$"}, {15, 20.5, "Ritenute $F24-100E$"}, {16, 300, "Contributi $F24-DM10$"},
-               {17, 40, "Ritenute aprile $F24-100E$", 20260402}},
+              {{14, 100, "Ritenute $F24-1001$"}, {15, 20.5, "Ritenute $F24-1001$"}, {16, 300, "Contributi $F24-DM10$"},
+               {17, 40, "Ritenute aprile $F24-1001$", 20260402}},
               dialogs);
     QCOMPARE(p.gestione.orders()->list().rowCount(), 4);
     p.gestione.mke_data_f24->setMaskText("16/04/2026");
@@ -103,7 +106,7 @@ void tst_ProducePage::ordinaryF24()
                                            "File creato correttamente!"}));
     const QList<QVariantMap> forms = p.rows("f24");
     QCOMPARE(forms.size(), 1);
-    QCOMPARE(forms[0].value("er_trib1").toString(), QString("100E"));
+    QCOMPARE(forms[0].value("er_trib1").toString(), QString("1001"));
     QCOMPARE(forms[0].value("er_imp1").value<Decimal>(), Decimal(12050, 2)); // March's two, summed
     QCOMPARE(forms[0].value("er_mese2").toString(), QString("0004"));
     QCOMPARE(forms[0].value("tot_gen").value<Decimal>(), Decimal(46050, 2));
