@@ -4,6 +4,7 @@
 #include "f24eparchive.h"
 #include "f24epform.h"
 #include "f24form.h"
+#include "f24online.h"
 #include "installpaths.h"
 #include "pdftext.h"
 #include "sidiexport.h"
@@ -99,7 +100,9 @@ void installWithForm(const QString &root)
     F24Form form;
     form.clear();
     form.setText("data", "16/03/2026");
-    form.setText("er_trib1", "100E");
+    form.setText("er_trib1", "1001");
+    form.setText("er_mese1", "0003");
+    form.setText("er_anno1", "2026");
     form.setText("er_imp1", "12,5");
     form.setId(d.runCommand("INSERT INTO f24(data) VALUES('2026-03-16') RETURNING id").value(0).toInt());
     d.runCommand(F24Form::updateSql(), form.updateParameters());
@@ -202,6 +205,7 @@ private slots:
     void upgradeRaceThroughServer();
     void f24epCommands();
     void checkCommand();
+    void officialTablesUpdatedAndUsed();
     void f24epRefusals_data();
     void f24epRefusals();
     void importSidi();
@@ -571,7 +575,11 @@ void tst_Cli::checkCommand()
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines, (QStringList{"record 1 position 51: carattere non ammesso nel file (byte 0x09)",
                                  "record 3 position 1793: saldo finale 1.234,51 diverso dal saldo 1.234,50"}));
-    QCOMPARE(r.err, "2 rilievi: " + damaged + "\n");
+    // No installation to open: the tables the program ships judge.
+    QCOMPARE(r.err, QString::fromUtf8("Tabelle dei codici fornite con il programma: TABELLA_EREL_11_11_2025.xlsx "
+                                      "(aggiornamento: 11/11/2025), Causali_INPS_08_09_2025.xls (aggiornamento: "
+                                      "08/09/2025)\n2 rilievi: ")
+                        + damaged + "\n");
 
     r = cli({"check", dir.filePath("nessuno.f24")});
     QCOMPARE(r.code, 2);
@@ -581,6 +589,57 @@ void tst_Cli::checkCommand()
     QCOMPARE(r.out, QString());
     r = cli({"check"});
     QCOMPARE(r.code, 2);
+}
+
+// An office loads a newer table it downloaded; older ones and other files are refused;
+// the checker then judges by the installation's tables.
+void tst_Cli::officialTablesUpdatedAndUsed()
+{
+    QTemporaryDir dir;
+    installWithForm(dir.path());
+    const QString shipped = QFINDTESTDATA("../../import/official/TABELLA_EREL_11_11_2025.xlsx");
+    const QString newer = dir.filePath("TABELLA_EREL_03_02_2026.xlsx");
+    QVERIFY(QFile::copy(shipped, newer));
+    Run r = cli({"--root", dir.path(), "codici", "aggiorna", newer});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.err, QString("Letti 1489 codici tributo da TABELLA_EREL_03_02_2026.xlsx (aggiornamento: 03/02/2026).\n"));
+    QCOMPARE(r.out, QString());
+    // The shipped one is older now; a file that is no table; a missing word.
+    r = cli({"--root", dir.path(), "codici", "aggiorna", shipped, dir.filePath("VERSIA/Sys/versia.ini")});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QString::fromUtf8("La tabella TABELLA_EREL_11_11_2025.xlsx (aggiornamento: 11/11/2025) è "
+                                              "più vecchia di quella in uso, TABELLA_EREL_03_02_2026.xlsx "
+                                              "(aggiornamento: 03/02/2026): nulla è cambiato.")),
+             qPrintable(r.err));
+    QVERIFY2(r.err.contains(QString::fromUtf8("non è una delle tabelle ufficiali dei codici F24")), qPrintable(r.err));
+    QCOMPARE(cli({"--root", dir.path(), "codici", newer}).code, 2);
+
+    // A file written by another program with an EP code in ERARIO: found, by the installation's table.
+    F24Form form;
+    form.clear();
+    form.setText("data", "16/03/2026");
+    form.setText("er_trib1", "100E");
+    form.setText("er_imp1", "12,5");
+    form.setText("er_tot", "12,50");
+    form.setText("er_saldo", "12,50");
+    form.setText("tot_gen", "12,50");
+    const QVariantMap ente{{"cf", "97000000006"}, {"denom", "SCUOLA"}, {"dnasc_dir", QDate(1970, 3, 15)},
+                           {"cc_banca", "IT60X0542811101000000123456"}};
+    const f24online::Result file = f24online::build([&](const QString &c) { return form.text(c); }, ente,
+                                                    f24online::Layout::A);
+    QVERIFY2(file.ok(), qPrintable(file.error));
+    const QString path = dir.filePath("altro.f24");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(file.bytes);
+    f.close();
+    r = cli({"--root", dir.path(), "check", path});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QString::fromUtf8("record 3 position 105: Sezione ERARIO, riga 1 (codice 100E): il codice non è "
+                                      "nella tabella ufficiale dei codici tributo (TABELLA_EREL_03_02_2026.xlsx "
+                                      "(aggiornamento: 03/02/2026))\n"));
+    QVERIFY2(r.err.startsWith(QString::fromUtf8("Tabelle dei codici dell'installazione: TABELLA_EREL_03_02_2026.xlsx")),
+             qPrintable(r.err));
 }
 
 void tst_Cli::f24epCommands()
@@ -766,7 +825,7 @@ QString writeSidi(const QString &folder)
     const QString path = folder + "/Lista SIDI.xlsx";
     lxw_workbook *wb = workbook_new(path.toUtf8().constData());
     writeSidiSheet(wb, "Lista mandati",
-                   {{14, 1234.5, "Ritenute\tmarzo $F24-100E$"}, {3, 50, "Senza tag"}, {9, 7, "Altro\n$F24-ZZZZ$"}},
+                   {{14, 1234.5, "Ritenute\tmarzo $F24-1001$"}, {3, 50, "Senza tag"}, {9, 7, "Altro\n$F24-ZZZZ$"}},
                    "ERARIO");
     workbook_close(wb);
     return path;
@@ -778,6 +837,7 @@ void tst_Cli::importSidi()
 {
     TestInstall inst;
     inst.create();
+    TestInstall::addOrdinaryCodes(inst.databaseFile());
     writeFile(installpaths::connectionFile(inst.drive()), inst.databaseFile().toUtf8());
     QTemporaryDir files;
     const QString path = writeSidi(files.path());
@@ -785,7 +845,7 @@ void tst_Cli::importSidi()
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(r.out, QString("Mandato\tImportoPagato\tDataPagamento\tCreditore\tDescrizionePagamento\n"
                             "9\t7,00\t16/03/2026\tERARIO\tAltro $F24-ZZZZ$\n"
-                            "14\t1234,50\t16/03/2026\tERARIO\tRitenute marzo $F24-100E$\n"
+                            "14\t1234,50\t16/03/2026\tERARIO\tRitenute marzo $F24-1001$\n"
                             "\n"
                             "<< VERIFICHE >>\n\n"
                             "Regioni o Province autonome mancanti o errate nei mandati/impegni:\nNESSUNO\n\n"
@@ -809,6 +869,8 @@ void readyToProduce(TestInstall &inst)
     d.db.connect();
     d.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', cumulo='S', sede_inps='7000', "
                  "matr_inps='7000123', cc_banca='IT60X0542811101000000123456'");
+    d.disconnect();
+    TestInstall::addOrdinaryCodes(inst.databaseFile());
 }
 
 QString writeTaggedSidi(const QString &folder)
@@ -816,8 +878,8 @@ QString writeTaggedSidi(const QString &folder)
     const QString path = folder + "/mandati.xlsx";
     lxw_workbook *wb = workbook_new(path.toUtf8().constData());
     writeSidiSheet(wb, "Lista mandati",
-                   {{21, 100, "Ritenute $F24-100E$"}, {22, 20.5, "Ritenute $F24-100E$"}, {23, 300, "$F24-DM10$"},
-                    {24, 5, "$F24-100E$", 20260402}, {25, 9, "Codice errato $F24-ZZZZ$"}},
+                   {{21, 100, "Ritenute $F24-1001$"}, {22, 20.5, "Ritenute $F24-1001$"}, {23, 300, "$F24-DM10$"},
+                    {24, 5, "$F24-1001$", 20260402}, {25, 9, "Codice errato $F24-ZZZZ$"}},
                    "ERARIO");
     workbook_close(wb);
     return path;
@@ -1034,6 +1096,7 @@ void tst_Cli::produceRefusals()
     QFETCH(QString, message);
     TestInstall inst;
     inst.create();
+    TestInstall::addOrdinaryCodes(inst.databaseFile());
     writeFile(installpaths::connectionFile(inst.drive()), inst.databaseFile().toUtf8());
     QTemporaryDir files;
     const Run r = cli(QStringList{"produce", "--root", inst.drive(), "--source", "sidi", "--file",

@@ -31,6 +31,7 @@ struct Program : ProgramWindows {
     Program(const QString &mode)
     {
         install.create();
+        TestInstall::addOrdinaryCodes(install.databaseFile());
         connectTo(install.drive(), install.databaseFile());
         using Page = frm_gestione::WorkMode::Page;
         const Page page = mode == "SISSI" ? Page::Sissi : mode == "ARGO" ? Page::Argo : Page::Sidi;
@@ -44,7 +45,7 @@ QString writeSidi(const QString &folder)
 {
     const QString path = folder + "/Esportazione SIDI.xlsx";
     lxw_workbook *wb = workbook_new(path.toUtf8().constData());
-    const QList<SidiOrder> orders = {{14, 1234.5, "Ritenute $F24-100E$"}, {3, 50, "Senza tag"}, {9, 7, "$F24-ZZZZ$"}};
+    const QList<SidiOrder> orders = {{14, 1234.5, "Ritenute $F24-1001$"}, {3, 50, "Senza tag"}, {9, 7, "$F24-ZZZZ$"}};
     writeSidiSheet(wb, "Lista mandati", orders, "ERARIO");
     writeSidiSheet(wb, "Lista impegni", orders, "ERARIO", true);
     workbook_close(wb);

@@ -163,6 +163,7 @@ void tst_OdbcSources::commandLineReadsSissi()
     // The same source through versia-cli, as an administrator's script would read it.
     TestInstall inst;
     inst.create();
+    TestInstall::addOrdinaryCodes(inst.databaseFile());
     QFile cnt(installpaths::connectionFile(inst.drive()));
     QVERIFY(cnt.open(QIODevice::WriteOnly));
     cnt.write(inst.databaseFile().toUtf8());
@@ -178,7 +179,7 @@ void tst_OdbcSources::commandLineReadsSissi()
     const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
     QCOMPARE(lines.value(0), QString("Mandato\tImportoPagato\tDataPagamento\tNotePagamento\tCreditore\t"
                                      "DescrizionePagamento\tEsercizio"));
-    QCOMPARE(lines.value(1), QString("10\t1234,50\t15/01/2026\t\tERARIO DELLO STATO\tRitenute $F24-100E$\t2026"));
+    QCOMPARE(lines.value(1), QString("10\t1234,50\t15/01/2026\t\tERARIO DELLO STATO\tRitenute $F24-1001$\t2026"));
     QVERIFY(lines.value(2).startsWith("12\t30,10\t17/01/2026"));
     // Both tags are good: no report follows the list.
     QCOMPARE(lines.size(), 4);

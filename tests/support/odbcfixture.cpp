@@ -20,10 +20,10 @@ const QStringList kSissi = {
     "INSERT INTO tb_cnt_distp VALUES ('SC1', '2026', 1, 1, 10), ('SC1', '2026', 1, 1, 11), ('SC1', '2026', 1, 1, 12), "
     "('SC1', '2026', 1, 1, 13)",
     "INSERT INTO tb_cnt_ord_pag VALUES "
-    "(10, 1234.50, '2026-01-15', '', 'Ritenute $F24-100E$', '2026', 'SC1', 1, '2026', 100), "
+    "(10, 1234.50, '2026-01-15', '', 'Ritenute $F24-1001$', '2026', 'SC1', 1, '2026', 100), "
     "(11, 20.00, '2026-01-16', 'nota $F24-381E-LAZIO$', 'senza tag', '2026', 'SC1', 1, '2026', 101), "
-    "(12, 30.10, '2026-01-17', '', 'IRAP $F24-380E-LAZIO$', '2026', 'SC1', 1, '2026', 102), "
-    "(13, 40.00, '2026-01-18', '', 'altro fornitore $F24-100E$', '2026', 'SC1', 1, '2026', 103)",
+    "(12, 30.10, '2026-01-17', '', 'IRAP $F24-3800-LAZIO$', '2026', 'SC1', 1, '2026', 102), "
+    "(13, 40.00, '2026-01-18', '', 'altro fornitore $F24-1001$', '2026', 'SC1', 1, '2026', 103)",
     "INSERT INTO tb_mag_fornit VALUES ('F1', 'ERARIO DELLO STATO', 'C'), ('F2', 'FORNITORE', 'F')",
     "CREATE TABLE tb_usr_user (fs_user_id TEXT, fs_user_tipo TEXT, fs_user_nome TEXT, fs_user_com_id TEXT, "
     "fs_user_cap TEXT, fs_user_indi TEXT, fs_user_tel TEXT, fs_user_fax TEXT, fs_user_email TEXT, fs_user_sito TEXT, "
@@ -41,9 +41,9 @@ const QStringList kArgo = {
     "CREATE TABLE mandati (NMandato INTEGER, Importo NUMERIC(12,2), DataEmissione DATE, CausaleAgg TEXT, Causale TEXT, "
     "A_FINANZIARIO TEXT, NCREDITORE INTEGER, distinta INTEGER)",
     "CREATE TABLE creditori (NCREDITORE INTEGER, DENOMRAGSOC TEXT)",
-    "INSERT INTO mandati VALUES (1, 10.5, '2026-02-01', '', '$F24-100E$', '2026', 1, 3), "
-    "(2, 20, '2026-02-02', '', '$F24-100E$', '2026', 1, 4), (3, 30, '2026-02-03', '', 'nessun tag', '2026', 1, 4), "
-    "(4, 40, '2025-02-03', '', '$F24-100E$', '2025', 1, 9)",
+    "INSERT INTO mandati VALUES (1, 10.5, '2026-02-01', '', '$F24-1001$', '2026', 1, 3), "
+    "(2, 20, '2026-02-02', '', '$F24-1001$', '2026', 1, 4), (3, 30, '2026-02-03', '', 'nessun tag', '2026', 1, 4), "
+    "(4, 40, '2025-02-03', '', '$F24-1001$', '2025', 1, 9)",
     "INSERT INTO creditori VALUES (1, 'AGENZIA DELLE ENTRATE')",
 };
 

@@ -1,5 +1,6 @@
 #include "testinstall.h"
 
+#include "datamodule.h"
 #include "deliveredschema.h"
 #include "fb/fbstatement.h"
 #include "installpaths.h"
@@ -55,4 +56,15 @@ void TestInstall::createDatabase(const QString &path, const QStringList &stateme
         s.free();
         t.commit();
     }
+}
+
+void TestInstall::addOrdinaryCodes(const QString &database)
+{
+    DataModule d;
+    d.db.setDatabaseName(database);
+    d.db.setCredentials("SYSDBA", "masterkey");
+    d.db.connect();
+    d.runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES('1001', 'Ritenute su retribuzioni', "
+                 "'F) ERARIO', '1')");
+    d.runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES('3800', 'IRAP', 'R) REGIONI', '3')");
 }

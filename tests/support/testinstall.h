@@ -19,6 +19,10 @@ public:
     void useAsRoot() const;
 
     static void copyDeliveredDatabase(const QString &to);
+    // The delivered tax codes are the F24 EP's; an office producing the ordinary F24 adds
+    // the authority's own: 1001 (ERARIO) and 3800 (REGIONI), as the fixtures of that
+    // model tag their orders.
+    static void addOrdinaryCodes(const QString &database);
     // A new database at path holding what the statements make (an older release's, say).
     static void createDatabase(const QString &path, const QStringList &statements);
 
