@@ -1,5 +1,7 @@
 #include "frm_menu.h"
 
+#include "officialtables.h"
+
 #include "busy.h"
 #include "connectionfile.h"
 #include "databasecopy.h"
@@ -14,6 +16,7 @@
 
 #include "datamodule.h"
 #include "dbstep.h"
+#include "fb/dberror.h"
 #include "dialogs.h"
 #include "frm_gestione.h"
 #include "comunipage.h"
@@ -36,6 +39,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,6 +80,8 @@ frm_menu::frm_menu(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     addEntry(tab, "v_ente", QStringLiteral("Ente gestore"), &frm_menu::v_enteClick);
     addEntry(tab, "Comuni1", QStringLiteral("Comuni"), &frm_menu::Comuni1Click);
     addEntry(tab, "v_mod", QStringLiteral("Codici Vozorod"), &frm_menu::v_modClick);
+    addEntry(tab, "v_codici_ufficiali", QStringLiteral("Aggiorna tabelle codici ufficiali"),
+             &frm_menu::v_codici_ufficialiClick);
 
     QMenu *serv = addSubmenu("m_servizi", QStringLiteral("Servizi   "));
     addEntry(serv, "v_Copia", QStringLiteral("Copia"), &frm_menu::v_CopiaClick);
@@ -243,6 +249,28 @@ void frm_menu::v_modClick()
         return;
     m_tabelle->showOnly(m_tabelle->p_mod);
     m_tabelle->runModal();
+}
+
+void frm_menu::v_codici_ufficialiClick()
+{
+    Dialogs &d = Dialogs::get();
+    const QString file = d.openFileName(
+        QStringLiteral("Aggiorna tabelle codici ufficiali"), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+        QStringLiteral("Tabelle dell'Agenzia delle Entrate (*.xlsx *.xls);;Tutti i file (*)"));
+    if (file.isEmpty())
+        return;
+    QString read;
+    try {
+        BusyScope busy;
+        read = officialtables::update(m_dm, file);
+    } catch (const officialtables::Refused &e) {
+        d.warning(e.text());
+        return;
+    } catch (const DbError &e) {
+        d.error(QStringLiteral("La tabella non si può caricare nel database: nulla è cambiato.\n") + e.explained());
+        return;
+    }
+    d.information(read);
 }
 
 void frm_menu::VERSIAVersione511Click()

@@ -47,6 +47,8 @@ public slots:
     void v_enteClick();
     void Comuni1Click();
     void v_modClick();
+    // The authority's tables of F24 codes, from a newer file the office downloaded.
+    void v_codici_ufficialiClick();
     void VERSIAVersione511Click();
     void eleAssistenza1Click();
     void IndirizzoIPeNomePC1Click();

@@ -74,6 +74,7 @@ private slots:
     void taxCodeListForTheTray();
     void userGuide();
     void copyAndRestoreFromTheMenu();
+    void officialTablesFromTheMenu();
     void remoteAssistance_data();
     void remoteAssistance();
     void menuFromPayingBody_data();
@@ -603,6 +604,41 @@ void tst_Startup::remoteAssistance()
     }
     QVERIFY(!remoteassistance::allowedAddress(QUrl("http://example.com/a.exe")));
     QVERIFY(remoteassistance::allowedAddress(QUrl("https://example.com/a.exe")));
+}
+
+void tst_Startup::officialTablesFromTheMenu()
+{
+    TestInstall inst;
+    inst.create();
+    ScriptedDialogs dialogs;
+    Program p;
+    p.connectTo(inst.drive(), inst.databaseFile());
+    QTemporaryDir downloads;
+    const QString newer = downloads.filePath("Causali_INPS_01_12_2025.xls");
+    QVERIFY(QFile::copy(QFINDTESTDATA("../../import/official/Causali_INPS_08_09_2025.xls"), newer));
+    QAction *entry = p.menu.entry("v_codici_ufficiali");
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), QString("Aggiorna tabelle codici ufficiali"));
+    QCOMPARE(entry->parent(), p.menu.submenu("to00"));
+    // Cancelled: nothing.
+    dialogs.answers << QString();
+    entry->trigger();
+    QCOMPARE(dialogs.calls.size(), 1);
+    QCOMPARE(dialogs.calls.at(0).kind, QString("open"));
+    dialogs.clear();
+    dialogs.answers << newer;
+    entry->trigger();
+    QCOMPARE(dialogs.texts().last(),
+             QString("Lette 186 causali INPS da Causali_INPS_01_12_2025.xls (aggiornamento: 01/12/2025)."));
+    QCOMPARE(dialogs.calls.last().icon, Dialogs::Icon::Information);
+    // The one it ships is older now: refused, with both dates.
+    dialogs.clear();
+    dialogs.answers << QFINDTESTDATA("../../import/official/Causali_INPS_08_09_2025.xls");
+    entry->trigger();
+    QCOMPARE(dialogs.calls.last().icon, Dialogs::Icon::Warning);
+    QVERIFY2(dialogs.texts().last().contains(QString::fromUtf8("è più vecchia di quella in uso, "
+                                                               "Causali_INPS_01_12_2025.xls")),
+             qPrintable(dialogs.texts().last()));
 }
 
 void tst_Startup::copyAndRestoreFromTheMenu()
