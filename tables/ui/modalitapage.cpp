@@ -65,6 +65,9 @@ ModalitaPage::ModalitaPage(DataModule &dm, QWidget *parent) : QWidget(parent), m
     BitBtn8->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     dbg_mod = new DatasetGrid(m_dm.t_mod, this);
     dbg_mod->setObjectName(QStringLiteral("dbg_mod"));
+    lbl_ufficiale = new QLabel(this);
+    lbl_ufficiale->setObjectName(QStringLiteral("lbl_ufficiale"));
+    lbl_ufficiale->setWordWrap(true);
 
     auto *upper = new QHBoxLayout;
     auto *form = new QFormLayout;
@@ -73,6 +76,7 @@ ModalitaPage::ModalitaPage(DataModule &dm, QWidget *parent) : QWidget(parent), m
     form->addRow(QStringLiteral("Descrizione Tributo"), edt_detrib);
     form->addRow(QStringLiteral("Sezione"), cmb_sez);
     form->addRow(QStringLiteral("N° Sez"), cmb_sez2);
+    form->addRow(QStringLiteral("F24 ordinario"), lbl_ufficiale);
     upper->addLayout(form, 1);
     auto *legend = new QGroupBox(QStringLiteral("N° SEZIONI"), this);
     auto *legendLayout = new QVBoxLayout(legend);
@@ -107,7 +111,29 @@ ModalitaPage::ModalitaPage(DataModule &dm, QWidget *parent) : QWidget(parent), m
     connect(BitBtn8, &QPushButton::clicked, this, &ModalitaPage::BitBtn8Click);
     connect(bbt_staf24ep, &QPushButton::clicked, this, &ModalitaPage::bbt_staf24epClick);
     connect(BitBtn6, &QPushButton::clicked, this, &ModalitaPage::closeRequested);
+    connect(edt_cotrib, &QLineEdit::textChanged, this, &ModalitaPage::showOfficial);
+    connect(cmb_sez2, &QComboBox::currentTextChanged, this, &ModalitaPage::showOfficial);
     m_loaded = panelTexts();
+}
+
+// The F24 EP's codes (100E, 381E, ...) are no codes of the ordinary F24: said beside the code.
+void ModalitaPage::showOfficial()
+{
+    const QString code = edt_cotrib->text().trimmed();
+    const int section = cmb_sez2->text().trimmed().toInt();
+    QString text;
+    if (!code.isEmpty() && section >= 1 && section <= 4) {
+        try {
+            const QString problem = f24rules::codeProblem(section, code, false, m_official.get(m_dm));
+            text = problem.isEmpty() ? QStringLiteral("codice delle tabelle ufficiali")
+                                     : QStringLiteral("non utilizzabile: ") + problem
+                                           + QStringLiteral(" (resta utilizzabile nell'F24 EP)");
+        } catch (const VersiaError &) {
+            text.clear(); // tables that can't be read say nothing here
+        }
+    }
+    lbl_ufficiale->setText(text);
+    lbl_ufficiale->setStyleSheet(text.startsWith(QLatin1String("non")) ? QStringLiteral("color: red;") : QString());
 }
 
 void ModalitaPage::refresh()

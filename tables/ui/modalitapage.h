@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modalitaarchive.h"
+#include "officialtables.h"
 
 #include <QWidget>
 
@@ -35,6 +36,8 @@ public:
     QPushButton *bbt_staf24ep = nullptr; // "Stampa Elenco Vozorod"
     QPushButton *BitBtn8 = nullptr;      // "Inserisci modalità F24 EP"
     DatasetGrid *dbg_mod = nullptr;
+    // What the authority's tables say of the code for the ordinary F24.
+    QLabel *lbl_ufficiale = nullptr;
 
     void refresh();
 
@@ -58,6 +61,8 @@ public slots:
 
 private:
     QStringList panelTexts() const;
+    void showOfficial();
+    officialtables::Cache m_official;
     QStringList m_loaded;
     ModalitaArchive::Row typedRow() const;
 

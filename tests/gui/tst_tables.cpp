@@ -637,6 +637,18 @@ void tst_Tables::taxCodeWrites()
     page->BitBtn1Click();
     QCOMPARE(dialogs.texts(), (QStringList{"Selezionare prima il tributo da modificare!",
                                            "Selezionare prima il tributo da eliminare!"}));
+
+    // Beside the code, what the authority's tables say of it for the ordinary F24.
+    clickRow(page->dbg_mod, rowOf(page->dbg_mod, 2, "100E"));
+    QVERIFY2(page->lbl_ufficiale->text().startsWith(QString::fromUtf8(
+                 "non utilizzabile: il codice 100E non è nella tabella ufficiale dei codici tributo")),
+             qPrintable(page->lbl_ufficiale->text()));
+    page->bbt_pul_modClick();
+    page->edt_cotrib->setText("1001");
+    page->cmb_sez2->setText("1");
+    QCOMPARE(page->lbl_ufficiale->text(), QString("codice delle tabelle ufficiali"));
+    page->cmb_sez2->setText("5"); // INAIL: no table to judge by
+    QCOMPARE(page->lbl_ufficiale->text(), QString());
 }
 
 void tst_Tables::taxCodeResetToDefaults()
