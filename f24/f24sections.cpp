@@ -7,8 +7,7 @@ namespace f24 {
 namespace {
 
 constexpr const char *kDebitHeading = "importi a debito versati";
-// The paper model spells it this way everywhere but in ERARIO.
-constexpr const char *kCreditHeading = "importi a credito conpensati";
+constexpr const char *kCreditHeading = "importi a credito compensati";
 
 LineColumn debit(const char *prefix, const char *caption = "Imp.debito vers.")
 {
@@ -33,7 +32,7 @@ QList<Section> build()
          {"er_mese", Kind::Text, 5, Role::Month, "r/r/p/m", "rateazione/regione/\nprov./mese rif."},
          {"er_anno", Kind::Year, 4, Role::Year, "Anno rif.", "anno di\nriferimento"},
          debit("er_imp"),
-         credit("er_impc", "importi a credito compensati")},
+         credit("er_impc")},
         {},
         total("er_tot"), total("er_totc"), total("er_saldo"),
         {{"er_couff", Kind::Text, 4, Role::Office, "Cod.uff."},

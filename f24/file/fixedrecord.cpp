@@ -248,9 +248,9 @@ QByteArray write(const RecordTable &table, const std::function<QString(const QSt
 
 const RecordTable &trailerRecord()
 {
-    // The counts of the file's M and V records.
+    // The counts of the file's V and M records, in the order the public writers of both files fill them.
     static const RecordTable z = {'Z', {
-        literal(1, "Z"), blanks(2, 14), zeros(16, 9, "numero_m"), zeros(25, 9, "numero_v"), blanks(34, 1864),
+        literal(1, "Z"), blanks(2, 14), zeros(16, 9, "numero_v"), zeros(25, 9, "numero_m"), blanks(34, 1864),
         literal(1898, "A"),
     }};
     return z;

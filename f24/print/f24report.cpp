@@ -410,7 +410,7 @@ void drawErario(Sheet &s, const QVariantMap &row)
     const int totalsY = drawLines(s, section(1), row, head);
 
     // One caption, three lines on the form.
-    const QString kinds = QStringLiteral("IMPOSTE DIRETTE - IVA  RITENUE ALLA FONTE      ALTRI TRIBUTI ED INTERESSI");
+    const QString kinds = QStringLiteral("IMPOSTE DIRETTE - IVA  RITENUTE ALLA FONTE      ALTRI TRIBUTI ED INTERESSI");
     s.label(QRect(kLeft + 20, first + kLine / 2, kTrib.x1 - kLeft - 30, 3 * kLine),
             kinds.split(QRegularExpression(QStringLiteral("\\s{2,}"))).join(QLatin1Char('\n')),
             Qt::AlignLeft | Qt::AlignVCenter, 8);

@@ -259,8 +259,8 @@ private:
         if (m_records.size() < 2 || z.type() != 'Z' || !z.whole)
             return;
         const RecordTable &t = fixedrecord::trailerRecord();
-        const std::tuple<const Field &, char, int> counts[] = {{t.field("numero_m"), 'M', m_mCount},
-                                                               {t.field("numero_v"), 'V', m_vCount}};
+        const std::tuple<const Field &, char, int> counts[] = {{t.field("numero_v"), 'V', m_vCount},
+                                                               {t.field("numero_m"), 'M', m_mCount}};
         for (const auto &[f, kind, actual] : counts) {
             const int pos = f.pos;
             const QByteArray stated = z.at(f);

@@ -154,14 +154,14 @@ void tst_F24Report::captions_data()
                                           "comune (o stato estero) di nascita", "prov.", "DOMICILIO FISCALE",
                                           "via e numero civico", "codice identificativo", "del coobligato,",
                                           "tutore o curatore fallimentare"};
-    QTest::newRow("erario") << QStringList{"SEZIONE ERARIO", "IMPOSTE DIRETTE - IVA", "RITENUE ALLA FONTE",
+    QTest::newRow("erario") << QStringList{"SEZIONE ERARIO", "IMPOSTE DIRETTE - IVA", "RITENUTE ALLA FONTE",
                                            "ALTRI TRIBUTI ED INTERESSI", "codice tributo", "rateazione/regione/",
                                            "prov./mese rif.", "anno di", "riferimento", "importi a debito versati",
                                            "importi a credito compensati", "codice ufficio", "codice atto",
                                            "TOTALE A", "B", "+/-", "SALDO (A-B)"};
     QTest::newRow("inps") << QStringList{"SEZIONE INPS", "codice", "sede", "contributo", "matricola INPS/codice INPS/",
                                          "filiale azienda", "periodo di riferimento:", "da mm/aaaa", "a mm/aaaa",
-                                         "importi a credito conpensati", "TOTALE C", "SALDO (C-D)"};
+                                         "importi a credito compensati", "TOTALE C", "SALDO (C-D)"};
     QTest::newRow("regioni") << QStringList{"SEZIONE REGIONI", "regione", "rateazione/", "mese rif.", "TOTALE E",
                                             "SALDO (E-F)"};
     QTest::newRow("imu") << QStringList{"SEZIONE IMU E ALTRI TRIBUTI LOCALI", "codice ente/", "codice comune", "Ravv.",
@@ -189,9 +189,9 @@ void tst_F24Report::captions()
 
 void tst_F24Report::creditHeadingsFollowTheModel()
 {
-    // The paper model spells it right only in ERARIO.
-    QCOMPARE(m_page.count("importi a credito compensati"), 1);
-    QCOMPARE(m_page.count("importi a credito conpensati"), 5);
+    // The official model's word, in all six sections.
+    QCOMPARE(m_page.count("importi a credito compensati"), 6);
+    QCOMPARE(m_page.count("conpensati"), 0);
     QCOMPARE(m_page.count("importi a debito versati"), 6);
 }
 

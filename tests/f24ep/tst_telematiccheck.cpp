@@ -126,8 +126,8 @@ void tst_TelematicCheck::severalForms()
         QCOMPARE(lines(telematiccheck::check(two)), QStringList());
         // The trailer must count them.
         QCOMPARE(lines(telematiccheck::check(one.left(3 * RecordBytes) + second + one.mid(3 * RecordBytes))),
-                 (QStringList{"record 6 position 16: il record Z dichiara 1 record M, il file ne contiene 2",
-                              "record 6 position 25: il record Z dichiara 1 record V, il file ne contiene 2"}));
+                 (QStringList{"record 6 position 16: il record Z dichiara 1 record V, il file ne contiene 2",
+                              "record 6 position 25: il record Z dichiara 1 record M, il file ne contiene 2"}));
     }
 }
 
@@ -166,8 +166,9 @@ void tst_TelematicCheck::damaged_data()
     row("V without its M", "A", Op::Replace, 2, 1, "V", 3, 1, "record V senza il record M che lo precede");
     alone = true;
     row("unknown header", "A", Op::Replace, 1, 16, "F24A015", 1, 16, "intestazione \"F24A015\" sconosciuta");
-    row("M count in the trailer", "A", Op::Replace, 4, 16, "000000002", 4, 16, "il record Z dichiara 2 record M");
-    row("V count not a number", "A", Op::Replace, 4, 25, "00000000X", 4, 25, "numero di record V \"00000000X\" non numerico");
+    // V records counted at 16, M records at 25, as the public writers of both files fill them.
+    row("V count in the trailer", "A", Op::Replace, 4, 16, "000000002", 4, 16, "il record Z dichiara 2 record V");
+    row("M count not a number", "A", Op::Replace, 4, 25, "00000000X", 4, 25, "numero di record M \"00000000X\" non numerico");
     row("progressive number", "A", Op::Replace, 3, 18, "00000002", 3, 18, "numero progressivo del modello \"00000002\"");
     row("form type", "A", Op::Replace, 3, 90, "B", 3, 90, "tipo di modello \"B\": atteso A o 3");
     // Totals, signs, balances
