@@ -27,7 +27,8 @@ const QString &ArchiveEditor::noun() const
 
 bool ArchiveEditor::isChanged() const
 {
-    return meaningful(m_form.toRow()) != meaningful(m_stored);
+    // Totals recomputed on loading are a change only storing keeps.
+    return !m_form.recomputedTotals().isEmpty() || meaningful(m_form.toRow()) != meaningful(m_stored);
 }
 
 void ArchiveEditor::markStored()
@@ -98,6 +99,7 @@ bool ArchiveEditor::insert()
                    [&](const DbError &e) { d.information(QStringLiteral("Inserimento non effettuabile!\n") + e.text()); }))
         return false;
     inserting = true;
+    m_form.setRecomputedTotals(QString());
     m_form.setId(id);
     afterStore();
     return true;
@@ -111,6 +113,7 @@ bool ArchiveEditor::store()
                                    + e.text());
         }))
         return false;
+    m_form.setRecomputedTotals(QString());
     markStored();
     return true;
 }

@@ -57,6 +57,12 @@ public:
     // The empty form of a new payment dated today; the number goes to 0.
     virtual void reset(const QDate &today) = 0;
 
+    // Why the totals on screen differ from the stored ones, when loading recomputed them
+    // from the lines (a form stored under an older rule), or an empty text. Stays until
+    // the form is stored, cleared or another is loaded.
+    const QString &recomputedTotals() const { return m_recomputedTotals; }
+    void setRecomputedTotals(const QString &why) { m_recomputedTotals = why; }
+
     // The table the form is stored in.
     const QString &table() const { return m_layout.table; }
     // The form as a row (lower-case column -> value), as it would be stored.
@@ -70,6 +76,9 @@ public:
     // number, has more than two decimals or is too large, a text longer than its
     // column holds (declaredLength gives the length in characters, 0 when unknown).
     QString storeProblem(const std::function<int(const QString &column)> &declaredLength) const;
+
+private:
+    QString m_recomputedTotals;
 
 signals:
     // Any entry that changed, the number included (column "id").

@@ -140,14 +140,9 @@ void F24Form::recompute()
         if (!credit)
             continue;
         put(QLatin1String(s.creditTotal.column), format(*credit));
-        Decimal balance = *debit - *credit;
-        if (const QString deduction = s.deductionColumn(); !deduction.isEmpty()) {
-            const Decimal *d = cachedAmount(deduction);
-            if (!d)
-                continue;
-            balance = balance - *d;
-        }
-        put(QLatin1String(s.balance.column), format(balance));
+        // The local taxes' deduction is shown and written, never subtracted again: the
+        // official form's balance is G - H.
+        put(QLatin1String(s.balance.column), format(*debit - *credit));
     }
     QStringList balances;
     for (const f24::Section &s : f24::sections())
@@ -171,6 +166,7 @@ void F24Form::clear()
 
 void F24Form::reset(const QDate &today)
 {
+    setRecomputedTotals(QString());
     setId(0);
     clear();
     setDate(today);
@@ -204,8 +200,27 @@ void F24Form::load(const QVariantMap &row)
         put(c.name, t);
     }
     m_recomputing = false;
+    // The totals as stored, to tell whether the lines give others.
+    QStringList totals{kFinalBalance};
+    for (const f24::Section &s : f24::sections())
+        totals << QLatin1String(s.debitTotal.column) << QLatin1String(s.creditTotal.column)
+               << QLatin1String(s.balance.column);
+    QHash<QString, Decimal> stored;
+    for (const QString &c : std::as_const(totals))
+        stored.insert(c, amount(c).value_or(Decimal(0, 2)));
     recompute();
     clearLineKeys();
+    bool differ = false;
+    for (const QString &c : std::as_const(totals))
+        differ = differ || amount(c).value_or(Decimal(0, 2)) != stored.value(c);
+    const bool deduction = !amount(QStringLiteral("ici_detr")).value_or(Decimal(0, 2)).isZero();
+    setRecomputedTotals(!differ ? QString()
+                        : deduction
+                            ? QStringLiteral("Totali ricalcolati dalle righe: il saldo (G-H) della sezione IMU non sottrae "
+                                             "più la detrazione, come nel modello ufficiale. Premere \"Modifica\" per "
+                                             "memorizzarli.")
+                            : QStringLiteral("Totali ricalcolati: quelli memorizzati non corrispondevano alle righe del "
+                                             "modello. Premere \"Modifica\" per memorizzarli."));
 }
 
 QString F24Form::updateSql()

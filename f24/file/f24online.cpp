@@ -142,7 +142,7 @@ QString totalsMismatch(const std::function<QString(const QString &column)> &form
 {
     qint64 balances = 0;
     for (const f24::Section &sec : f24::sections()) {
-        qint64 debit = 0, credit = 0, deduction = 0;
+        qint64 debit = 0, credit = 0;
         for (const f24::LineColumn &c : sec.columns)
             for (int n = 1; n <= sec.lines; ++n) {
                 if (c.role == f24::Role::Debit)
@@ -150,18 +150,16 @@ QString totalsMismatch(const std::function<QString(const QString &column)> &form
                 else if (c.role == f24::Role::Credit)
                     credit += centsOf(form(f24::Section::columnName(c, n)));
             }
-        for (const f24::Single &b : sec.beforeTotals)
-            if (b.role == f24::Role::Deduction)
-                deduction += centsOf(form(QLatin1String(b.column)));
+        // The deduction is written with the lines, never subtracted: the balance is G - H.
         const std::pair<const f24::Single *, qint64> checks[] = {
-            {&sec.debitTotal, debit}, {&sec.creditTotal, credit}, {&sec.balance, debit - credit - deduction}};
+            {&sec.debitTotal, debit}, {&sec.creditTotal, credit}, {&sec.balance, debit - credit}};
         for (const auto &[total, computed] : checks) {
             const QString column = QLatin1String(total->column);
             const qint64 stated = centsOf(form(column));
             if (stated != computed)
                 return mismatchText(column, stated, computed);
         }
-        balances += debit - credit - deduction;
+        balances += debit - credit;
     }
     const qint64 stated = centsOf(form(QStringLiteral("tot_gen")));
     return stated == balances ? QString() : mismatchText(QStringLiteral("tot_gen"), stated, balances);

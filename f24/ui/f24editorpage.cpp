@@ -327,6 +327,11 @@ void F24EditorPage::build()
     lbl_mandati->setWordWrap(true);
     lbl_mandati->setTextInteractionFlags(Qt::TextSelectableByMouse);
     listLayout->addWidget(lbl_mandati);
+    lbl_ricalcolo = new QLabel(p_elef24);
+    lbl_ricalcolo->setObjectName(QStringLiteral("lbl_ricalcolo"));
+    lbl_ricalcolo->setWordWrap(true);
+    lbl_ricalcolo->setStyleSheet(QStringLiteral("color: red;"));
+    listLayout->addWidget(lbl_ricalcolo);
     p_trib = page("p_trib", QStringLiteral("Codici Vozorod"));
     dbg_mod = new DatasetGrid(m_dm.t_mod, p_trib);
     dbg_mod->setObjectName(QStringLiteral("dbg_mod"));
@@ -461,6 +466,7 @@ bool F24EditorPage::reopenArchive()
 
 void F24EditorPage::showInList(int id)
 {
+    lbl_ricalcolo->setText(m_form->recomputedTotals()); // a store keeps them: gone
     if (reopenArchive())
         selectInList(id);
 }
@@ -476,6 +482,7 @@ void F24EditorPage::selectInList(int id)
 void F24EditorPage::cleared()
 {
     lbl_mandati->clear();
+    lbl_ricalcolo->clear();
     pgc_tabf24->setCurrentWidget(p_elef24);
     for (QToolButton *b : std::as_const(m_lookups))
         b->setText(kUnmarked);
@@ -487,6 +494,7 @@ void F24EditorPage::loaded()
     QString orders;
     dbStep([&] { orders = F24Archive(m_dm).producedOrders(m_form->id()); });
     lbl_mandati->setText(orders.isEmpty() ? QString() : QStringLiteral("Mandati di questo modello: ") + orders);
+    lbl_ricalcolo->setText(m_form->recomputedTotals());
 }
 
 bool F24EditorPage::offerPrint()

@@ -63,6 +63,7 @@ public:
     QLineEdit *edt_saldo = nullptr;
     QLabel *lbl_idf24 = nullptr;
     QLabel *lbl_mandati = nullptr; // the payment orders of the loaded form
+    QLabel *lbl_ricalcolo = nullptr; // totals recomputed on loading, until stored
     PickList *cmb_mese_edit = nullptr;
     QCheckBox *ckb_data_sta2 = nullptr;
     QCheckBox *ckb_ds_sta2 = nullptr;

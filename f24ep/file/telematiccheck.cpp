@@ -436,22 +436,22 @@ private:
         bool known = true;
         qint64 balances = 0;
         for (const f24online::SectionPlaces &p : f24online::sectionPlaces(layout)) {
-            std::optional<qint64> debit = 0, credit = 0, deduction = 0;
+            std::optional<qint64> debit = 0, credit = 0;
             for (int n = 0; n < p.lines; ++n) {
                 const int line = p.first + n * p.stride;
                 addTo(debit, amount(v, line + p.debit));
                 addTo(credit, amount(v, line + p.credit));
             }
+            // Read for its digits; the balance is debit less credit alone (G - H).
             if (p.deduction >= 0)
-                deduction = amount(v, p.first + p.deduction);
+                amount(v, p.first + p.deduction);
             const std::optional<qint64> debitTotal = amount(v, p.totals);
             const std::optional<qint64> creditTotal = amount(v, p.totals + 15);
             // Both totals are judged, hence & and not &&.
             const bool totalsSound = total(v, p.totals, debitTotal, debit, QStringLiteral("totale a debito"))
                                      & total(v, p.totals + 15, creditTotal, credit, QStringLiteral("totale a credito"));
-            const std::optional<qint64> expected = debitTotal && creditTotal && deduction
-                                                       ? std::optional<qint64>(*debitTotal - *creditTotal - *deduction)
-                                                       : std::nullopt;
+            const std::optional<qint64> expected =
+                debitTotal && creditTotal ? std::optional<qint64>(*debitTotal - *creditTotal) : std::nullopt;
             const std::optional<qint64> balance =
                 soundBalance(v, p.totals + 30, signedBalance(v, p.totals + 30), expected, totalsSound);
             if (balance)

@@ -103,6 +103,7 @@ private slots:
     void telematicFileFromStoredForm();
     void telematicFileRefusal();
     void authorityTablesWarnThenRefuseTheFile();
+    void deductionNoLongerSubtractedOnLoad();
     void previewAndThreeCopies();
     void threeCopiesStopWhenAStoreFails();
     void printedTotalsComeFromTheLines();
@@ -797,6 +798,34 @@ void tst_F24Editor::authorityTablesWarnThenRefuseTheFile()
     QCOMPARE(v.mid(104, 4), QByteArray("1001"));
     QCOMPARE(v.mid(124, 4), QByteArray("0003"));
     QCOMPARE(v.mid(498 + 25, 12), QByteArray("022026000000"));
+}
+
+// A form stored when the deduction was subtracted from G - H: recomputed on loading,
+// said on screen, kept by "Modifica", and then the file can be written.
+void tst_F24Editor::deductionNoLongerSubtractedOnLoad()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.data.runCommand("INSERT INTO f24(data, ici_cod1, ici_trib1, ici_anno1, ici_imp1, ici_detr, ici_tot, ici_totc, "
+                      "ici_saldo, tot_gen) VALUES('2026-03-16', 'H501', '3918', '2026', 50, 20, 50, 0, 30, 30)");
+    F24Archive(p.data).openList();
+    p.page->dbg_f24->selectRow(0);
+    p.page->dbg_f24CellClick();
+    QCOMPARE(p.form->text("ici_saldo"), QString("50,00"));
+    QCOMPARE(p.form->text("tot_gen"), QString("50,00"));
+    QCOMPARE(p.page->lbl_ricalcolo->text(),
+             QString::fromUtf8("Totali ricalcolati dalle righe: il saldo (G-H) della sezione IMU non sottrae più la "
+                               "detrazione, come nel modello ufficiale. Premere \"Modifica\" per memorizzarli."));
+    QVERIFY(p.page->isChanged());
+    dialogs.answers << true << false;
+    p.page->bbt_modClick();
+    QCOMPARE(p.count("select count(*) from f24 where ici_saldo=50 and tot_gen=50 and ici_detr=20"), 1);
+    QCOMPARE(p.page->lbl_ricalcolo->text(), QString());
+    // A form whose totals agree with its lines says nothing.
+    p.page->dbg_f24->selectRow(0);
+    p.page->dbg_f24CellClick();
+    QCOMPARE(p.page->lbl_ricalcolo->text(), QString());
+    QVERIFY(!p.page->isChanged());
 }
 
 void tst_F24Editor::previewAndThreeCopies()

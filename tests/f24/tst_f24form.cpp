@@ -30,9 +30,10 @@ void tst_F24Form::recompute_data()
     QTest::newRow("erario debit and credit")
         << Amounts{{"er_imp1", "100"}, {"er_impc2", "30"}}
         << Amounts{{"er_tot", "100,00"}, {"er_totc", "30,00"}, {"er_saldo", "70,00"}, {"tot_gen", "70,00"}};
+    // The official form's balance is G - H: the deduction is shown, never subtracted again.
     QTest::newRow("local taxes with deduction")
         << Amounts{{"ici_imp1", "50"}, {"ici_detr", "20"}}
-        << Amounts{{"ici_tot", "50,00"}, {"ici_totc", "0,00"}, {"ici_saldo", "30,00"}, {"tot_gen", "30,00"}};
+        << Amounts{{"ici_tot", "50,00"}, {"ici_totc", "0,00"}, {"ici_saldo", "50,00"}, {"tot_gen", "50,00"}};
     QTest::newRow("credit over debit: negative balance added with its sign")
         << Amounts{{"inps_imp1", "10"}, {"inps_impc1", "25"}, {"er_imp1", "100,50"}}
         << Amounts{{"inps_saldo", "-15,00"}, {"er_saldo", "100,50"}, {"tot_gen", "85,50"}};
@@ -149,8 +150,8 @@ void tst_F24Form::storeAndLoad()
     QCOMPARE(d.t_f24.value("reg_cod1").toString(), QString("08"));
     QCOMPARE(d.t_f24.value("er_coatto").toString(), QString("L'ATTO"));
     QCOMPARE(d.t_f24.value("er_imp1").value<Decimal>(), Decimal(123450, 2));
-    // 1234,50 + 10,05 - 1,50 (deduction) - 2,00 (credit)
-    QCOMPARE(d.t_f24.value("tot_gen").value<Decimal>(), Decimal(124105, 2));
+    // 1234,50 + 10,05 - 2,00 (credit); the deduction is not subtracted
+    QCOMPARE(d.t_f24.value("tot_gen").value<Decimal>(), Decimal(124255, 2));
     QCOMPARE(d.t_f24.value("data").toDate(), QDate(2026, 3, 16));
 
     F24Form loaded;

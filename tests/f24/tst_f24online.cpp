@@ -69,7 +69,7 @@ f24online::Result build(const Form &form, const QVariantMap &ente, f24online::La
 Form fullForm()
 {
     return {
-        {"data", "15/03/2024"}, {"tot_gen", "1.440,73"},
+        {"data", "15/03/2024"}, {"tot_gen", "1.640,73"},
         // Erario
         {"er_trib1", "1001"}, {"er_mese1", "0003"}, {"er_anno1", "2024"}, {"er_imp1", "1.234,56"}, {"er_impc1", ""},
         {"er_trib2", "1002"}, {"er_mese2", "0003"}, {"er_anno2", "2024"}, {"er_imp2", "100"}, {"er_impc2", ""},
@@ -100,7 +100,7 @@ Form fullForm()
         {"ici_cod2", "C573"}, {"ici_trib2", "3914"}, {"ici_mese2", "0002"}, {"ici_anno2", "2023"}, {"ici_imp2", "25,00"}, {"ici_impc2", "60,00"},
         {"ici_cod3", "H199"}, {"ici_trib3", "3916"}, {"ici_mese3", "12"}, {"ici_anno3", "24"}, {"ici_imp3", "10,00"}, {"ici_impc3", ""},
         {"ici_cod4", "F205"}, {"ici_trib4", "3930"}, {"ici_mese4", "0004"}, {"ici_anno4", "2024"}, {"ici_imp4", "15,00"}, {"ici_impc4", ""},
-        {"ici_detr", "200,00"}, {"ici_tot", "100,00"}, {"ici_totc", "100,00"}, {"ici_saldo", "-200,00"},
+        {"ici_detr", "200,00"}, {"ici_tot", "100,00"}, {"ici_totc", "100,00"}, {"ici_saldo", "0,00"},
         // INAIL
         {"inail_cod1", "12345"}, {"inail_pos1", "12345678"}, {"inail_cc1", "12"}, {"inail_n1", "123456"},
         {"inail_caus1", "P"}, {"inail_imp1", "300,00"}, {"inail_impc1", ""},
@@ -175,7 +175,7 @@ void expectedVA(Expected &v, const QByteArray &cf)
         .at(1219, "0012").at(1223, "0024").at(1227, "000000000001000").at(1242, Z15);
     v.at(1257, "F205").at(1261, "0000").at(1265, "000").at(1268, Z15).at(1283, "3930")
         .at(1287, "0004").at(1291, "2024").at(1295, "000000000001500").at(1310, Z15);
-    v.at(1325, "000000000010000").at(1340, "000000000010000").at(1355, "N").at(1356, "000000000020000");
+    v.at(1325, "000000000010000").at(1340, "000000000010000").at(1355, " ").at(1356, "000000000000000");
     // INAIL
     v.at(1371, "12345").at(1376, "12345678").at(1384, "12").at(1386, "123456").at(1392, "P")
         .at(1393, "000000000030000").at(1408, Z15);
@@ -223,7 +223,7 @@ QByteArray expectedFullFile(f24online::Layout layout)
     else
         m.at(575, L(cf, 16)).at(591, B(1150)).at(1741, Iban.toLatin1()).at(1768, B(41));
     m.at(1809, L("protocollo@comune.forli.fc.it", 60)).at(1869, "EURO")
-        .at(1873, "1.440,73       ").at(1888, "15-03-2024").at(1898, "A");
+        .at(1873, "1.640,73       ").at(1888, "15-03-2024").at(1898, "A");
 
     Expected v;
     if (!type3)
@@ -269,7 +269,7 @@ QByteArray expectedFullFile(f24online::Layout layout)
         .at(1175, "12  ").at(1179, "0024").at(1183, "000000000001000").at(1198, Z15);
     v.at(1213, "F205").at(1217, "0000").at(1221, "000").at(1224, Z15).at(1239, "3930")
         .at(1243, "0004").at(1247, "2024").at(1251, "000000000001500").at(1266, Z15);
-    v.at(1281, "000000000010000").at(1296, "000000000010000").at(1311, "N").at(1312, "000000000020000");
+    v.at(1281, "000000000010000").at(1296, "000000000010000").at(1311, " ").at(1312, "000000000000000");
     // INAIL: office, position, check, number, reason, debit, credit
     v.at(1327, "12345").at(1332, "12345678").at(1340, "12").at(1342, "123456").at(1348, "P")
         .at(1349, "000000000030000").at(1364, Z15);
@@ -287,7 +287,7 @@ QByteArray expectedFullFile(f24online::Layout layout)
     v.at(1653, "000000000010000").at(1668, Z15).at(1683, "P").at(1684, "000000000010000");
     v.at(1699, B(94));
     }
-    v.at(1793, "000000000144073").at(1808, "15032024").at(1816, B(82)).at(1898, "A");
+    v.at(1793, "000000000164073").at(1808, "15032024").at(1816, B(82)).at(1898, "A");
 
     Expected z;
     z.at(1, "Z").at(2, B(14)).at(16, "000000001").at(25, "000000001").at(34, B(1864)).at(1898, "A");
@@ -521,10 +521,11 @@ void tst_F24Online::refusals_data()
     formRow("decimal point", "er_imp1", "12.5", "Importo non valido nel campo er_imp1: \"12.5\"");
     formRow("section total differs", "er_tot", "1.354,55",
             "Il totale er_tot (1.354,55) non corrisponde alle righe (1.354,56): file non creato.");
-    formRow("balance ignores the deduction", "ici_saldo", "0,00",
-            "Il totale ici_saldo (0,00) non corrisponde alle righe (-200,00): file non creato.");
-    formRow("final balance differs", "tot_gen", "1.440,74",
-            "Il totale tot_gen (1.440,74) non corrisponde alle righe (1.440,73): file non creato.");
+    // G - H: the deduction is written, never subtracted from the balance.
+    formRow("balance less the deduction", "ici_saldo", "-200,00",
+            "Il totale ici_saldo (-200,00) non corrisponde alle righe (0,00): file non creato.");
+    formRow("final balance differs", "tot_gen", "1.640,74",
+            "Il totale tot_gen (1.640,74) non corrisponde alle righe (1.640,73): file non creato.");
     formRow("line break in a field", "inps_matr1", "12\r\n34",
             "Il campo inps_matr1 contiene un a capo o un altro carattere di controllo: file non creato.");
     enteRow("tab in the body's name", "denom", QString("A\tB"),

@@ -180,13 +180,15 @@ void tst_TelematicCheck::damaged_data()
     row("sign missing", "A", Op::Replace, 3, 483, " ", 3, 483, "segno mancante per un saldo di 1.214,56");
     row("sign the other way", "A", Op::Replace, 3, 483, "N", 3, 483, "segno \"N\" errato: debito meno credito fa 1.214,56");
     row("a section's balance", "A", Op::Replace, 3, 498, "7", 3, 483, "saldo 1.214,57: debito meno credito fa 1.214,56");
-    row("the deduction counts", "A", Op::Replace, 3, 1078, "1", 3, 1355, "saldo -150,00: debito meno credito fa -150,01");
+    // G - H: a balance that subtracts the deduction again, as older writers did.
+    row("the deduction subtracted", "A", Op::Replace, 3, 1355, "N000000000015000", 3, 1355,
+        "saldo -150,00: debito meno credito fa 50,00");
     row("final balance", "A", Op::Replace, 3, 1807, "7", 3, 1793,
-        "saldo finale 1.612,57: la somma dei saldi delle sezioni è 1.612,56");
-    row("total shown in M", "A", Op::Replace, 2, 1873, "1.612,57", 2, 1873,
-        "importo 1.612,57 diverso dal saldo finale del modello (1.612,56)");
-    row("total in M without its thousands separator", "A", Op::Replace, 2, 1873, "1612,56 ", 2, 1873,
-        "importo \"1612,56        \" scritto male: atteso \"1.612,56\"");
+        "saldo finale 1.812,57: la somma dei saldi delle sezioni è 1.812,56");
+    row("total shown in M", "A", Op::Replace, 2, 1873, "1.812,57", 2, 1873,
+        "importo 1.812,57 diverso dal saldo finale del modello (1.812,56)");
+    row("total in M without its thousands separator", "A", Op::Replace, 2, 1873, "1812,56 ", 2, 1873,
+        "importo \"1812,56        \" scritto male: atteso \"1.812,56\"");
     // Dates
     row("payment date", "A", Op::Replace, 3, 1808, "31022024", 3, 1808, "data del versamento \"31022024\" non valida");
     row("dates differ", "A", Op::Replace, 2, 1888, "16-03-2024", 2, 1888, "data 16/03/2024 diversa da quella del modello (15/03/2024)");
