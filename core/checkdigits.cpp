@@ -131,4 +131,15 @@ QString ibanFinding(const QString &label, const QString &iban)
     return italianIban(c) ? QString() : finding(label, c, QStringLiteral("cifre di controllo errate"));
 }
 
+QString treasuryAccountFinding(const QString &label, const QString &iban)
+{
+    const QString i = QString(iban).remove(QLatin1Char(' ')).toUpper();
+    if (i.size() != 27 || !i.startsWith(QLatin1String("IT")) || i.mid(5, 5) != QLatin1String("01000")
+        || i.mid(10, 5) != QLatin1String("03245"))
+        return QStringLiteral("%1 \"%2\" non è un conto di tesoreria presso la Banca d'Italia (ABI 01000, CAB 03245): "
+                              "l'F24 EP si addebita solo su un conto di tesoreria")
+            .arg(label, iban.trimmed());
+    return QString();
+}
+
 } // namespace checkdigits

@@ -28,5 +28,8 @@ QString taxCodeFinding(const QString &label, const QString &code);
 // The same for a code that must be the 11-digit form.
 QString numericTaxCodeFinding(const QString &label, const QString &code);
 QString ibanFinding(const QString &label, const QString &iban);
+// The F24 EP debits only an account at the state treasury: an Italian IBAN of bank 01000,
+// branch 03245. What is wrong with it for that, or an empty text (check digits apart).
+QString treasuryAccountFinding(const QString &label, const QString &iban);
 
 } // namespace checkdigits

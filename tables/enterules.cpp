@@ -138,7 +138,13 @@ QStringList checkDigitFindings(const QMap<QString, QString> &texts)
     const QString head = texts.value(QStringLiteral("cf_dirigente"));
     if (!head.trimmed().isEmpty())
         add(checkdigits::taxCodeFinding(QStringLiteral("Codice fiscale del dirigente"), head));
-    add(checkdigits::ibanFinding(QStringLiteral("IBAN dell'ente"), texts.value(QStringLiteral("cc_banca"))));
+    const QString iban = texts.value(QStringLiteral("cc_banca"));
+    const QString ibanFinding = checkdigits::ibanFinding(QStringLiteral("IBAN dell'ente"), iban);
+    add(ibanFinding);
+    // "1" F24 EP alone, "3" both models: the F24 EP's account is the treasury's.
+    const QString model = texts.value(QStringLiteral("ep_ici")).trimmed();
+    if (ibanFinding.isEmpty() && (model.startsWith(QLatin1Char('1')) || model.startsWith(QLatin1Char('3'))))
+        add(checkdigits::treasuryAccountFinding(QStringLiteral("IBAN dell'ente"), iban));
     return out;
 }
 

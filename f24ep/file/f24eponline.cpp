@@ -136,8 +136,12 @@ f24online::Result build(const Form &form, const QVariantMap &ente)
         finding = checkdigits::taxCodeFinding(label(QStringLiteral("cf_altri")), form("cf_altri"));
     if (finding.isEmpty())
         finding = checkdigits::ibanFinding(label(QStringLiteral("cc_banca")), p.iban);
+    // The file carries the treasury's bank and branch whatever the body's account: any
+    // other account would go out with an IBAN whose check digits fail.
+    if (finding.isEmpty())
+        finding = checkdigits::treasuryAccountFinding(label(QStringLiteral("cc_banca")), p.iban);
     if (!finding.isEmpty())
-        return refuse(finding + QStringLiteral(": file non creato."));
+        return refuse(finding + QStringLiteral(": file non creato. Correggere il conto nella tabella \"Ente gestore\"."));
     QString error;
     if (!fixedrecord::amountCents(form("tot_imp"), label(QStringLiteral("tot_imp")), &p.balance, &error))
         return refuse(error);

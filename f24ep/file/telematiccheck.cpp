@@ -535,6 +535,11 @@ private:
                                                "%4 e i %5 caratteri del conto")
                                     .arg(shown(m.at(country.pos, number.end() - country.pos)), QLatin1String(country.bytes),
                                          QLatin1String(bank.bytes), QLatin1String(branch.bytes), QString::number(number.len)));
+        // Whole, the account is an IBAN: its check digits must hold.
+        else if (const QString finding = checkdigits::ibanFinding(QStringLiteral("IBAN del conto di tesoreria"),
+                                                                    m.text(country.pos, number.end() - country.pos));
+                 !finding.isEmpty())
+            add(m, country.pos, finding);
 
         if (v.data.at(89) != 'D') {
             add(v, 90, QStringLiteral("tipo di modello \"%1\": atteso D").arg(shown(v.at(90, 1))));

@@ -43,7 +43,7 @@ struct Program : ProgramWindows {
                         "indir='VIA ROMA 1', cap='00100', mail='scuola@example.it', tel='06123', cm='RMIS00100A', "
                         "sede_inps='7000', matr_inps='7000123456', cod_cococo='7000999', sede_inail='12345', "
                         "n_inail='87654321', cc_inail='12', caus_inail='P', sede_inail2='R1', "
-                        "cc_banca='IT60X0542811101000000123456'");
+                        "cc_banca='IT52K0100003245000000123456'");
         page->setPreview([this](ReportLayout &report, const QString &, const QString &, bool) {
             const QString pdf = out.filePath(QString("preview%1.pdf").arg(previews.size()));
             QVERIFY(ReportLayout::writePdf(report, pdf));
@@ -534,7 +534,7 @@ void tst_F24EpEditor::printAndFile()
     QVERIFY(pdf.contains("9 | 7 | 0 | 0"));
     // The two lines' credits, their total and the "10,00" of line 2: unused lines stay blank.
     QCOMPARE(int(pdf.count("0,00")), 4);
-    QVERIFY(pdf.contains("I | T | 6 | 0 | X | 0 | 5 | 4 | 2 | 8 | 1 | 1 | 1 | 0 | 1 | 0 | 0 | 0 | 0 | 0 | 0 | 1 | 2 | 3 | 4 | 5 | 6"));
+    QVERIFY(pdf.contains("I | T | 5 | 2 | K | 0 | 1 | 0 | 0 | 0 | 0 | 3 | 2 | 4 | 5 | 0 | 0 | 0 | 0 | 0 | 0 | 1 | 2 | 3 | 4 | 5 | 6"));
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.size(), 4 * 1900);
@@ -563,8 +563,8 @@ void tst_F24EpEditor::codeBoxes_data()
     QTest::newRow("tax code of 11") << "97000000006" << 11 << " 9 | 7 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 6  ";
     QTest::newRow("9 filled, 2 empty") << "123456789" << 11 << " 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 |   |    ";
     QTest::newRow("empty prints nothing") << "" << 11 << " ";
-    QTest::newRow("IBAN of 27") << "IT60X0542811101000000123456" << 27
-                                << " I | T | 6 | 0 | X | 0 | 5 | 4 | 2 | 8 | 1 | 1 | 1 | 0 | 1 | 0 | 0 | 0 | 0 | 0 | 0 | 1 | "
+    QTest::newRow("IBAN of 27") << "IT52K0100003245000000123456" << 27
+                                << " I | T | 5 | 2 | K | 0 | 1 | 0 | 0 | 0 | 0 | 3 | 2 | 4 | 5 | 0 | 0 | 0 | 0 | 0 | 0 | 1 | "
                                    "2 | 3 | 4 | 5 | 6  ";
     QTest::newRow("short IBAN padded") << "IT60" << 27 << " I | T | 6 | 0 |" + QString("   |").repeated(22) + "    ";
 }

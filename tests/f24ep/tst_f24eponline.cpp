@@ -52,7 +52,7 @@ QVariantMap fullEnte()
     return {
         {"cf", "80012345676"},
         {"denom", QString::fromUtf8("Unione dei Comuni della Romagna forlivese – Unione montana dell'Appennino")},
-        {"cc_banca", "IT60X0542811101000000123456"},
+        {"cc_banca", "IT52K0100003245000000123456"},
         {"mail", "protocollo@comune.forli.fc.it"},
     };
 }
@@ -127,7 +127,7 @@ void tst_F24EpOnline::finalBalance()
     QFETCH(QByteArray, shown);
 
     const f24online::Result r = build(with(lines, {{"data", "01/12/2023"}}),
-                                      {{"cf", "80012345676"}, {"cc_banca", "IT60X0542811101000000123456"}});
+                                      {{"cf", "80012345676"}, {"cc_banca", "IT52K0100003245000000123456"}});
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.bytes.size(), 4 * RecordBytes);
     for (int i = 0; i < 4; ++i) {
@@ -178,9 +178,13 @@ void tst_F24EpOnline::refusals_data()
             "Codice fiscale dell'ente \"80012345678\" non valido (cifra di controllo errata): file non creato.");
     enteRow("mail too long", "mail", QString(56, 'x') + "@a.it", "Il campo E-mail dell'ente (" + QString(56, 'x') + "@a.it) " + longer.arg(60));
     const QString ibanShape = "non valido (deve avere 27 tra lettere maiuscole e cifre e cominciare con IT)";
-    enteRow("IBAN too long", "cc_banca", "IT60X05428111010000001234567",
-            "Conto di tesoreria (IBAN) dell'ente \"IT60X05428111010000001234567\" " + ibanShape);
+    enteRow("IBAN too long", "cc_banca", "IT52K01000032450000001234567",
+            "Conto di tesoreria (IBAN) dell'ente \"IT52K01000032450000001234567\" " + ibanShape);
     enteRow("IBAN missing", "cc_banca", QVariant(), "Conto di tesoreria (IBAN) dell'ente mancante: file non creato.");
+    // The file carries the treasury's bank and branch: a bank account would go out with wrong check digits.
+    enteRow("bank account, no treasury account", "cc_banca", "IT60X0542811101000000123456",
+            QString::fromUtf8("Conto di tesoreria (IBAN) dell'ente \"IT60X0542811101000000123456\" non è un conto di "
+                              "tesoreria presso la Banca d'Italia (ABI 01000, CAB 03245)"));
     enteRow("line break in the IBAN's account", "cc_banca", "IT60X0542811101000000\n23456",
             "Conto di tesoreria (IBAN) dell'ente \"IT60X0542811101000000\n23456\" " + ibanShape);
     // The account field keeps the IBAN's check digits but not its bank: the IBAN is what is checked.

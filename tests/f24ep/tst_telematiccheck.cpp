@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int RecordBytes = 1900;
-const QString Iban = "IT60X0542811101000000123456";
+const QString Iban = "IT52K0100003245000000123456";
 
 // A form touching every section, with a credit, a deduction and every code the file carries.
 QByteArray f24File(f24online::Layout layout)
@@ -209,7 +209,7 @@ void tst_TelematicCheck::damaged_data()
     row("co-obligated's tax code", "A", Op::Replace, 2, 575, "80012345678", 2, 575,
         "Codice fiscale del coobbligato \"80012345678\" non valido (cifra di controllo errata)");
     row("IBAN check digits", "A", Op::Replace, 2, 1741, "IT61", 2, 1741,
-        "IBAN del conto di addebito \"IT61X0542811101000000123456\" non valido (cifre di controllo errate)");
+        "IBAN del conto di addebito \"IT61K0100003245000000123456\" non valido (cifre di controllo errate)");
     row("IBAN missing", "A", Op::Replace, 2, 1741, QByteArray(27, ' '), 2, 1741, "manca l'IBAN del conto di addebito del saldo");
     // The older layout
     row("3: a debit total", "3", Op::Replace, 3, 441, "7", 3, 427, "totale a debito 1.234,57: le righe danno 1.234,56");
@@ -217,8 +217,10 @@ void tst_TelematicCheck::damaged_data()
         "Codice fiscale del coobbligato \"80012345678\" non valido (cifra di controllo errata)");
     row("3: a form type of another file", "3", Op::Replace, 3, 90, "D", 3, 90, "tipo di modello \"D\": atteso A o 3");
     // F24 EP
-    row("EP: account structure", "EP", Op::Replace, 2, 1786, "01001", 2, 1781, "conto di tesoreria \"IT60X0100103245000000123456\"");
-    row("EP: account's CIN", "EP", Op::Replace, 2, 1785, "1", 2, 1781, "conto di tesoreria \"IT6010100003245000000123456\"");
+    row("EP: account check digits", "EP", Op::Replace, 2, 1783, "53", 2, 1781,
+        "IBAN del conto di tesoreria \"IT53K0100003245000000123456\" non valido (cifre di controllo errate)");
+    row("EP: account structure", "EP", Op::Replace, 2, 1786, "01001", 2, 1781, "conto di tesoreria \"IT52K0100103245000000123456\"");
+    row("EP: account's CIN", "EP", Op::Replace, 2, 1785, "1", 2, 1781, "conto di tesoreria \"IT5210100003245000000123456\"");
     row("EP: a line's debit", "EP", Op::Replace, 3, 178, "7", 3, 1743, "totale a debito 1.355,06: le righe danno 1.355,07");
     row("EP: sign", "EP", Op::Replace, 3, 1773, "N", 3, 1773, "segno \"N\": il saldo dell'F24 EP è sempre P");
     row("EP: balance", "EP", Op::Replace, 3, 1788, "7", 3, 1774, "saldo 1.255,07: debito meno credito fa 1.255,06");

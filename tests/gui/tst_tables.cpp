@@ -74,7 +74,7 @@ const QMap<QString, QString> &validEnte()
         {"edt_denom", "ISTITUTO COMPRENSIVO D'ANNUNZIO"}, {"edt_indir", "VIA ROMA 1"}, {"edt_com_ente", "ROMA"},
         {"edt_cap_ente", "00100"}, {"edt_pr_ente", "RM"}, {"edt_cf_ente", "97000000006"}, {"edt_tel_ente", "06123456"},
         {"edt_mail_ente", "SCUOLA@EXAMPLE.IT"}, {"edt_abi", "01005"}, {"edt_cab", "03200"},
-        {"edt_cc_banca", "IT60X0542811101000000123456"}, {"cmb_sesso_dir", "F"}, {"edt_cogn_dir", "ROSSI"},
+        {"edt_cc_banca", "IT52K0100003245000000123456"}, {"cmb_sesso_dir", "F"}, {"edt_cogn_dir", "ROSSI"},
         {"edt_nome_dir", "MARIA"}, {"edt_cf_dirigente", "RSSMRA70C55H501O"}, {"mke_dnasc_dir", "15/03/1970"},
         {"edt_cnasc_dir", "ROMA"}, {"edt_prnasc_dir", "RM"}, {"edt_comres", "ROMA"}, {"edt_prres", "RM"},
         {"edt_capres", "00100"}, {"edt_indres", "VIA MILANO 2"}, {"cmb_reg", "LAZIO"}, {"edt_sede_inps", "7000"},
@@ -210,6 +210,23 @@ void tst_Tables::saveWarnsOfCheckDigits()
     QCOMPARE(dialogs.texts().first(),
              "I file telematici che riportano questi dati non si potranno creare finché non saranno corretti:\n"
              "Codice fiscale del dirigente \"RSSMRA70C55H501X\" non valido (carattere di controllo errato)");
+
+    // A bank account is no account for the F24 EP, which debits the treasury's: said when the
+    // body uses that model, not when it uses the ordinary F24 alone.
+    fill(page, validEnte());
+    fill(page, {{"edt_cc_banca", "IT60X0542811101000000123456"}});
+    dialogs.clear();
+    dialogs.answers << false;
+    page->bbt_mod_rapClick();
+    QCOMPARE(dialogs.texts().first(),
+             "I file telematici che riportano questi dati non si potranno creare finché non saranno corretti:\n"
+             "IBAN dell'ente \"IT60X0542811101000000123456\" non è un conto di tesoreria presso la Banca d'Italia "
+             "(ABI 01000, CAB 03245): l'F24 EP si addebita solo su un conto di tesoreria");
+    page->setText("cmb_ep_ici", "2 - Modello F24");
+    dialogs.clear();
+    dialogs.answers << false;
+    page->bbt_mod_rapClick();
+    QCOMPARE(dialogs.texts(), QStringList{enterules::kConfirm});
 }
 
 void tst_Tables::saveWritesRowAndMenu()
