@@ -96,7 +96,7 @@ void installWithForm(const QString &root)
     d.db.setDatabaseName(installpaths::databaseFile(drive));
     d.db.connect();
     d.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', dnasc_dir='1970-03-15', cogn_dir='ROSSI', "
-                 "nome_dir='MARIA', cc_banca='IT60X0542811101000000123456'");
+                 "nome_dir='MARIA', cc_banca='IT52K0100003245000000123456'");
     F24Form form;
     form.clear();
     form.setText("data", "16/03/2026");
@@ -116,7 +116,7 @@ void installWithEpForms(const QString &root)
     DataModule d;
     d.db.setDatabaseName(installpaths::databaseFile(drive));
     d.db.connect();
-    d.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', cc_banca='IT60X0542811101000000123456'");
+    d.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', cc_banca='IT52K0100003245000000123456'");
     const std::tuple<const char *, const char *, const char *> forms[] = {
         {"10/02/2026", "100E", "10"}, {"10/02/2026", "100E", "10"}, {"12/03/2026", "381E", "1.234,5"}};
     for (const auto &[date, code, amount] : forms) {
@@ -624,7 +624,7 @@ void tst_Cli::officialTablesUpdatedAndUsed()
     form.setText("er_saldo", "12,50");
     form.setText("tot_gen", "12,50");
     const QVariantMap ente{{"cf", "97000000006"}, {"denom", "SCUOLA"}, {"dnasc_dir", QDate(1970, 3, 15)},
-                           {"cc_banca", "IT60X0542811101000000123456"}};
+                           {"cc_banca", "IT52K0100003245000000123456"}};
     const f24online::Result file = f24online::build([&](const QString &c) { return form.text(c); }, ente,
                                                     f24online::Layout::A);
     QVERIFY2(file.ok(), qPrintable(file.error));
@@ -868,7 +868,7 @@ void readyToProduce(TestInstall &inst)
     d.db.setDatabaseName(inst.databaseFile());
     d.db.connect();
     d.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', cumulo='S', sede_inps='7000', "
-                 "matr_inps='7000123', cc_banca='IT60X0542811101000000123456'");
+                 "matr_inps='7000123', cc_banca='IT52K0100003245000000123456'");
     d.disconnect();
     TestInstall::addOrdinaryCodes(inst.databaseFile());
 }

@@ -21,7 +21,7 @@ Q_DECLARE_METATYPE(const RecordTable *)
 namespace {
 
 constexpr int RecordBytes = fixedrecord::RecordLength + 2;
-const QString Iban = "IT60X0542811101000000123456";
+const QString Iban = "IT52K0100003245000000123456";
 
 struct Table {
     const char *name;

@@ -38,7 +38,7 @@ struct Program : ProgramWindows {
         install.create();
         connectTo(install.drive(), install.databaseFile());
         data.runCommand("UPDATE ente SET cf='97000000006', denom='SCUOLA', online='S', sede_inps='7000', "
-                        "matr_inps='7000123456', cc_banca='IT60X0542811101000000123456', mese_rif=0, "
+                        "matr_inps='7000123456', cc_banca='IT52K0100003245000000123456', mese_rif=0, "
                         "cf_dirigente='RSSMRA70C55H501O', cogn_dir='Rossi', nome_dir='Maria', sesso_dir='F', "
                         "dnasc_dir='1970-03-15', cnasc_dir='ROMA', prnasc_dir='RM'");
         // The ordinary F24 takes the authority's codes: the delivered table's are the F24 EP's.
