@@ -196,6 +196,27 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
     const QString cf = e("cf");
     if (cf.trimmed().isEmpty())
         return refuse(QStringLiteral("Codice fiscale dell'ente mancante: file non creato."));
+    if (e("denom").trimmed().isEmpty())
+        return refuse(QStringLiteral("Denominazione dell'ente mancante: file non creato."));
+    // An amount on a line without its code is money the authority can't place.
+    for (const f24::Section &sec : f24::sections()) {
+        const f24::LineColumn *code = nullptr;
+        for (const f24::LineColumn &c : sec.columns)
+            if (c.role == f24::Role::TaxCode)
+                code = &c;
+        if (!code)
+            continue;
+        for (int n = 1; n <= sec.lines; ++n) {
+            if (!f(f24::Section::columnName(*code, n)).trimmed().isEmpty())
+                continue;
+            for (const f24::LineColumn &c : sec.columns)
+                if ((c.role == f24::Role::Debit || c.role == f24::Role::Credit)
+                    && centsOf(f(f24::Section::columnName(c, n))) != 0)
+                    return refuse(QStringLiteral("%1, riga %2: un importo senza il codice tributo. File non creato.")
+                                      .arg(QLatin1String(sec.title ? sec.title : "Sezione Altri enti previdenziali ed assicurativi"))
+                                      .arg(n));
+        }
+    }
     // The tax authority's checker refuses a wrong check digit: better said now, by name.
     QString finding = checkdigits::taxCodeFinding(QStringLiteral("Codice fiscale dell'ente"), cf);
     if (finding.isEmpty() && !e("cf_dirigente").trimmed().isEmpty())

@@ -74,6 +74,10 @@ void Record::first(int pos, int len, const QString &v, const QString &field)
 
 void Record::zeros(int pos, int len, const QString &v, const QString &field)
 {
+    // A number's place: a letter there is refused, never written for the authority to refuse.
+    for (const QChar c : v)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return fail(QStringLiteral("Il campo %1 (\"%2\") deve contenere solo cifre: file non creato.").arg(field, v));
     put(pos, len, v.rightJustified(len, QLatin1Char('0')), v, field);
 }
 

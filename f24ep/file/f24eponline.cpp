@@ -126,6 +126,19 @@ f24online::Result build(const Form &form, const QVariantMap &ente)
     const auto refuse = [](const QString &message) { return f24online::Result{QByteArray(), message}; };
 
     Payment p{e("cf"), e("denom"), e("cc_banca"), e("mail"), QDate(), 0};
+    if (p.denom.trimmed().isEmpty())
+        return refuse(QStringLiteral("Denominazione dell'ente mancante: file non creato."));
+    // Other subjects of kind 51 are named by their tax code.
+    if (form("codice_altri").trimmed() == QLatin1String("51") && form("cf_altri").trimmed().isEmpty())
+        return refuse(QStringLiteral("Codice fiscale dell'altro soggetto mancante per il codice 51: file non creato."));
+    // A line with an amount goes to a section of the model: a blank or "*" has none.
+    for (int n = 1; n <= f24ep::kLines; ++n) {
+        const QString sez = form(QStringLiteral("sez%1").arg(n)).trimmed();
+        const bool amount = fixedrecord::centsOf(form(QStringLiteral("imp%1").arg(n))) != 0
+                            || fixedrecord::centsOf(form(QStringLiteral("cred%1").arg(n))) != 0;
+        if (amount && (sez.isEmpty() || sez.startsWith(QLatin1Char('*'))))
+            return refuse(QStringLiteral("Riga %1: un importo senza la sezione (F, I, R, S, ...). File non creato.").arg(n));
+    }
     p.date = QDate::fromString(form("data"), QStringLiteral("dd/MM/yyyy"));
     if (!p.date.isValid())
         return refuse(QStringLiteral("Data del versamento F24 EP mancante o inesistente: file non creato."));

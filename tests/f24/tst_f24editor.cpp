@@ -655,6 +655,9 @@ void tst_F24Editor::telematicFileFromStoredForm()
     p.page->dbg_f24->selectRow(0);
     p.page->dbg_f24CellClick();
     // Changed on screen, not saved: the file is not written from what the paper does not show.
+    p.form->setText("er_trib2", "1001");
+    p.form->setText("er_mese2", "0003");
+    p.form->setText("er_anno2", "2026");
     p.form->setText("er_imp2", "100");
     const QString path = installpaths::f24OnlineDir(p.install.drive()) + "F24online1.f24";
     const QString store = QString::fromUtf8("Il modello F24 sullo schermo è stato modificato: memorizzare le modifiche "

@@ -308,9 +308,35 @@ Form withTotals(const Form &typed)
     return out;
 }
 
+// Every line with an amount and no code gets one: the file refuses amounts without their code.
+Form withCodes(Form form)
+{
+    const QHash<int, QString> filler = {{1, "1001"}, {2, "DM10"}, {3, "3802"}, {4, "3847"}, {6, "C10"}};
+    for (const f24::Section &sec : f24::sections()) {
+        for (const f24::LineColumn &code : sec.columns) {
+            if (code.role != f24::Role::TaxCode)
+                continue;
+            for (int n = 1; n <= sec.lines; ++n) {
+                bool amount = false;
+                for (const f24::LineColumn &c : sec.columns)
+                    if ((c.role == f24::Role::Debit || c.role == f24::Role::Credit)
+                        && !form.value(f24::Section::columnName(c, n)).isEmpty())
+                        amount = true;
+                const QString column = f24::Section::columnName(code, n);
+                if (amount && form.value(column).isEmpty())
+                    form.insert(column, filler.value(sec.digit));
+            }
+        }
+    }
+    return form;
+}
+
 // The smallest form the file accepts: only the date, a body with a birth date.
 Form minimalForm() { return {{"data", "15/03/2024"}}; }
-QVariantMap minimalEnte() { return {{"cf", "80012345676"}, {"dnasc_dir", QDate(1960, 2, 7)}, {"cc_banca", Iban}}; }
+QVariantMap minimalEnte()
+{
+    return {{"cf", "80012345676"}, {"denom", "SCUOLA"}, {"dnasc_dir", QDate(1960, 2, 7)}, {"cc_banca", Iban}};
+}
 
 int recordOffset(char record) { return QByteArray("AMVZ").indexOf(record) * RecordBytes; }
 
@@ -469,7 +495,7 @@ void tst_F24Online::placement()
     else
         form.insert(column, value.toString());
     form.insert(also);
-    const f24online::Result r = build(withTotals(form), ente, layout);
+    const f24online::Result r = build(withTotals(withCodes(form)), ente, layout);
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.bytes.size(), 7600);
     QCOMPARE(r.bytes.mid(recordOffset(record) + pos - 1, expected.size()), expected);
@@ -531,6 +557,18 @@ void tst_F24Online::refusals_data()
     enteRow("tab in the body's name", "denom", QString("A\tB"),
             "Il campo denom contiene un a capo o un altro carattere di controllo: file non creato.");
     enteRow("no tax code of the body", "cf", QString(), "Codice fiscale dell'ente mancante: file non creato.");
+    enteRow("no name of the body", "denom", QString(" "), "Denominazione dell'ente mancante: file non creato.");
+    enteRow("letters in the postal code", "cap", QString("00I00"),
+            "Il campo cap (\"00I00\") deve contenere solo cifre: file non creato.");
+    // Letters where the authority reads a number are refused, never written.
+    formRow("letter in a year", "er_anno1", "2O24", "Il campo er_anno1 (\"2O24\") deve contenere solo cifre: file non creato.");
+    formRow("letter in an INPS office", "inps_sede1", "51OO",
+            "Il campo inps_sede1 (\"51OO\") deve contenere solo cifre: file non creato.");
+    formRow("letter in a region code", "reg_cod2", "O8", "Il campo reg_cod2 (\"O8\") deve contenere solo cifre: file non creato.");
+    formRow("letter in the deed code", "er_coatto", "12345A",
+            "Il campo er_coatto (\"12345A\") deve contenere solo cifre: file non creato.");
+    formRow("an amount without its code", "er_trib2", "",
+            "Sezione ERARIO, riga 2: un importo senza il codice tributo. File non creato.");
     formRow("negative final balance", "tot_gen", "-0,01",
             QString::fromUtf8("Il saldo finale è negativo: un F24 a debito negativo non può essere versato. "
                               "File non creato."));

@@ -44,11 +44,12 @@ QList<Table> tables()
 
 QByteArray source(const QString &name)
 {
-    const QVariantMap ente = {{"cf", "80012345676"}, {"dnasc_dir", QDate(1960, 2, 7)}, {"cc_banca", Iban}};
+    const QVariantMap ente = {{"cf", "80012345676"}, {"denom", "SCUOLA"}, {"dnasc_dir", QDate(1960, 2, 7)}, {"cc_banca", Iban}};
     f24online::Result r;
     if (name == "EP") {
         const QHash<QString, QString> form = {
-            {"data", "15/03/2024"}, {"imp1", "10,00"}, {"tot_deb", "10,00"}, {"tot_imp", "10,00"}};
+            {"data", "15/03/2024"}, {"sez1", "F"}, {"trib1", "100E"}, {"imp1", "10,00"}, {"tot_deb", "10,00"},
+            {"tot_imp", "10,00"}};
         r = f24eponline::build([&](const QString &c) { return form.value(c); }, ente);
     } else {
         F24Form form;

@@ -126,8 +126,12 @@ void tst_F24EpOnline::finalBalance()
     QFETCH(QByteArray, cents);
     QFETCH(QByteArray, shown);
 
+    // Every line with an amount sits in a section.
+    for (int n = 1; n <= f24ep::kLines; ++n)
+        if (lines.contains(QString("imp%1").arg(n)) || lines.contains(QString("cred%1").arg(n)))
+            lines.insert(QString("sez%1").arg(n), "F");
     const f24online::Result r = build(with(lines, {{"data", "01/12/2023"}}),
-                                      {{"cf", "80012345676"}, {"cc_banca", "IT52K0100003245000000123456"}});
+                                      {{"cf", "80012345676"}, {"denom", "SCUOLA"}, {"cc_banca", "IT52K0100003245000000123456"}});
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.bytes.size(), 4 * RecordBytes);
     for (int i = 0; i < 4; ++i) {
@@ -159,6 +163,11 @@ void tst_F24EpOnline::refusals_data()
     };
     const QString longer = QString::fromUtf8("è più lungo di %1 caratteri");
     formRow("tribute code too long", {{"trib2", "1234567"}}, "Il campo Riga 2, Tributo (1234567) " + longer.arg(6));
+    formRow("an amount without its section", {{"sez2", ""}}, "Riga 2: un importo senza la sezione");
+    formRow("an amount in section *", {{"sez2", "*"}}, "Riga 2: un importo senza la sezione");
+    formRow("kind 51 without its tax code", {{"codice_altri", "51"}, {"cf_altri", ""}},
+            "Codice fiscale dell'altro soggetto mancante per il codice 51: file non creato.");
+    formRow("letter in the deed code", {{"cod_atto", "12A"}}, "deve contenere solo cifre: file non creato.");
     formRow("last line read", {{"ei22", "123456789012345678"}}, "Il campo Riga 22, Estremi identificat. (123456789012345678) " + longer.arg(17));
     formRow("office too long", {{"cod_uff", "ABCD"}}, "Il campo COD. UFF. (ABCD) " + longer.arg(3));
     formRow("deed too long", {{"cod_atto", "123456789012"}}, "Il campo CODICE ATTO (123456789012) " + longer.arg(11));
