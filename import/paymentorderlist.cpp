@@ -52,14 +52,22 @@ QVariant wholeOrAsIs(const QVariant &v)
     return v;
 }
 
+// Far above any payment order, well within what the decimal arithmetic holds.
+constexpr double kLargestAmount = 999999999.99;
+
 QVariant amount(const QVariant &v)
 {
     std::optional<Decimal> d;
-    if (v.typeId() == QMetaType::QString)
-        d = Decimal::parse(v.toString().trimmed());
-    else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+    if (v.typeId() == QMetaType::QString) {
+        d = PaymentOrderList::textAmount(v.toString());
+    } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+        const double x = v.toDouble();
+        // Kept as read, and refused as unpayable, rather than overflowing the arithmetic.
+        if (!std::isfinite(x) || std::fabs(x) > kLargestAmount)
+            return v;
         // The value as written, not the binary fraction behind it.
-        d = Decimal::parse(QString::number(v.toDouble(), 'f', 6));
+        d = Decimal::parse(QString::number(x, 'f', 6));
+    }
     if (!d)
         return v;
     // At least two decimals, more only when the value has them.
@@ -137,6 +145,38 @@ Decimal PaymentOrderList::paidAmount(int row) const
     if (const auto d = Decimal::parse(v.toString()))
         return *d;
     return formats::parseAmount(v.toString()).value_or(Decimal(0, 2));
+}
+
+std::optional<Decimal> PaymentOrderList::textAmount(const QString &text)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(' '));
+    t.remove(QChar(0x20AC)); // a euro sign typed with the figure
+    static const QRegularExpression comma(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*(,\\d+)?$|^-?\\d+(,\\d+)?$"));
+    static const QRegularExpression thousands(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})+$"));
+    static const QRegularExpression point(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    if (t.contains(QLatin1Char(',')) || !t.contains(QLatin1Char('.'))) {
+        if (!comma.match(t).hasMatch())
+            return std::nullopt;
+        return Decimal::parse(t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')));
+    }
+    // A point alone: groups of three are thousands ("1.234"), anything else is a decimal point.
+    if (thousands.match(t).hasMatch())
+        return Decimal::parse(t.remove(QLatin1Char('.')));
+    if (!point.match(t).hasMatch() || t.size() > 20)
+        return std::nullopt;
+    return Decimal::parse(t);
+}
+
+std::optional<Decimal> PaymentOrderList::payableAmount(int row) const
+{
+    const QVariant v = value(row, QStringLiteral("ImportoPagato"));
+    if (v.userType() != qMetaTypeId<Decimal>())
+        return std::nullopt;
+    const Decimal d = v.value<Decimal>();
+    if (d.units() < 0 || d.rescaled(2) != d || d.rescaled(2).units() > 99999999999LL)
+        return std::nullopt;
+    return d;
 }
 
 QString PaymentOrderList::producedKey(int row, const QString &source, int year) const

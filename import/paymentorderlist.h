@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "decimal.h"
 
 #include <QDate>
@@ -41,6 +43,13 @@ public:
     QDate paymentDate(int row) const;
     // The amount paid, exact; 0 when empty or unreadable.
     Decimal paidAmount(int row) const;
+    // The amount when it can be paid: read as the editor reads a typed amount, not below
+    // zero, not above 999.999.999,99; nothing otherwise (an error cell, a formula without
+    // its value, a text that is no amount).
+    std::optional<Decimal> payableAmount(int row) const;
+    // A spreadsheet's text amount as the editor reads a typed one: "1.234,56", "12,5",
+    // "1.234" (thousands), "1234.56" (a decimal point); nothing for any other text.
+    static std::optional<Decimal> textAmount(const QString &text);
 
     // What identifies an order in its source, for the record of produced orders: for
     // the accounting systems read directly (sissi, argo) the financial year and the

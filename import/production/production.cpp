@@ -24,6 +24,8 @@ QList<Order> readOrders(const PaymentOrderList &list, const QString &dovePag, bo
         o.date = list.paymentDate(row);
         o.dateText = date.typeId() == QMetaType::QDate ? o.date.toString(QStringLiteral("dd/MM/yyyy")) : date.toString();
         o.amount = list.paidAmount(row);
+        o.amountPayable = list.payableAmount(row).has_value();
+        o.amountText = list.value(row, QStringLiteral("ImportoPagato")).toString();
         const QString field = tagField(list, row, dovePag, notesAllowed);
         o.tag = codes ? parseTaxCodeTag(field, *codes) : splitTaxCodeTag(field);
         orders << o;
@@ -33,7 +35,7 @@ QList<Order> readOrders(const PaymentOrderList &list, const QString &dovePag, bo
 
 StartProblem startProblem(const QList<Order> &orders, const QSet<int> &excluded, bool datesNeeded)
 {
-    QStringList unreadable;
+    QStringList unreadable, unpayable;
     bool anyLeft = false;
     for (const Order &o : orders) {
         if (excluded.contains(o.row))
@@ -41,7 +43,16 @@ StartProblem startProblem(const QList<Order> &orders, const QSet<int> &excluded,
         anyLeft = true;
         if (!o.date.isValid() && datesNeeded)
             unreadable << QStringLiteral("%1 (\"%2\")").arg(o.number, o.dateText);
+        if (!o.amountPayable)
+            unpayable << QStringLiteral("%1 (\"%2\")").arg(o.number, o.amountText);
     }
+    // Said before anything is stored: an amount read wrong is a payment made wrong.
+    if (!unpayable.isEmpty())
+        return {QStringLiteral("L'importo di questi mandati non si può leggere o non si può versare (un testo che non è un "
+                               "importo, una cella di errore o una formula senza valore, un importo negativo o oltre "
+                               "999.999.999,99): %1.\nCorreggere il file o escludere i mandati. Nessun modello prodotto.")
+                    .arg(unpayable.join(QStringLiteral(", "))),
+                false};
     if (!unreadable.isEmpty())
         return {QStringLiteral("La data di pagamento di questi mandati non si può leggere: %1.\nNessun modello prodotto.")
                     .arg(unreadable.join(QStringLiteral(", "))),

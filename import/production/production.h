@@ -30,6 +30,8 @@ struct Order {
     QDate date;   // the payment date; invalid when it can't be read
     QString dateText;
     Decimal amount;
+    bool amountPayable = true; // read as an amount, not negative, not too large
+    QString amountText;
     TaxCodeTagParts tag;
 };
 

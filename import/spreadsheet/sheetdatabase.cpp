@@ -1,6 +1,7 @@
 #include "sheetdatabase.h"
 
 #include "decimal.h"
+#include "paymentorderlist.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -27,6 +28,14 @@ void sqlRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
+    // A text amount is read as the editor reads a typed one, never by its numeric prefix
+    // ("1.234,56" is not 1,234); a text that is no amount stays as it is, to be refused.
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+        if (const std::optional<Decimal> d = PaymentOrderList::textAmount(text))
+            return sqlite3_result_text(ctx, d->toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        return sqlite3_result_value(ctx, argv[0]);
+    }
     const int places = argc > 1 ? qBound(0, sqlite3_value_int(argv[1]), 15) : 0;
     const double d = sqlite3_value_double(argv[0]);
     const std::optional<Decimal> exact = Decimal::parse(QString::number(d, 'f', qMax(0, 14 - int(std::log10(std::fabs(d) + 1)))));

@@ -95,6 +95,8 @@ private slots:
     void epFormsAndNotes();
     void passesStopAndRefuse();
     void tagFieldAndBrokenTags();
+    void spreadsheetAmounts_data();
+    void spreadsheetAmounts();
 };
 
 void tst_Production::f24Sections_data()
@@ -392,4 +394,49 @@ void tst_Production::tagFieldAndBrokenTags()
 }
 
 QTEST_GUILESS_MAIN(tst_Production)
+// An export's amount cell, as a reader gives it, and what production may pay: text read
+// as the editor reads a typed amount, never by its numeric prefix; the rest refused.
+void tst_Production::spreadsheetAmounts_data()
+{
+    QTest::addColumn<QVariant>("cell");
+    QTest::addColumn<QString>("payable"); // empty: refused
+    QTest::newRow("thousands and comma") << QVariant("1.234,56") << "1234,56";
+    QTest::newRow("comma, one decimal") << QVariant("12,5") << "12,5";
+    QTest::newRow("thousands alone") << QVariant("1.234") << "1234";
+    QTest::newRow("decimal point") << QVariant("1234.56") << "1234,56";
+    QTest::newRow("euro sign and blanks") << QVariant(QString::fromUtf8(" € 1.234,56 ")) << "1234,56";
+    QTest::newRow("number cell") << QVariant(20.5) << "20,5";
+    QTest::newRow("letters after digits") << QVariant("12abc") << "";
+    QTest::newRow("two commas") << QVariant("1,234,56") << "";
+    QTest::newRow("error cell text") << QVariant("#DIV/0!") << "";
+    QTest::newRow("formula without a value") << QVariant() << "";
+    QTest::newRow("negative") << QVariant(-5.0) << "";
+    QTest::newRow("negative text") << QVariant("-5,00") << "";
+    QTest::newRow("above the largest") << QVariant(1000000000.0) << "";
+    QTest::newRow("1e13, once a crash") << QVariant(1e13) << "";
+    QTest::newRow("three decimals") << QVariant("1,005") << "";
+}
+
+void tst_Production::spreadsheetAmounts()
+{
+    QFETCH(QVariant, cell);
+    QFETCH(QString, payable);
+    const PaymentOrderList list = PaymentOrderList::typed(
+        {"Mandato", "ImportoPagato", "DataPagamento", "DescrizionePagamento"},
+        {QVariantList{7.0, cell, QDate(2026, 3, 16), "$F24-1001$"}});
+    const std::optional<Decimal> amount = list.payableAmount(0);
+    QCOMPARE(amount ? formats::formatAmount(*amount, false) : QString(),
+             payable.isEmpty() ? QString() : formats::formatAmount(*Decimal::parse(QString(payable).replace(',', '.')), false));
+    // Production names the order and stores nothing.
+    const QList<production::Order> orders = production::readOrders(list, "1", true, nullptr);
+    const production::StartProblem problem = production::startProblem(orders, {}, true);
+    if (payable.isEmpty())
+        QVERIFY2(problem.message.startsWith(QString::fromUtf8("L'importo di questi mandati non si può leggere o non si "
+                                                              "può versare"))
+                     && problem.message.contains("7 (\""),
+                 qPrintable(problem.message));
+    else
+        QVERIFY2(problem.message.isEmpty(), qPrintable(problem.message));
+}
+
 #include "tst_production.moc"
