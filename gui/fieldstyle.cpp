@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 #include <QRegularExpressionValidator>
 
 namespace fieldstyle {
@@ -97,9 +98,41 @@ protected:
 
 } // namespace
 
+namespace {
+
+// Entering an amount by Tab or by a click selects it: what is typed replaces it, never
+// joins the 0 the field shows. Deferred: a click places the cursor after the focus.
+class SelectOnEntry : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            auto *edit = static_cast<QLineEdit *>(watched);
+            QTimer::singleShot(0, edit, [edit] {
+                if (edit->hasFocus())
+                    edit->selectAll();
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void fieldstyle::amount(QLineEdit *edit)
 {
     edit->setAlignment(Qt::AlignRight);
+    edit->installEventFilter(new SelectOnEntry(edit));
+    // The recomputation puts 0 back into an emptied amount at once: selected, the next key
+    // typed replaces it (typing 57 after emptying the field gives 57, not 507 or 570).
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
+        if (edit->hasFocus() && text == QLatin1String("0") && !edit->isUndoAvailable())
+            edit->selectAll();
+    });
     // Italian: "," for the decimals (two at most, whole cents), "." between thousands.
     edit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]*(,[0-9]{0,2})?")), edit));

@@ -451,6 +451,25 @@ void tst_F24Editor::amountsTypedTheItalianWay()
     QCOMPARE(third->text(), QString("12,5"));
     QCOMPARE(p.form->text("er_imp3"), QString("12,5"));
     QCOMPARE(p.form->text("er_tot"), QString("1248,06"));
+
+    // Entering a field that shows 0, by Tab or by a click: typing replaces the 0.
+    auto *fourth = static_cast<QLineEdit *>(p.page->field("edt_144"));
+    QCOMPARE(fourth->text(), QString("0"));
+    fourth->setFocus(Qt::TabFocusReason);
+    QTest::qWait(10);
+    QTest::keyClicks(fourth, "57");
+    QCOMPARE(fourth->text(), QString("57"));
+    auto *fifth = static_cast<QLineEdit *>(p.page->field("edt_145"));
+    QTest::mouseClick(fifth, Qt::LeftButton, {}, QPoint(3, fifth->height() / 2));
+    QTest::qWait(10);
+    QTest::keyClicks(fifth, "8");
+    QCOMPARE(fifth->text(), QString("8"));
+    // Emptied mid-typing, the 0 put back at once is replaced by the next key.
+    QTest::keyClick(fifth, Qt::Key_Backspace);
+    QCOMPARE(fifth->text(), QString("0"));
+    QTest::keyClicks(fifth, "57");
+    QCOMPARE(fifth->text(), QString("57"));
+    QCOMPARE(p.form->text("er_imp5"), QString("57"));
 }
 
 void tst_F24Editor::cumulationPreferenceStored()
