@@ -26,6 +26,18 @@ const SectionRule kRules[] = {{1, 6, "er_trib", "er_trib"},          {2, 4, "inp
                               {3, 4, "reg_trib", "reg_trib"},        {4, 4, "ici_trib", "ici_trib"},
                               {5, 3, "inail_cod", nullptr},          {6, 2, "inail_contr", "inail_contr"}};
 
+// A line holds an order: its occupancy column is filled. INAIL lines take the body's
+// INAIL office there, which may be empty: their amount tells then.
+bool occupied(const F24Form &form, const SectionRule &r, int line)
+{
+    if (!form.text(r.occupancy, line).isEmpty())
+        return true;
+    if (r.digit != 5)
+        return false;
+    const std::optional<Decimal> amount = form.amount(QStringLiteral("inail_imp") + QString::number(line));
+    return amount && !amount->isZero();
+}
+
 } // namespace
 
 production::Passes<F24Form> F24Production::passes(const QList<production::Order> &orders,
@@ -65,7 +77,7 @@ bool F24Production::isEmpty(const F24Form &form) const
 {
     for (const SectionRule &r : kRules)
         for (int line = 1; line <= r.lines; ++line)
-            if (!form.text(r.occupancy, line).isEmpty())
+            if (occupied(form, r, line))
                 return false;
     return true;
 }
@@ -91,7 +103,7 @@ bool F24Production::place(F24Form &form, const production::Order &o) const
         const auto add = [&](const char *prefix) {
             form.addAmount(QLatin1String(prefix) + QString::number(line), o.amount);
         };
-        const bool free = get(rule->occupancy).isEmpty();
+        const bool free = !occupied(form, *rule, line);
         bool matches = false;
         if (!free && m_cumulate && rule->code) {
             const QString lineKey = form.lineKey(digit, line);

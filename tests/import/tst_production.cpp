@@ -54,12 +54,15 @@ QVariantMap ente(int meseRif = 0)
 }
 
 // The forms an F24 run would store, each as "field=text" of its filled fields.
-QList<QMap<QString, QString>> produceF24(const QStringList &rows, bool cumulate, int meseRif = 0)
+QList<QMap<QString, QString>> produceF24(const QStringList &rows, bool cumulate, int meseRif = 0,
+                                         const QVariantMap &bodyChanges = {})
 {
     const PaymentOrderList list = orders(rows);
     const TaxCodeTable table = codes();
     const QList<production::Order> os = production::readOrders(list, "1", true, &table);
-    F24Production p(ente(meseRif), places(), cumulate, "16/03/2026");
+    QVariantMap body = ente(meseRif);
+    body.insert(bodyChanges);
+    F24Production p(body, places(), cumulate, "16/03/2026");
     const production::Tell tell = [](const production::Message &m) { QFAIL(qPrintable(m.text)); };
     QList<QMap<QString, QString>> forms;
     production::Passes<F24Form> passes;
@@ -90,6 +93,7 @@ private slots:
     void f24Sections_data();
     void f24Sections();
     void f24SevenCodesTwoForms();
+    void inailWithoutOffice();
     void epLines_data();
     void epLines();
     void epFormsAndNotes();
@@ -182,6 +186,18 @@ void tst_Production::f24SevenCodesTwoForms()
     QCOMPARE(forms[1].value("er_trib1"), QString("1002"));
     QCOMPARE(forms[1].value("er_imp1"), QString("7"));
     QVERIFY(!forms[1].contains("er_trib2"));
+}
+
+// A body without its INAIL office: every order keeps its own line, and a form of INAIL
+// orders alone is stored, not dropped.
+void tst_Production::inailWithoutOffice()
+{
+    const QList<Fields> forms = produceF24({"1;10/03/2026;1;$F24-INAIL$", "2;10/03/2026;2;$F24-INAIL$"}, true, 0,
+                                           {{"sede_inail", ""}});
+    QCOMPARE(forms.size(), 1);
+    QCOMPARE(forms[0].value("inail_imp1"), QString("1"));
+    QCOMPARE(forms[0].value("inail_imp2"), QString("2"));
+    QCOMPARE(forms[0].value("inail_pos2"), QString("87654321"));
 }
 
 void tst_Production::epLines_data()
