@@ -83,7 +83,6 @@ struct SourceList {
     QString model; // "f24" or "ep"
     QString source;
     int year = 0;            // the financial year of the list read
-    bool notesForEp = false; // the source's notesForEp(), for the tag check
 };
 // Reads the source options (the list's year from yearOption), connects data and loads
 // the list. Gives -1 when it loaded, else the exit code, the reason told on err.

@@ -117,7 +117,6 @@ int loadSourceList(const QString &drive, const Options &options, const QString &
     if (hasFrom)
         choice.range = filesources::Range{from, to};
     PaymentOrderList list;
-    bool notesForEp = false;
     try {
         const std::unique_ptr<PaymentOrderSource> src = service.open(source, file);
         choice.year = options.has(yearOption) ? year : src->defaultYear();
@@ -125,14 +124,12 @@ int loadSourceList(const QString &drive, const Options &options, const QString &
         if (source == QLatin1String("argo-file") && !options.has(QStringLiteral("--distinta")))
             choice.distinta = src->remittanceLists(choice.year).value(0);
         list = service.load(*src, choice);
-        notesForEp = src->notesForEp();
     } catch (const SourceError &e) {
         if (odbc)
             err << "Impossibile leggere la fonte " << source << ":\n";
         err << e.text() << "\n";
         return 1;
     }
-    loaded.notesForEp = notesForEp;
     loaded.year = choice.year;
     loaded.list = list;
     loaded.ente = ente;
@@ -157,7 +154,7 @@ int printChecked(DataModule &data, const SourceList &loaded, QTextStream &out, Q
     TagCheckResult check;
     try {
         check = ImportService(data, loaded.ente)
-                    .check(list, loaded.model == QLatin1String("ep"), loaded.notesForEp, loaded.source, loaded.year);
+                    .check(list, loaded.model == QLatin1String("ep"), loaded.source, loaded.year);
     } catch (const DbError &e) {
         err << e.text() << "\n";
         return 1;

@@ -141,7 +141,7 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
     // The check the window runs after every load, with its messages.
     TagCheckResult check;
     try {
-        check = ImportService(data, loaded.ente).check(list, ep, loaded.notesForEp, loaded.source, loaded.year);
+        check = ImportService(data, loaded.ente).check(list, ep, loaded.source, loaded.year);
     } catch (const DbError &e) {
         err << e.text() << "\n";
         return 1;

@@ -38,7 +38,7 @@ PaymentOrderList ImportService::load(PaymentOrderSource &source, LoadChoice choi
     return source.load(choice);
 }
 
-TagCheckResult ImportService::check(const PaymentOrderList &list, bool ep, bool notesForEp, const QString &source,
+TagCheckResult ImportService::check(const PaymentOrderList &list, bool ep, const QString &source,
                                     int year) const
 {
     TagCheckContext context;
@@ -54,7 +54,6 @@ TagCheckResult ImportService::check(const PaymentOrderList &list, bool ep, bool 
     }
     context.ep = ep;
     context.dovePag = m_ente.value(QStringLiteral("dove_pag")).toString();
-    context.axiosMandato = notesForEp;
     context.alreadySent = [this](const QString &mark) { return noteHoldsMark(m_dm, mark); };
     context.tables = TagCheckTables::load(m_dm);
     if (!ep)

@@ -27,12 +27,12 @@ public:
     // The source's list for the choice, the tag read where the paying body keeps it.
     // Throws SourceError.
     PaymentOrderList load(PaymentOrderSource &source, LoadChoice choice) const;
-    // The tag check of a loaded list for the model (ep: F24 EP); notesForEp is the
-    // source's notesForEp(). An F24 EP order counts as already sent when a form's notes
-    // name it, or when it is recorded as produced from source (of the financial year
-    // year, for the systems read directly). Throws DbError.
-    TagCheckResult check(const PaymentOrderList &list, bool ep, bool notesForEp, const QString &source = QString(),
-                         int year = 0) const;
+    // The tag check of a loaded list for the model (ep: F24 EP), the tag read where
+    // production reads it (the notes, whatever the source, when the paying body says so).
+    // An F24 EP order counts as already sent when a form's notes name it, or when it is
+    // recorded as produced from source (of the financial year year, for the systems read
+    // directly). Throws DbError.
+    TagCheckResult check(const PaymentOrderList &list, bool ep, const QString &source = QString(), int year = 0) const;
 
 private:
     DataModule &m_dm;

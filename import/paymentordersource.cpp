@@ -63,7 +63,6 @@ public:
     {
         return m_kind == Kind::Mandato ? QStringLiteral("[fi_pag_num]") : QStringLiteral("[fi_imp_num]");
     }
-    bool notesForEp() const override { return m_kind == Kind::Mandato; }
 
 private:
     Kind m_kind;
@@ -168,7 +167,6 @@ public:
     }
     void close() override { m_connection.close(); }
     QString numberColumn() const override { return QStringLiteral("tb_cnt_ord_pag.fi_pag_num"); }
-    bool notesForEp() const override { return true; }
 
 private:
     PaymentOrderList ordersOf(const sissi::Distinta &d, const LoadChoice &c)

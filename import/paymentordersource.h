@@ -48,8 +48,6 @@ public:
 
     // The searched field's column, for the exclusion clause and the summary.
     virtual QString numberColumn() const = 0;
-    // Whether the F24 EP check may read the notes (only the Axios orders' list).
-    virtual bool notesForEp() const { return false; }
 };
 
 // The sources by the names versia-cli takes: sissi, axios, axios-impegni, argo, argo-file,

@@ -84,7 +84,7 @@ TagCheckResult checkPaymentOrderTags(const PaymentOrderList &list, const TagChec
         if ((c.alreadySent && date.isValid() && c.alreadySent(alreadySentMark(order, date)))
             || (c.producedBefore && c.producedBefore(row)))
             r.alreadySent = true;
-        const TaxCodeTagParts p = splitTaxCodeTag(tagField(list, row, c.dovePag, c.axiosMandato));
+        const TaxCodeTagParts p = splitTaxCodeTag(tagField(list, row, c.dovePag));
         if (p.malformed)
             r.messages.append({Kind::Error, tagErrorMessage(order)});
         const auto found = t.codes.constFind(p.code.toLower());

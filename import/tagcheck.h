@@ -58,7 +58,6 @@ struct TagCheckResult {
 struct TagCheckContext {
     bool ep = false;            // the window's model is "EP"
     QString dovePag;            // ente.dove_pag
-    bool axiosMandato = false;  // EP: the Axios choice "Mandato" is selected (notes allowed)
     TagCheckTables tables;
     // EP: whether a stored F24 EP note holds the mark of an order (alreadySentMark).
     std::function<bool(const QString &mark)> alreadySent;

@@ -591,7 +591,7 @@ bool frm_gestione::loadFromSource(PaymentOrderSource &source, const LoadRecord &
         return false;
     }
     m_last = record;
-    showList(std::move(list), record.widths, source.notesForEp());
+    showList(std::move(list), record.widths);
     return true;
 }
 
@@ -876,9 +876,8 @@ bool frm_gestione::reloadList()
     return loadFromSource(*direct, m_last);
 }
 
-void frm_gestione::showList(PaymentOrderList list, const QList<int> &widths, bool notesForEp)
+void frm_gestione::showList(PaymentOrderList list, const QList<int> &widths)
 {
-    m_notesForEp = notesForEp;
     m_orders->setList(std::move(list));
     // The widths the list asks for, never narrower than what the column holds: a date is read whole.
     dbg_op->resizeColumnsToContents();
@@ -887,7 +886,7 @@ void frm_gestione::showList(PaymentOrderList list, const QList<int> &widths, boo
             dbg_op->setColumnWidth(c, qMax(widths.at(c), dbg_op->columnWidth(c)));
     // The check of the tags, with the window's model; what it finds stays for production.
     if (!dbStep([&] {
-            m_tagCheck = importService().check(m_orders->list(), m_mode.ep, notesForEp, m_last.sourceName, m_last.choice.year);
+            m_tagCheck = importService().check(m_orders->list(), m_mode.ep, m_last.sourceName, m_last.choice.year);
         }))
         return;
     Dialogs &d = Dialogs::get();

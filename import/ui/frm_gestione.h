@@ -211,7 +211,7 @@ private:
     // A file source's list with the choice, into the grid with its column widths, then the tag check.
     bool loadFromFile(const QString &sourceName, LoadChoice choice, const QList<int> &widths);
     void endExclusion();
-    void showList(PaymentOrderList list, const QList<int> &widths, bool notesForEp);
+    void showList(PaymentOrderList list, const QList<int> &widths);
     QStringList keptOrders() const;
     bool selectionActive() const;
     // The current source's list again, now with (or without) the exclusion clause.
@@ -228,7 +228,6 @@ private:
     Preview m_preview;
     LoadRecord m_last; // the list on screen
     QStringList m_kept; // an exclusion's kept orders (memo_noesc)
-    bool m_notesForEp = false; // the list on screen may carry F24 EP tags in its notes
 
     // Production's common steps: the request from the page, the run, what its end shows.
     production::Request productionRequest(production::Model model) const;

@@ -191,6 +191,15 @@ void tst_TagCheck::checkEp()
     QVERIFY(r.alreadySent);
     QCOMPARE(asked.first(), QString("[12 del 16/03/2026]"));
     QCOMPARE(texts(r).last(), QString::fromUtf8("Uno o più mandati presenti in elenco sono stati già inviati...verificare!"));
+
+    // With dove_pag "2" the notes are read, whatever the source, as production reads them.
+    c.dovePag = "2";
+    c.alreadySent = nullptr;
+    PaymentOrderList withNotes({"Mandato", "ImportoPagato", "DataPagamento", "NotePagamento", "DescrizionePagamento"});
+    withNotes.addRow({16, 10.5, QDate(2026, 3, 16), "$F24-381E-lazio$", "$F24-XXXX$"});
+    QCOMPARE(checkPaymentOrderTags(withNotes, c).missingCodes, QString());
+    c.dovePag = "1";
+    QCOMPARE(checkPaymentOrderTags(withNotes, c).missingCodes, QString(" - 16"));
 }
 
 void tst_TagCheck::tagField_data()
