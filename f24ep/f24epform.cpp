@@ -151,6 +151,7 @@ void F24EpForm::clear(const QDate &today)
 
 void F24EpForm::reset(const QDate &today)
 {
+    setRecomputedTotals(QString());
     setId(0);
     clear(today);
 }
@@ -182,11 +183,23 @@ void F24EpForm::load(const QVariantMap &row)
     m_inHandler = false;
     totalsHandler(false);
     totalsHandler(true);
+    // The totals the lines give stand; stored ones that disagree (forms stored before
+    // credits existed carry a debit total of 0) are said, and kept only by a store.
+    bool differ = false;
     for (const QString &column : {kDebit, kCredit, kBalance}) {
         const QVariant v = row.value(column);
-        if (v.isValid())
-            put(column, shortAmount(v));
+        if (!v.isValid())
+            continue;
+        const std::optional<Decimal> stored = formats::parseAmount(shortAmount(v));
+        const std::optional<Decimal> computed = amount(column);
+        if (stored && computed && *stored != *computed)
+            differ = true;
+        else
+            put(column, shortAmount(v)); // shown as stored
     }
+    setRecomputedTotals(differ ? QStringLiteral("Totali ricalcolati: quelli memorizzati non corrispondevano alle righe del "
+                                                "modello. Premere \"Modifica\" per memorizzarli.")
+                               : QString());
 }
 
 QChar F24EpForm::letter(int line) const

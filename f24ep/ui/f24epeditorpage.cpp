@@ -349,6 +349,11 @@ QWidget *F24EpEditorPage::buildArchive()
     dbg_f24ep = new DatasetGrid(m_dm.t_f24ep, frame);
     dbg_f24ep->setObjectName(QStringLiteral("dbg_f24ep"));
     fl->addWidget(dbg_f24ep, 1);
+    lbl_ricalcolo = new QLabel(frame);
+    lbl_ricalcolo->setObjectName(QStringLiteral("lbl_ricalcolo"));
+    lbl_ricalcolo->setWordWrap(true);
+    lbl_ricalcolo->setStyleSheet(QStringLiteral("color: red;"));
+    fl->addWidget(lbl_ricalcolo);
     list->addWidget(frame, 1);
 
     auto *filters = new QGroupBox(QStringLiteral("FILTRI  DI  RICERCA"), p_elef24ep);
@@ -608,6 +613,7 @@ bool F24EpEditorPage::reopenArchive()
 
 void F24EpEditorPage::showInList(int id)
 {
+    lbl_ricalcolo->setText(m_form->recomputedTotals()); // a store keeps them: gone
     if (reopenArchive())
         selectInList(id);
 }
@@ -620,8 +626,14 @@ void F24EpEditorPage::selectInList(int id)
         dbg_f24ep->clearSelection();
 }
 
+void F24EpEditorPage::loaded()
+{
+    lbl_ricalcolo->setText(m_form->recomputedTotals());
+}
+
 void F24EpEditorPage::cleared()
 {
+    lbl_ricalcolo->clear();
     // A pick left open would fill a line of the next form.
     closeLookup();
     pgc_editep->setCurrentWidget(p_elef24ep);

@@ -66,6 +66,7 @@ public:
     QWidget *p_comep = nullptr;
     QWidget *p_reg = nullptr;
     DatasetGrid *dbg_f24ep = nullptr;
+    QLabel *lbl_ricalcolo = nullptr; // totals recomputed on loading, until stored
     DatasetGrid *SMDBGrid2 = nullptr;
     DatasetGrid *SMDBGrid3 = nullptr;
     DatasetGrid *dbg_reg = nullptr;
@@ -158,6 +159,7 @@ private:
     void showInList(int id) override;
     void selectInList(int id) override;
     void cleared() override;
+    void loaded() override;
     bool offerPrint() override;
 
     DataModule &m_dm;

@@ -108,6 +108,7 @@ class tst_F24EpEditor : public QObject
 private slots:
     void showSequence();
     void insertLoadUpdate();
+    void storedTotalsRecomputedOnLoad();
     void insertRefusals_data();
     void insertRefusals();
     void commandsNeedAForm();
@@ -146,6 +147,28 @@ void tst_F24EpEditor::showSequence()
     QVERIFY(!p.page->ckb_data_sta3->isChecked());
     p.page->ckb_data_sta3->setChecked(true);
     QVERIFY(p.gestione.ckb_data_sta->isChecked());
+}
+
+// A form stored before credits existed carries a debit total of 0: recomputed from its
+// lines on loading, said on screen, kept by "Modifica".
+void tst_F24EpEditor::storedTotalsRecomputedOnLoad()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.data.runCommand("INSERT INTO f24_ep(data, sez1, trib1, imp1, tot_deb, tot_cred, tot_imp) "
+                      "VALUES('2026-03-15', 'F', '100E', 100, 0, 0, 100)");
+    QVERIFY(p.page->sbt_filtri_f24epClick());
+    p.click(p.page->dbg_f24ep, 0);
+    QCOMPARE(p.form->id(), 1);
+    QCOMPARE(p.form->text("tot_deb"), QString("100,00"));
+    QCOMPARE(p.page->lbl_ricalcolo->text(),
+             QString("Totali ricalcolati: quelli memorizzati non corrispondevano alle righe del modello. Premere "
+                     "\"Modifica\" per memorizzarli."));
+    QVERIFY(p.page->isChanged());
+    dialogs.answers << true << false;
+    p.page->bbt_modepClick();
+    QCOMPARE(p.scalar("select tot_deb from f24_ep where id=1").value<Decimal>(), Decimal(10000, 2));
+    QCOMPARE(p.page->lbl_ricalcolo->text(), QString());
 }
 
 void tst_F24EpEditor::insertLoadUpdate()
