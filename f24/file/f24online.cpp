@@ -288,6 +288,28 @@ Result build(const std::function<QString(const QString &column)> &form, const QV
     return Result{bytes, error};
 }
 
+QList<NumberPlace> numberPlaces(Layout layout)
+{
+    QList<NumberPlace> out;
+    const auto number = [](Fill f) { return f == Fill::Zeros || f == Fill::ZerosOrBlanks || f == Fill::Region; };
+    const FileLayout &file = fileLayout(layout);
+    for (const f24::Section &sec : f24::sections()) {
+        const SectionLayout &l = file.sections.at(sec.digit - 1);
+        for (const Piece &piece : l.head)
+            if (number(piece.fill))
+                out << NumberPlace{QLatin1String(piece.column), piece.offset, piece.width, piece.fill == Fill::ZerosOrBlanks};
+        for (int n = 1; n <= sec.lines; ++n) {
+            const int p = l.first + (n - 1) * l.stride;
+            for (const Piece &piece : l.line)
+                if (number(piece.fill) && !(piece.firstLineOnly && n > 1))
+                    out << NumberPlace{piece.firstLineOnly ? QString::fromLatin1(piece.column)
+                                                           : QLatin1String(piece.column) + QString::number(n),
+                                       p + piece.offset, piece.width, piece.fill == Fill::ZerosOrBlanks};
+        }
+    }
+    return out;
+}
+
 QHash<QString, QString> readForm(const QByteArray &v, Layout layout)
 {
     QHash<QString, QString> out;

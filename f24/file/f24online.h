@@ -47,6 +47,16 @@ QList<SectionPlaces> sectionPlaces(Layout layout);
 // checker, which judges a file's lines by the same rules as a form's.
 QHash<QString, QString> readForm(const QByteArray &recordV, Layout layout);
 
+// Where record V of a layout holds a number: zero-filled digits, or (blankable) all
+// blanks when the form leaves it empty. For the checker, which finds letters, blanks and
+// left-aligned figures there.
+struct NumberPlace {
+    QString column;
+    int pos, width;
+    bool blankable;
+};
+QList<NumberPlace> numberPlaces(Layout layout);
+
 // Records A and M as the writer fills them and the checker reads them. M differs by
 // layout: the co-obligated tax code's alignment, and the debit IBAN of "A".
 const fixedrecord::RecordTable &headerRecord();

@@ -408,7 +408,9 @@ private:
         const Field &head = payer.field("cf_dirigente");
         if (!m.text(head).trimmed().isEmpty())
             taxCode(m, head, QStringLiteral("Codice fiscale del firmatario"));
-        date(m, payer.field("dnasc_dir").pos, QStringLiteral("ddMMyyyy"), QStringLiteral("data di nascita del firmatario"));
+        // The signatory's birth date is judged only with the signatory's data there.
+        if (!m.text(head).trimmed().isEmpty() || !m.text(payer.field("cogn_dir")).trimmed().isEmpty())
+            date(m, payer.field("dnasc_dir").pos, QStringLiteral("ddMMyyyy"), QStringLiteral("data di nascita del firmatario"));
         // Right-aligned in the older layout, left-aligned in the current one.
         const Field &cid = payer.field("cid_ente");
         const Field &coobligatedField = payer.field("coobbligato");
@@ -423,6 +425,10 @@ private:
             const QString finding = checkdigits::taxCodeFinding(QStringLiteral("Codice fiscale del coobbligato"), coobligated);
             if (!finding.isEmpty())
                 add(m, coobligatedField.pos, finding);
+            // Left-aligned in the current layout.
+            if (v.data.at(89) == 'A' && m.text(coobligatedField).startsWith(QLatin1Char(' ')))
+                add(m, coobligatedField.pos,
+                    QStringLiteral("codice fiscale del coobbligato allineato a destra: nel tracciato A va a sinistra"));
         }
 
         const char type = v.data.at(89);
@@ -431,6 +437,15 @@ private:
             return std::nullopt;
         }
         const f24online::Layout layout = type == 'A' ? f24online::Layout::A : f24online::Layout::Type3;
+        // Numbers right-aligned and zero-filled: no letter, no blank, no figure pushed left.
+        for (const f24online::NumberPlace &n : f24online::numberPlaces(layout)) {
+            const QByteArray bytes = v.at(n.pos, n.width);
+            if (digits(bytes) || (n.blankable && bytes.trimmed().isEmpty()))
+                continue;
+            add(v, n.pos, QStringLiteral("campo %1 \"%2\": attese %3 cifre, allineate a destra con zeri a sinistra")
+                              .arg(n.column, shown(bytes))
+                              .arg(n.width));
+        }
         if (m_rules)
             lineRules(v, layout);
         bool known = true;
@@ -470,7 +485,8 @@ private:
         if (const Field *debitAccount = payer.find("cc_banca")) {
             const QString iban = m.text(*debitAccount);
             if (iban.trimmed().isEmpty()) {
-                if (final && *final > 0)
+                // Some writers give the old-style bank coordinates instead, after the IBAN.
+                if (final && *final > 0 && m.text(1768, 41).trimmed().isEmpty())
                     add(m, debitAccount->pos, QStringLiteral("manca l'IBAN del conto di addebito del saldo"));
             } else if (const QString finding = checkdigits::ibanFinding(QStringLiteral("IBAN del conto di addebito"), iban);
                        !finding.isEmpty()) {
@@ -519,6 +535,8 @@ private:
         const Field &other = payer.field("cf_altri");
         if (!m.text(other).trimmed().isEmpty())
             taxCode(m, other, QStringLiteral("Codice fiscale dell'altro soggetto"));
+        else if (m.text(payer.field("codice_altri")).trimmed() == QLatin1String("51"))
+            add(m, other.pos, QStringLiteral("manca il codice fiscale dell'altro soggetto per il codice 51"));
         // The treasury account: IT, check digits and CIN of the body's IBAN, the
         // fixed bank and branch, the account number. Not an IBAN itself.
         const Field &country = payer.field("conto_paese");
@@ -550,6 +568,14 @@ private:
             const int line = P::firstLine + n * P::lineLength;
             addTo(debit, amount(v, line + P::debit));
             addTo(credit, amount(v, line + P::credit));
+            // The two references: a month or instalment of 4, a month and year of 6, or none.
+            for (const int offset : {29, 35}) {
+                const QByteArray ref = v.at(line + offset, 6).trimmed();
+                if (!ref.isEmpty() && !(digits(ref) && (ref.size() == 4 || ref.size() == 6)))
+                    add(v, line + offset, QStringLiteral("riferimento \"%1\" della riga %2: attese 4 o 6 cifre")
+                                              .arg(shown(v.at(line + offset, 6)))
+                                              .arg(n + 1));
+            }
         }
         const std::optional<qint64> debitTotal = amount(v, P::totalDebit);
         const std::optional<qint64> creditTotal = amount(v, P::totalCredit);

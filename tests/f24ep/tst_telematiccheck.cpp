@@ -217,6 +217,17 @@ void tst_TelematicCheck::damaged_data()
         "Codice fiscale del coobbligato \"80012345678\" non valido (cifra di controllo errata)");
     row("3: a form type of another file", "3", Op::Replace, 3, 90, "D", 3, 90, "tipo di modello \"D\": atteso A o 3");
     // F24 EP
+    // Numbers right-aligned and zero-filled, as the authority reads them.
+    row("A: letter in a year", "A", Op::Replace, 3, 129, "2O24", 3, 129,
+        "campo er_anno1 \"2O24\": attese 4 cifre, allineate a destra con zeri a sinistra");
+    row("A: INPS office not zero-filled", "A", Op::Replace, 3, 499, "51  ", 3, 499, "campo inps_sede1 \"51  \"");
+    row("A: month left-aligned", "A", Op::Replace, 3, 125, "3   ", 3, 125, "campo er_mese1 \"3   \"");
+    row("A: co-obligated right-aligned", "A", Op::Replace, 2, 575, "     80012345676", 2, 575,
+        "codice fiscale del coobbligato allineato a destra: nel tracciato A va a sinistra");
+    row("EP: a reference of 5", "EP", Op::Replace, 3, 152, "03201 ", 3, 152,
+        "riferimento \"03201 \" della riga 1: attese 4 o 6 cifre");
+    row("EP: kind 51 without its tax code", "EP", Op::Replace, 2, 575, "                ", 2, 575,
+        "manca il codice fiscale dell'altro soggetto per il codice 51");
     row("EP: account check digits", "EP", Op::Replace, 2, 1783, "53", 2, 1781,
         "IBAN del conto di tesoreria \"IT53K0100003245000000123456\" non valido (cifre di controllo errate)");
     row("EP: account structure", "EP", Op::Replace, 2, 1786, "01001", 2, 1781, "conto di tesoreria \"IT52K0100103245000000123456\"");
