@@ -93,6 +93,7 @@ class tst_TelematicCheck : public QObject
 private slots:
     void writtenFiles_data();
     void writtenFiles();
+    void whatOtherWritersLeaveOut();
     void severalForms();
     void damaged_data();
     void damaged();
@@ -105,6 +106,25 @@ void tst_TelematicCheck::writtenFiles_data()
     QTest::newRow("F24, layout A") << "A";
     QTest::newRow("F24, layout 3") << "3";
     QTest::newRow("F24 EP") << "EP";
+}
+
+// Files of other writers that the authority takes: no signatory (and so no birth date),
+// the old-style bank coordinates instead of the IBAN.
+void tst_TelematicCheck::whatOtherWritersLeaveOut()
+{
+    QByteArray file = source("A");
+    const int m = RecordBytes;
+    file.replace(m + 93, 16, QByteArray(16, ' '));  // the signatory's tax code
+    file.replace(m + 110, 24, QByteArray(24, ' ')); // surname
+    file.replace(m + 134, 20, QByteArray(20, ' ')); // name
+    file.replace(m + 155, 8, QByteArray(8, ' '));   // birth date
+    file.replace(m + 1740, 27, QByteArray(27, ' ')); // no IBAN...
+    file.replace(m + 1767, 11, "0542811101 ");       // ...the bank coordinates instead
+    QCOMPARE(lines(telematiccheck::check(file)), QStringList());
+    // Neither given: the missing IBAN is said.
+    file.replace(m + 1767, 11, QByteArray(11, ' '));
+    QCOMPARE(lines(telematiccheck::check(file)),
+             QStringList{"record 2 position 1741: manca l'IBAN del conto di addebito del saldo"});
 }
 
 void tst_TelematicCheck::writtenFiles()
