@@ -21,12 +21,21 @@ void Tables::index()
 {
     m_codes.clear();
     m_reasons.clear();
+    m_reasonPatterns.clear();
     for (int i = 0; i < codes.size(); ++i)
         m_codes.insert(codes.at(i).code.toUpper(), i);
     for (int i = 0; i < reasons.size(); ++i)
-        for (const QString &n : reasons.at(i).names())
-            if (!m_reasons.contains(n))
+        for (const QString &n : reasons.at(i).names()) {
+            // "PXX", "CXX", "PXXR": the rate's two digits stand for XX; "CXX" itself is no reason.
+            if (n.contains(QLatin1String("XX")))
+                m_reasonPatterns.append({QRegularExpression(QLatin1Char('^')
+                                                            + QRegularExpression::escape(n).replace(QLatin1String("XX"),
+                                                                                                    QLatin1String("\\d\\d"))
+                                                            + QLatin1Char('$')),
+                                         i});
+            else if (!m_reasons.contains(n))
                 m_reasons.insert(n, i);
+        }
 }
 
 QVector<const TaxCode *> Tables::code(const QString &c) const
@@ -41,8 +50,13 @@ QVector<const TaxCode *> Tables::code(const QString &c) const
 
 const InpsReason *Tables::reason(const QString &name) const
 {
-    const auto i = m_reasons.constFind(name.trimmed().toUpper());
-    return i == m_reasons.cend() ? nullptr : &reasons.at(*i);
+    const QString n = name.trimmed().toUpper();
+    if (const auto i = m_reasons.constFind(n); i != m_reasons.cend())
+        return &reasons.at(*i);
+    for (const auto &[pattern, row] : m_reasonPatterns)
+        if (pattern.match(n).hasMatch())
+            return &reasons.at(row);
+    return nullptr;
 }
 
 QDate dateInName(const QString &fileName)

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QRegularExpression>
 #include <QString>
 #include <QVector>
 
@@ -29,7 +30,8 @@ struct TaxCode {
     bool isLocal() const { return kind.startsWith(QLatin1String("Enti locali"), Qt::CaseInsensitive); }
 };
 
-// One row of the INPS table: a cell may name several reasons ("DMDP-DMDD").
+// One row of the INPS table: a cell may name several reasons ("DMDP-DMDD"); "XX" in a
+// name stands for a rate's two digits ("C10-CXX": C10, C24, C33, ...).
 struct InpsReason {
     QString reasons;
     QString payer;  // the kind of payer
@@ -66,6 +68,7 @@ struct Tables {
 private:
     QMultiHash<QString, int> m_codes;
     QHash<QString, int> m_reasons;
+    QList<QPair<QRegularExpression, int>> m_reasonPatterns; // names with XX for a rate's digits
 };
 
 // The update's date in the name the authority gives its files ("TABELLA_EREL_11_11_2025.xlsx",

@@ -319,12 +319,14 @@ private:
     // A stated balance against its stated totals. One damaged figure makes one finding:
     // a balance is judged only against totals that agree with their lines, and one
     // found wrong is not added up again into the final balance (nothing: unknown).
+    // The totals are passed as they were read (either unknown: nothing to judge by).
     std::optional<qint64> soundBalance(const Record &v, int pos, std::optional<qint64> stated,
-                                       std::optional<qint64> expected, bool totalsSound)
+                                       std::optional<qint64> debitTotal, std::optional<qint64> creditTotal,
+                                       bool totalsSound)
     {
-        if (!stated || !expected || !totalsSound)
+        if (!stated || !debitTotal || !creditTotal || !totalsSound)
             return stated;
-        const qint64 given = stated.value_or(0), computed = expected.value_or(0);
+        const qint64 given = stated.value_or(0), computed = debitTotal.value_or(0) - creditTotal.value_or(0);
         if (given == computed)
             return stated;
         if (given == -computed)
@@ -465,10 +467,8 @@ private:
             // Both totals are judged, hence & and not &&.
             const bool totalsSound = total(v, p.totals, debitTotal, debit, QStringLiteral("totale a debito"))
                                      & total(v, p.totals + 15, creditTotal, credit, QStringLiteral("totale a credito"));
-            const std::optional<qint64> expected =
-                debitTotal && creditTotal ? std::optional<qint64>(*debitTotal - *creditTotal) : std::nullopt;
             const std::optional<qint64> balance =
-                soundBalance(v, p.totals + 30, signedBalance(v, p.totals + 30), expected, totalsSound);
+                soundBalance(v, p.totals + 30, signedBalance(v, p.totals + 30), debitTotal, creditTotal, totalsSound);
             if (balance)
                 balances += *balance;
             else
@@ -585,9 +585,7 @@ private:
             add(v, P::sign, QStringLiteral("segno \"%1\": il saldo dell'F24 EP è sempre P").arg(v.text(P::sign, 1)));
         const std::optional<qint64> stated = amount(v, P::balance);
         const std::optional<qint64> balance =
-            soundBalance(v, P::balance, stated, debitTotal && creditTotal ? std::optional<qint64>(*debitTotal - *creditTotal)
-                                                                          : std::nullopt,
-                         totalsSound);
+            soundBalance(v, P::balance, stated, debitTotal, creditTotal, totalsSound);
         if (stated && *stated <= 0)
             add(v, P::balance, QStringLiteral("saldo zero: l'F24 EP si trasmette solo con un saldo da versare"));
         std::optional<qint64> final = amount(v, 1793);

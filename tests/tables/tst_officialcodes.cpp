@@ -253,7 +253,11 @@ void tst_OfficialCodes::rules_data()
     QTest::newRow("DMDD no end") << inps("DMDD", "01", "2025", "", "") << "" << "" << "manca il periodo \"a mm/aaaa\"";
     QTest::newRow("same year rule") << inps("DPPI", "01", "2025", "03", "2026") << "" << "" << "stesso anno";
     QTest::newRow("credit only reason") << inps("ABS", "", "", "", "") << "" << "" << "si usa solo a credito";
-    QTest::newRow("CXX in C10-CXX") << inps("CXX", "02", "2026", "", "") << "" << "" << "";
+    // "C10-CXX": C10, and C followed by a rate's two digits; CXX itself is no reason any more.
+    QTest::newRow("C10") << inps("C10", "02", "2026", "", "") << "" << "" << "";
+    QTest::newRow("C24 by the rate") << inps("C24", "02", "2026", "", "") << "" << "" << "";
+    QTest::newRow("CXX itself") << inps("CXX", "02", "2026", "", "") << "" << ""
+                                << "non è nella tabella ufficiale delle causali";
     QTest::newRow("unknown reason") << inps("ZZZZ", "02", "2026", "", "") << "" << "" << "non è nella tabella ufficiale delle causali";
     QTest::newRow("free words give nothing") << inps("LAA", "01", "2025", "", "") << "" << "" << "";
 }
