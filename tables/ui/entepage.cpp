@@ -381,11 +381,10 @@ bool EntePage::load()
 {
     auto *connectList = static_cast<PickList *>(m_controls.value("cmb_connect"));
     connectList->clear();
-    if (QDir(m_dm.drive + QStringLiteral("Argo/Bilancio")).exists())
-        connectList->addItem(QStringLiteral("Argo"));
-    if (QDir(m_dm.drive + QStringLiteral("SISSI")).exists())
-        connectList->addItem(QStringLiteral("Sissi/Axios"));
-    connectList->addItem(QStringLiteral("Sidi"));
+    // Every source, always: the folders a Windows installation of the accounting programs
+    // leaves say nothing here, and a school with only the Argo or Axios exports needs its
+    // import page. The ODBC sources are tried when the user imports.
+    connectList->addItems({QStringLiteral("Argo"), QStringLiteral("Sissi/Axios"), QStringLiteral("Sidi")});
 
     pgc_ente->setTabVisible(pgc_ente->indexOf(p_anas), false);
     pgc_ente->setTabVisible(pgc_ente->indexOf(p_banca), false);

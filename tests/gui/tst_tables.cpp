@@ -370,7 +370,6 @@ void tst_Tables::loadFillsControls()
 {
     ScriptedDialogs dialogs;
     Program p;
-    QDir().mkpath(p.install.drive() + "SISSI");
     p.data.runCommand("UPDATE ente SET denom=?, mese_rif=0, interfaccia='Sissi/Axios', dnasc_dir='1970-03-15'", {"X"});
     EntePage *page = p.tabelle.p_ente;
     page->setText("edt_indir", "left over");
@@ -380,8 +379,12 @@ void tst_Tables::loadFillsControls()
     QCOMPARE(page->text("mke_dnasc_dir"), QString("15/03/1970"));
     QVERIFY(page->pnl_mese_sissi->isHidden()); // mese_rif 0: the month group hidden
     auto *connect = static_cast<PickList *>(page->control("cmb_connect"));
-    QCOMPARE(connect->count(), 2); // no Argo folder: Sissi/Axios and Sidi
-    QCOMPARE(connect->itemText(0), QString("Sissi/Axios"));
+    // Every source, whatever folders the PC has (none here).
+    QCOMPARE(connect->count(), 3);
+    QCOMPARE(connect->itemText(0), QString("Argo"));
+    QCOMPARE(connect->itemText(1), QString("Sissi/Axios"));
+    QCOMPARE(connect->itemText(2), QString("Sidi"));
+    QCOMPARE(connect->text(), QString("Sissi/Axios"));
     p.tabelle.showOnly(page);
     p.tabelle.show();
     QVERIFY(page->pnl_sissi->isVisibleTo(page->p_par));
