@@ -1,5 +1,6 @@
 #include "busy.h"
 #include "checkprevious.h"
+#include "installpaths.h"
 #include "programwindows.h"
 #include "qtdialogs.h"
 #include "raisewindow.h"
@@ -7,6 +8,8 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -23,14 +26,16 @@ int main(int argc, char *argv[])
 
     bool refused = false;
     try {
-        refused = CheckPreviousInstance(0, 1);
+        // One VERSIA per user and installation folder.
+        refused = CheckPreviousInstance(0, 1, instanceKey(QCoreApplication::applicationFilePath(), QString::number(::getuid()),
+                                                          installpaths::computeDrive(QCoreApplication::applicationDirPath())));
     } catch (const std::exception &e) {
         dialogs.error(QString::fromLocal8Bit(e.what()));
         return 1;
     }
     if (refused) {
-        dialogs.plain(QStringLiteral("Software già attivo fra le icone in basso a destra vicino all'orologio.\n"
-                                     "Cliccare con il tasto sinistro del mouse su tale icona per riaprire il programma."));
+        dialogs.plain(QStringLiteral("VERSIA è già aperto in questa sessione: la sua finestra è stata portata in primo "
+                                     "piano."));
         return 0;
     }
     InstallWidgetRaiseHandler();

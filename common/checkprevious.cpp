@@ -141,6 +141,11 @@ QString sectionName(const QString &executablePath)
     return name;
 }
 
+QString instanceKey(const QString &executablePath, const QString &user, const QString &installation)
+{
+    return executablePath + QLatin1Char('|') + user + QLatin1Char('|') + installation;
+}
+
 bool CheckPreviousInstance(quint32 window, int maxInstances)
 {
     return CheckPreviousInstance(window, maxInstances, QCoreApplication::applicationFilePath());

@@ -17,6 +17,11 @@ static_assert(sizeof(InstanceRecord) == 8, "the shared section is exactly 8 byte
 // different sections, so they never see each other.
 QString sectionName(const QString &executablePath);
 
+// The name one program's instances share: its path, the user running it and the
+// installation folder it works on. Another user's copy on the same machine (a terminal
+// server), or the same program on another installation, never counts against this one.
+QString instanceKey(const QString &executablePath, const QString &user, const QString &installation);
+
 // Returns true when enough instances already run and this process must stop.
 // Throws std::runtime_error with the system's text when the section cannot be
 // created. Registers CheckPreviousExit() to run at process end.

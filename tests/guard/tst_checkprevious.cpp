@@ -26,6 +26,7 @@ private slots:
     void maxInstancesAreLetThrough_data();
     void maxInstancesAreLetThrough();
     void copiesInDifferentFoldersRunSideBySide();
+    void keyedByUserAndInstallation();
     void simultaneousStartsLetOneThrough_data();
     void simultaneousStartsLetOneThrough();
     void exitGivesBackThePlaceOnlyOnce();
@@ -217,6 +218,29 @@ void tst_CheckPrevious::maxInstancesAreLetThrough()
     for (QProcess *process : std::as_const(running))
         QVERIFY(quit(process));
     QCOMPARE(countOf(), QByteArray("NONE"));
+}
+
+// The same program of another user, or on another installation, runs beside this one;
+// the same user on the same installation is refused.
+void tst_CheckPrevious::keyedByUserAndInstallation()
+{
+    const QString exe = QStringLiteral(GUARD_PROBE_PATH);
+    const QString mine = instanceKey(exe, "1000", "/home/a/");
+    const QString otherUser = instanceKey(exe, "1001", "/home/a/");
+    const QString otherInstallation = instanceKey(exe, "1000", "/srv/b/");
+    QVERIFY(sectionName(mine) != sectionName(otherUser));
+    QVERIFY(sectionName(mine) != sectionName(otherInstallation));
+    m_lockedPaths << mine << otherUser << otherInstallation;
+    QList<QProcess *> running;
+    for (const QString &key : {mine, otherUser, otherInstallation}) {
+        running << start({"run", "--path=" + key});
+        QCOMPARE(nextLine(running.last()), QByteArray("RUN"));
+    }
+    QProcess *again = start({"run", "--path=" + mine});
+    QCOMPARE(nextLine(again), QByteArray("REFUSED"));
+    QVERIFY(ended(again));
+    for (QProcess *process : std::as_const(running))
+        QVERIFY(quit(process));
 }
 
 void tst_CheckPrevious::copiesInDifferentFoldersRunSideBySide()
