@@ -1,6 +1,6 @@
 // The F24 EP archive with 10,000 stored forms of 22 lines each: the total paid per
 // tax code over all of them and the 16 delivered codes ("Riepilogo totale di tutti
-// i Vozorod", goal at most 1 s), and loading one form (goal at most 100 ms): into
+// i codici tributo", goal at most 1 s), and loading one form (goal at most 100 ms): into
 // the working copy, and as the clerk waits for it, clicked in the editor page's list
 // (read, the 190 controls written, the unsaved-changes snapshot taken). Cold (the
 // first after connecting) and warm (median).

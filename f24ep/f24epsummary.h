@@ -14,7 +14,7 @@
 class DataModule;
 
 // The two summaries of the F24 EP archive over the filtered forms: the total paid
-// per tax code ("Riepilogo totale di tutti i Vozorod") and the amounts of one code
+// per tax code ("Riepilogo totale di tutti i codici tributo") and the amounts of one code
 // form by form ("Riepilogo date/importi singolo Tributo"). Codes compare exactly.
 namespace f24ep {
 

@@ -79,7 +79,7 @@ frm_menu::frm_menu(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     QMenu *tab = addSubmenu("to00", QStringLiteral("Tabelle   "));
     addEntry(tab, "v_ente", QStringLiteral("Ente gestore"), &frm_menu::v_enteClick);
     addEntry(tab, "Comuni1", QStringLiteral("Comuni"), &frm_menu::Comuni1Click);
-    addEntry(tab, "v_mod", QStringLiteral("Codici Vozorod"), &frm_menu::v_modClick);
+    addEntry(tab, "v_mod", QStringLiteral("Codici tributo"), &frm_menu::v_modClick);
     addEntry(tab, "v_codici_ufficiali", QStringLiteral("Aggiorna tabelle codici ufficiali"),
              &frm_menu::v_codici_ufficialiClick);
 

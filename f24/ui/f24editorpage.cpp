@@ -332,7 +332,7 @@ void F24EditorPage::build()
     lbl_ricalcolo->setWordWrap(true);
     lbl_ricalcolo->setStyleSheet(QStringLiteral("color: red;"));
     listLayout->addWidget(lbl_ricalcolo);
-    p_trib = page("p_trib", QStringLiteral("Codici Vozorod"));
+    p_trib = page("p_trib", QStringLiteral("Codici tributo"));
     dbg_mod = new DatasetGrid(m_dm.t_mod, p_trib);
     dbg_mod->setObjectName(QStringLiteral("dbg_mod"));
     (new QVBoxLayout(p_trib))->addWidget(dbg_mod);

@@ -35,7 +35,7 @@ private:
 class F24EpSummaryReport : public ReportLayout
 {
 public:
-    // "Riepilogo totale di tutti i Vozorod": every code with its total, "TOTALE GENERALE".
+    // "Riepilogo totale di tutti i codici tributo": every code with its total, "TOTALE GENERALE".
     static F24EpSummaryReport forTotals(const QString &heading, const QString &title,
                                         const QList<f24ep::CodeTotal> &totals);
     // "Riepilogo date/importi singolo Tributo": a line per form, "TOTALE TRIBUTO".

@@ -409,14 +409,14 @@ QWidget *F24EpEditorPage::buildArchive()
     ckb_doppi->setObjectName(QStringLiteral("ckb_doppi"));
     g->addWidget(ckb_doppi, 4, 0, 1, 3);
     sbt_filtri_f24ep = button("sbt_filtri_f24ep", QStringLiteral("Esegui filtri di ricerca"));
-    BitBtn4 = button("BitBtn4", QStringLiteral("Riepilogo totale di tutti i Vozorod"));
+    BitBtn4 = button("BitBtn4", QStringLiteral("Riepilogo totale di tutti i codici tributo"));
     BitBtn8 = button("BitBtn8", QStringLiteral("Riepilogo date/importi singolo Tributo"));
     g->addWidget(sbt_filtri_f24ep, 5, 0, 1, 3);
     g->addWidget(BitBtn4, 6, 0, 1, 3);
     g->addWidget(BitBtn8, 7, 0, 1, 3);
     list->addWidget(filters);
 
-    p_tribep = page("p_tribep", QStringLiteral("Codici Vozorod"));
+    p_tribep = page("p_tribep", QStringLiteral("Codici tributo"));
     SMDBGrid2 = new DatasetGrid(m_dm.t_mod, p_tribep);
     SMDBGrid2->setObjectName(QStringLiteral("SMDBGrid2"));
     (new QVBoxLayout(p_tribep))->addWidget(SMDBGrid2);
@@ -497,7 +497,7 @@ void F24EpEditorPage::build()
     ckb_data_sta3->setChecked(true);
     printBar->addWidget(ckb_data_sta3);
     auto *note = new QLabel(QStringLiteral("<b>NOTA:</b> compilare i campi di cui sotto in sequenza, ovvero prima "
-                                           "Sezione, poi Tributo, Codice e cosi via, attenendosi ai dati proposti"),
+                                           "Sezione, poi Tributo, Codice e così via, attenendosi ai dati proposti"),
                             this);
     note->setWordWrap(true);
     printBar->addSpacing(12);
@@ -964,7 +964,7 @@ void F24EpEditorPage::BitBtn4Click()
     if (!notKept.isEmpty())
         Dialogs::get().information(notKept);
     F24EpSummaryReport report = F24EpSummaryReport::forTotals(f24ep::bodyHeading(ente), f24ep::totalsTitle(f), totals);
-    m_preview(report, QStringLiteral("Stampa Codici Vozorod"), QStringLiteral("Riepilogo-tributi.pdf"), true);
+    m_preview(report, QStringLiteral("Stampa codici tributo"), QStringLiteral("Riepilogo-tributi.pdf"), true);
 }
 
 void F24EpEditorPage::BitBtn8Click()

@@ -169,7 +169,7 @@ void EntePage::build()
     // A fixed list: its value is a position, never free text.
     PickList *meseRif = pick("cmb_mese_rif");
     meseRif->setEditable(false);
-    meseRif->addItems({"Il mese della data mandato", "Il mese predecente della data mandato"});
+    meseRif->addItems({"Il mese della data mandato", "Il mese precedente della data mandato"});
     connect(pick("cmb_connect"), &QComboBox::activated, this, &EntePage::cmb_connectChange);
 
     auto form = [this](QGroupBox *box, std::initializer_list<const char *> names) {

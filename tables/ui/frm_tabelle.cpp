@@ -29,7 +29,7 @@ frm_tabelle::frm_tabelle(DataModule &dm, QWidget *parent) : QDialog(parent), m_d
     p_stampa->setObjectName(QStringLiteral("p_stampa"));
     pgc_tab->addTab(p_ente, QStringLiteral("Ente gestore"));
     pgc_tab->addTab(p_comuni, QStringLiteral("Comuni"));
-    pgc_tab->addTab(p_mod, QStringLiteral("Codici Vozorod"));
+    pgc_tab->addTab(p_mod, QStringLiteral("Codici tributo"));
     pgc_tab->addTab(p_stampa, QString());
     cmb_ordine_com = p_comuni->cmb_ordine_com;
     // On a small screen the pages scroll instead of running off its edge.

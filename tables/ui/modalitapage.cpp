@@ -59,7 +59,7 @@ ModalitaPage::ModalitaPage(DataModule &dm, QWidget *parent) : QWidget(parent), m
     edt_cerca_mod->setObjectName(QStringLiteral("edt_cerca_mod"));
     bbt_cmod = button("bbt_cmod", QStringLiteral("Cerca"));
     bbt_pul_filtri_mod = button("bbt_pul_filtri_mod", QStringLiteral("Pulisci filtri"));
-    bbt_staf24ep = button("bbt_staf24ep", QStringLiteral("Stampa Elenco Vozorod"));
+    bbt_staf24ep = button("bbt_staf24ep", QStringLiteral("Stampa elenco codici tributo"));
     bbt_staf24ep->setToolTip(QStringLiteral("Stampa l'F24 selezionato"));
     BitBtn8 = button("BitBtn8", QStringLiteral("Inserisci modalità F24 EP"));
     BitBtn8->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// Page "Codici Vozorod": the tax codes, with a row lock while one is being
+// Page "Codici tributo": the tax codes, with a row lock while one is being
 // edited, a search, the printed list and the reset to the F24 EP defaults.
 class ModalitaPage : public QWidget
 {
@@ -33,7 +33,7 @@ public:
     QLineEdit *edt_cerca_mod = nullptr;
     QPushButton *bbt_cmod = nullptr;
     QPushButton *bbt_pul_filtri_mod = nullptr;
-    QPushButton *bbt_staf24ep = nullptr; // "Stampa Elenco Vozorod"
+    QPushButton *bbt_staf24ep = nullptr; // "Stampa elenco codici tributo"
     QPushButton *BitBtn8 = nullptr;      // "Inserisci modalità F24 EP"
     DatasetGrid *dbg_mod = nullptr;
     // What the authority's tables say of the code for the ordinary F24.
