@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QDate>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -358,20 +359,25 @@ void frm_menu::v_CopiaClick()
     const std::optional<fbservice::Account> account = serviceAccount(m_dm.drive);
     if (!account)
         return;
+    QString written;
     try {
         BusyScope busy;
-        databasecopy::copy(m_dm.db.databaseName(), *account, QDate::currentDate());
+        written = databasecopy::copy(m_dm.db.databaseName(), *account, QDate::currentDate());
     } catch (const databasecopy::Failed &f) {
         d.error(f.text());
         return;
     }
-    d.information(QStringLiteral("Copia effettuata!"));
+    // Where it went: the clerk may need to carry it elsewhere.
+    d.information(QStringLiteral("Copia effettuata!\nFile: %1").arg(QDir::toNativeSeparators(written)));
 }
 
 void frm_menu::v_RipristinoClick()
 {
     Dialogs &d = Dialogs::get();
-    if (!d.question(QStringLiteral("Avviare il ripristino del database?")))
+    // The archive in use is replaced: No unless the clerk means it.
+    if (!d.questionDefaultNo(QStringLiteral("Avviare il ripristino del database?\nL'archivio in uso sarà sostituito "
+                                            "dalla copia scelta (prima se ne fa una copia di sicurezza) e VERSIA si "
+                                            "chiuderà.")))
         return;
     // Through a server the copy is read by the server, on its own machine: its path, typed.
     const QString connection = m_dm.db.databaseName();

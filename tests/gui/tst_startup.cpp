@@ -651,14 +651,20 @@ void tst_Startup::copyAndRestoreFromTheMenu()
     p.data.runCommand("UPDATE ente SET denom='ORIGINALE'");
     dialogs.answers << true;
     p.menu.entry("v_Copia")->trigger();
-    QCOMPARE(dialogs.texts(), (QStringList{"Avviare la copia del database?", "Copia effettuata!"}));
     const QString copy = inst.drive() + "VERSIA/Backup/" + QDate::currentDate().toString("dd-MM-yyyy") + ".copia";
+    // Where the copy went is said.
+    QCOMPARE(dialogs.texts(), (QStringList{"Avviare la copia del database?", "Copia effettuata!\nFile: " + copy}));
     QVERIFY(QFileInfo::exists(copy));
     p.data.runCommand("UPDATE ente SET denom='MODIFICATO'");
     // Cancelled in the file dialog: still at work.
     dialogs.clear();
     dialogs.answers << true << QString();
     p.menu.entry("v_Ripristino")->trigger();
+    // The question says VERSIA closes, and No is the default.
+    QCOMPARE(dialogs.texts().first(),
+             QString::fromUtf8("Avviare il ripristino del database?\nL'archivio in uso sarà sostituito dalla copia scelta "
+                               "(prima se ne fa una copia di sicurezza) e VERSIA si chiuderà."));
+    QVERIFY(dialogs.calls.first().defaultNo);
     QCOMPARE(dialogs.calls.at(1).kind, QString("open"));
     QVERIFY(p.data.db.isConnected());
     dialogs.clear();
