@@ -30,10 +30,7 @@ QString F24ArchiveEditor::findingsWarning(const QVector<f24rules::Finding> &find
 {
     if (findings.isEmpty())
         return QString();
-    QStringList lines;
-    for (const f24rules::Finding &f : findings)
-        lines << QStringLiteral("- ") + f.describe();
-    return QStringLiteral("Il modello non rispetta le tabelle ufficiali dei codici F24:\n") + lines.join(QLatin1Char('\n'))
+    return QStringLiteral("Il modello non rispetta le tabelle ufficiali dei codici F24:\n") + f24rules::listed(findings)
            + QStringLiteral("\n\nIl modello si può memorizzare lo stesso, ma il file telematico sarà rifiutato finché "
                             "non è corretto. ")
            + f24rules::newerTableHint();

@@ -373,6 +373,14 @@ QString Finding::describe() const
     return where + QStringLiteral(": ") + text;
 }
 
+QString listed(const QVector<Finding> &findings)
+{
+    QStringList lines;
+    for (const Finding &f : findings)
+        lines << QStringLiteral("- ") + f.describe();
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString codeProblem(int section, const QString &code, bool credit, const Tables &tables)
 {
     const QString c = code.trimmed().toUpper();

@@ -62,6 +62,10 @@ struct Finding {
     QString describe() const;
 };
 
+// One line per finding, each "- Sezione ...", as the editor's warning and the file's
+// refusal list them.
+QString listed(const QVector<Finding> &findings);
+
 // The findings of a form, line by line; none for a form the tables find sound. A table
 // not loaded judges nothing.
 QVector<Finding> judge(const Form &form, const officialcodes::Tables &tables, const Territory &territory);

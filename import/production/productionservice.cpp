@@ -222,14 +222,11 @@ StoredFile telematicFile(DataModule &dm, Model model, int id, const QVariantMap 
     officialtables::Cache codes;
     const QVector<f24rules::Finding> findings = codes.judge(dm, [&](const QString &c) { return form.text(c); });
     if (!findings.isEmpty()) {
-        QStringList lines;
-        for (const f24rules::Finding &f : findings)
-            lines << QStringLiteral("- ") + f.describe();
         out.file.error = QStringLiteral("File non creato: il modello n. %1 non rispetta le tabelle ufficiali dei codici F24 "
                                         "(%2; %3):\n%4\n%5")
                              .arg(id)
                              .arg(officialcodes::describe(codes.get(dm).codesSource),
-                                  officialcodes::describe(codes.get(dm).inpsSource), lines.join(QLatin1Char('\n')),
+                                  officialcodes::describe(codes.get(dm).inpsSource), f24rules::listed(findings),
                                   f24rules::newerTableHint());
         return out;
     }
