@@ -141,6 +141,8 @@ const QString kNotATable = QStringLiteral(
 Read readFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
+    if (!QFileInfo(path).isFile())
+        throw Refused(QStringLiteral("Il file %1 non esiste o non è un file: nulla è cambiato.").arg(path));
     Workbook wb;
     try {
         wb = readWorkbook(path);

@@ -155,7 +155,7 @@ void tst_OfficialCodes::updateKeepsTheNewestAndRefusesTheRest()
     }
     const QString undated = dir.filePath("codici.xlsx");
     QVERIFY(QFile::copy(shippedCodes, undated));
-    for (const QString &file : {other, text, undated}) {
+    for (const QString &file : {other, text, undated, dir.filePath("TABELLA_EREL_01_01_2027.xlsx.manca")}) {
         try {
             officialtables::update(d, file);
             QFAIL(qPrintable("loaded: " + file));
