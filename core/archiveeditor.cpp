@@ -34,6 +34,38 @@ bool ArchiveEditor::isChanged() const
 void ArchiveEditor::markStored()
 {
     m_stored = m_form.toRow();
+    m_view.showHeading(heading());
+}
+
+namespace {
+
+// The stored date, not the one being typed: the caption names what the archive holds.
+QString storedDate(const QVariantMap &stored)
+{
+    const QVariant date = stored.value(QStringLiteral("data"));
+    if (date.userType() == QMetaType::QDate)
+        return date.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return date.toString().trimmed();
+}
+
+} // namespace
+
+QString ArchiveEditor::heading() const
+{
+    if (!m_form.id())
+        return QStringLiteral("Nuovo modello");
+    const QString date = storedDate(m_stored);
+    return date.isEmpty() ? QStringLiteral("Modello n. %1").arg(m_form.id())
+                          : QStringLiteral("Modello n. %1 del %2").arg(m_form.id()).arg(date);
+}
+
+QString ArchiveEditor::formName() const
+{
+    const QString date = storedDate(m_stored);
+    QString name = QStringLiteral("il modello %1 n. %2").arg(noun()).arg(m_form.id());
+    if (!date.isEmpty())
+        name += QStringLiteral(" del ") + date;
+    return name;
 }
 
 void ArchiveEditor::load(int id)
@@ -178,7 +210,7 @@ void ArchiveEditor::remove()
         d.warning(QStringLiteral("Selezionare prima il modello %1 da eliminare!").arg(noun()));
         return;
     }
-    if (!d.questionDefaultNo(QStringLiteral("Confermi ELIMINAZIONE?")))
+    if (!d.questionDefaultNo(QStringLiteral("Confermi ELIMINAZIONE?\nSarà eliminato %1.").arg(formName())))
         return;
     m_dm.sblocca();
     try {
@@ -196,7 +228,7 @@ void ArchiveEditor::removeAll()
     Dialogs &d = Dialogs::get();
     if (!d.questionDefaultNo(QStringLiteral("Confermi l'eliminazione di tutti gli %1?").arg(noun()))
         || !d.questionDefaultNo(
-            QStringLiteral("Proseguendo tutti gli %1 memorizzati verranno elimnati... Confermare?").arg(noun())))
+            QStringLiteral("Proseguendo tutti gli %1 memorizzati verranno eliminati... Confermare?").arg(noun())))
         return;
     m_dm.sblocca();
     try {

@@ -24,6 +24,8 @@ public:
     virtual void cleared() = 0;
     // A stored form is on screen, loaded from the list.
     virtual void loaded() {}
+    // What the editor holds changed: "Modello n. 2 del 16/03/2026" or "Nuovo modello".
+    virtual void showHeading(const QString &heading) { Q_UNUSED(heading) }
     // After a store (not during production): the print is offered. True when the
     // editor is to be cleared afterwards.
     virtual bool offerPrint() = 0;
@@ -49,6 +51,11 @@ public:
 
     // The form on screen differs from the one last loaded, stored or cleared.
     bool isChanged() const;
+    // Which stored form the editor holds, as its caption says it: "Modello n. 2 del
+    // 16/03/2026", or "Nuovo modello" for one not stored yet.
+    QString heading() const;
+    // How questions name it: "il modello F24 n. 2 del 16/03/2026".
+    QString formName() const;
     // What is on screen is now the stored form.
     void markStored();
 

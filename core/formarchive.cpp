@@ -3,6 +3,7 @@
 #include "columnlengths.h"
 #include "datamodule.h"
 #include "emptytable.h"
+#include "formats.h"
 #include "sqlliterals.h"
 #include "storedform.h"
 #include "unitofwork.h"
@@ -30,6 +31,37 @@ void FormArchive::openAfter(int id)
     m_list.close();
     m_list.setSelectText(QStringLiteral("select * from %1 WHERE ID>? ORDER BY ID").arg(m_table.name));
     m_list.open({id});
+}
+
+QString FormArchive::listSummary()
+{
+    int n = 0;
+    Decimal sum(0, 2);
+    const auto add = [&sum](const QVariant &v) {
+        if (v.userType() == qMetaTypeId<Decimal>())
+            sum = sum + v.value<Decimal>();
+    };
+    if (m_list.isOpen() && !m_list.isKeyed()) {
+        // A filtered list is in memory: it says what it shows.
+        n = m_list.recordCount();
+        const int column = m_list.fieldIndex(m_table.balance);
+        for (int r = 0; column >= 0 && r < n; ++r)
+            add(m_list.value(r, column));
+    } else {
+        UnitOfWork work(m_dm.db);
+        const QVariantMap r = work.rows(QStringLiteral("select count(*) as n, sum(%1) as total from %2")
+                                            .arg(m_table.balance, m_table.name))
+                                  .value(0);
+        n = r.value(QStringLiteral("n")).toInt();
+        add(r.value(QStringLiteral("total")));
+    }
+    if (n == 0)
+        return QStringLiteral("Nessun modello %1 nell'elenco").arg(m_table.noun);
+    return QStringLiteral("%1 %2 %3, saldo complessivo %4")
+        .arg(n)
+        .arg(n == 1 ? QStringLiteral("modello") : QStringLiteral("modelli"))
+        .arg(m_table.noun)
+        .arg(formats::formatAmount(sum, true));
 }
 
 std::optional<QVariantMap> FormArchive::row(int id)

@@ -23,6 +23,7 @@ public:
         QString noun;           // how messages name the form: "F24", "F24 EP"
         QString restartCaption; // the first line of a failed restart of the numbering
         QString producedModel;  // how the record of produced orders names the model: "F24", "EP"
+        QString balance;        // the final balance's column: "tot_gen", "tot_imp"
     };
 
     virtual ~FormArchive() = default;
@@ -33,6 +34,11 @@ public:
     void openList();
     // The forms numbered above id, into the list dataset.
     void openAfter(int id);
+
+    // What the list under an editor says of what it shows: "12 modelli F24, saldo
+    // complessivo 1.234,56". The whole archive is counted by the database, not by
+    // reading every row; a filtered list is counted as it stands.
+    QString listSummary();
 
     // One stored row (lower-case column -> value); nothing when the form does not exist.
     std::optional<QVariantMap> row(int id);

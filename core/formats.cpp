@@ -60,7 +60,7 @@ QString displayValue(const QVariant &v)
     if (!v.isValid())
         return QString();
     if (v.userType() == qMetaTypeId<Decimal>())
-        return formatAmount(v.value<Decimal>(), false);
+        return formatAmount(v.value<Decimal>(), true);
     switch (v.typeId()) {
     case QMetaType::QDate:
         return v.toDate().toString(dateFormat());

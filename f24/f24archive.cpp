@@ -5,7 +5,7 @@
 namespace {
 
 const FormArchive::Table kTable{QStringLiteral("f24"), QStringLiteral("GEN_F24_ID"), QStringLiteral("F24"),
-                                QStringLiteral("Risequenza errata!"), QStringLiteral("F24")};
+                                QStringLiteral("Risequenza errata!"), QStringLiteral("F24"), QStringLiteral("tot_gen")};
 
 } // namespace
 

@@ -7,7 +7,7 @@ namespace {
 
 QString format(const Decimal &d)
 {
-    return formats::formatAmount(d, false);
+    return formats::formatAmount(d, true);
 }
 
 QStringList typedAmounts(const f24::Section &s)
@@ -93,7 +93,7 @@ void F24Form::setText(const QString &column, const QString &value)
 
 void F24Form::setAmount(const QString &column, const Decimal &value)
 {
-    setText(column, value.toShortString(formats::decimalSeparator()));
+    setText(column, format(value));
 }
 
 void F24Form::addAmount(const QString &column, const Decimal &value)
@@ -190,8 +190,7 @@ void F24Form::load(const QVariantMap &row)
                 break;
             case f24::Kind::Amount:
             case f24::Kind::Total:
-                t = v.userType() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toShortString(formats::decimalSeparator())
-                                                           : v.toString();
+                t = v.userType() == qMetaTypeId<Decimal>() ? format(v.value<Decimal>()) : v.toString();
                 break;
             default:
                 t = v.toString();

@@ -74,7 +74,7 @@ F24EpSelect filterSelect(const F24EpFilter &filter, const QString &columns)
 namespace {
 
 const FormArchive::Table kTable{QStringLiteral("f24_ep"), QStringLiteral("GEN_F24_EP_ID"), QStringLiteral("F24 EP"),
-                                QStringLiteral("Errata risequenza!"), QStringLiteral("EP")};
+                                QStringLiteral("Errata risequenza!"), QStringLiteral("EP"), QStringLiteral("tot_imp")};
 
 } // namespace
 

@@ -42,10 +42,10 @@ StoredForm::Stored storedAs(f24ep::Kind k)
     }
 }
 
-QString shortAmount(const QVariant &v)
+QString amountText(const QVariant &v)
 {
     if (v.userType() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>().toShortString(formats::decimalSeparator());
+        return formats::formatAmount(v.value<Decimal>(), true);
     return v.toString();
 }
 
@@ -171,7 +171,7 @@ void F24EpForm::load(const QVariantMap &row)
             break;
         case f24ep::Kind::Amount:
             // A row whose completing update failed holds only its date: its amounts read 0.
-            t = v.isValid() ? shortAmount(v) : QStringLiteral("0");
+            t = v.isValid() ? amountText(v) : QStringLiteral("0");
             break;
         case f24ep::Kind::Total:
             continue; // below, once the lines are in
@@ -190,12 +190,12 @@ void F24EpForm::load(const QVariantMap &row)
         const QVariant v = row.value(column);
         if (!v.isValid())
             continue;
-        const std::optional<Decimal> stored = formats::parseAmount(shortAmount(v));
+        const std::optional<Decimal> stored = formats::parseAmount(amountText(v));
         const std::optional<Decimal> computed = amount(column);
         if (stored && computed && *stored != *computed)
             differ = true;
         else
-            put(column, shortAmount(v)); // shown as stored
+            put(column, amountText(v)); // shown as stored
     }
     setRecomputedTotals(differ ? QStringLiteral("Totali ricalcolati: quelli memorizzati non corrispondevano alle righe del "
                                                 "modello. Premere \"Modifica\" per memorizzarli.")

@@ -22,7 +22,7 @@ std::optional<Decimal> sumFields(QStringList &fields)
 
 QString totalText(const Decimal &total)
 {
-    return formats::formatAmount(total, false);
+    return formats::formatAmount(total, true);
 }
 
 bool recompute(QStringList &changedKind, bool credits, TotalsText &totals)

@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 
 DatasetGrid::DatasetGrid(FbDataset &dataset, QWidget *parent)
     : QTableView(parent), m_dataset(dataset), m_model(new DatasetModel(dataset, this))
@@ -14,11 +15,86 @@ DatasetGrid::DatasetGrid(FbDataset &dataset, QWidget *parent)
     setModel(m_model);
     fieldstyle::dataGrid(this);
     connect(this, &QTableView::clicked, this, &DatasetGrid::clickCurrent);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DatasetGrid::headingClicked);
+}
+
+void DatasetGrid::setHeadings(std::function<QString(const QString &column)> heading)
+{
+    m_model->setHeadings(std::move(heading));
+}
+
+void DatasetGrid::setFooter(QLabel *footer, std::function<QString()> text)
+{
+    m_footer = footer;
+    m_footerText = std::move(text);
+    updateFooter();
+}
+
+void DatasetGrid::updateFooter()
+{
+    // A list not open says nothing: nothing is asked of a database not connected yet.
+    if (m_footer)
+        m_footer->setText(m_footerText && m_dataset.isOpen() ? m_footerText() : QString());
+}
+
+void DatasetGrid::headingClicked(int column)
+{
+    const QString name = m_dataset.fieldNames().value(column);
+    if (name.isEmpty())
+        return;
+    const bool again = name.compare(m_sortColumn, Qt::CaseInsensitive) == 0;
+    sortByColumn(column, again && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void DatasetGrid::sortByColumn(int column, Qt::SortOrder order)
+{
+    m_sortColumn = m_dataset.fieldNames().value(column);
+    m_sortOrder = order;
+    // The record highlighted before is the one highlighted after: in an editor's list
+    // it is the form on screen, the one "Stampa" and "Elimina" act on.
+    const QModelIndexList selected = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    const int before = selected.isEmpty() ? -1 : selected.first().row();
+    const int current = m_dataset.recNo();
+    const std::optional<QVector<int>> moved = m_dataset.isOpen() ? m_dataset.sortBy(column, order == Qt::DescendingOrder)
+                                                                 : std::nullopt;
+    m_model->reset();
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(column, order);
+    if (!moved)
+        return;
+    if (before >= 0 && before < moved->size()) {
+        selectRow(moved->at(before));
+        scrollTo(model()->index(moved->at(before), 0));
+    } else {
+        clearSelection();
+        if (current >= 0)
+            m_dataset.setRecNo(moved->at(current));
+    }
+}
+
+bool DatasetGrid::applySort()
+{
+    if (m_sortColumn.isEmpty() || !m_dataset.isOpen())
+        return true;
+    const int column = m_dataset.fieldIndex(m_sortColumn);
+    if (column < 0) {
+        m_sortColumn.clear();
+        horizontalHeader()->setSortIndicatorShown(false);
+        return true;
+    }
+    horizontalHeader()->setSortIndicator(column, m_sortOrder);
+    return m_dataset.sortBy(column, m_sortOrder == Qt::DescendingOrder).has_value();
 }
 
 void DatasetGrid::refresh()
 {
+    // A list reopened comes in the select's order: the user's order is put back, and
+    // the current row with it (a page then selects the form it holds).
+    applySort();
     m_model->reset();
+    updateFooter();
     // Columns are sized when they change, not at every reopen: the widths the user
     // set stay, and reopening a long list after a store stays quick. A keyed list
     // reads rows as they are shown, so it is sized from those alone.
@@ -26,6 +102,13 @@ void DatasetGrid::refresh()
     if (columns != m_sizedFor || (!m_sizedWithRows && !m_dataset.isEmpty())) {
         horizontalHeader()->setResizeContentsPrecision(m_dataset.isKeyed() ? 0 : 1000);
         resizeColumnsToContents();
+        if (columns != m_sizedFor) {
+            for (int i = 0; i < m_leading.size(); ++i) {
+                const int logical = m_dataset.fieldIndex(m_leading.at(i));
+                if (logical >= 0)
+                    horizontalHeader()->moveSection(horizontalHeader()->visualIndex(logical), i);
+            }
+        }
         m_sizedFor = columns;
         m_sizedWithRows = !m_dataset.isEmpty();
     }

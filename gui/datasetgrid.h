@@ -3,6 +3,10 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <functional>
+
+class QLabel;
+
 class DatasetModel;
 class FbDataset;
 
@@ -28,6 +32,18 @@ public:
     // A pick list: the arrow keys only move, Enter picks the row (a click still does).
     void setPickList(bool pick) { m_pickList = pick; }
 
+    // How the headings name the columns (a column's name in, the heading out); the
+    // column's name when it gives an empty text.
+    void setHeadings(std::function<QString(const QString &column)> heading);
+    // Columns shown first, in this order, whatever the select's order.
+    void setLeadingColumns(const QStringList &columns) { m_leading = columns; }
+    // A line under the list that says what it holds ("12 modelli, totale 1.234,56"),
+    // written again whenever the list is shown afresh.
+    void setFooter(QLabel *footer, std::function<QString()> text);
+    // A click on a heading orders the list by that column; a second click reverses it.
+    // The highlighted row stays on its record. The order holds across reopening.
+    void sortByColumn(int column, Qt::SortOrder order);
+
 signals:
     void rowClicked();
 
@@ -37,6 +53,10 @@ protected:
 
 private:
     void clickCurrent();
+    void headingClicked(int column);
+    // The chosen order applied to the rows as read; false when they could not be read.
+    bool applySort();
+    void updateFooter();
 
     FbDataset &m_dataset;
     DatasetModel *m_model;
@@ -44,4 +64,9 @@ private:
     int m_keyRow = -1;      // the row a key press acted on
     bool m_pickList = false;
     bool m_sizedWithRows = false; // and whether there were rows to measure
+    QString m_sortColumn;         // empty: the order of the select
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QStringList m_leading;
+    QLabel *m_footer = nullptr;
+    std::function<QString()> m_footerText;
 };

@@ -45,5 +45,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section >= columnCount())
         return QVariant();
-    return m_dataset.columns().at(section).name.toLower();
+    const QString column = m_dataset.columns().at(section).name.toLower();
+    const QString heading = m_heading ? m_heading(column) : QString();
+    return heading.isEmpty() ? column : heading;
 }

@@ -2,6 +2,8 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
+
 class FbDataset;
 
 // A grid's view of a dataset: its columns in select order, its rows as the
@@ -12,6 +14,7 @@ class DatasetModel : public QAbstractTableModel
 public:
     explicit DatasetModel(FbDataset &dataset, QObject *parent = nullptr);
     void reset();
+    void setHeadings(std::function<QString(const QString &column)> heading) { m_heading = std::move(heading); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -20,4 +23,5 @@ public:
 
 private:
     FbDataset &m_dataset;
+    std::function<QString(const QString &column)> m_heading;
 };

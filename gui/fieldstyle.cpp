@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
@@ -158,4 +159,12 @@ void fieldstyle::total(QLineEdit *edit)
 {
     edit->setAlignment(Qt::AlignRight);
     edit->setStyleSheet(QStringLiteral("color: red;"));
+}
+
+void fieldstyle::heading(QLabel *label)
+{
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() + 1);
+    label->setFont(f);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QTableView;
 class QWidget;
@@ -20,6 +21,8 @@ void amount(QLineEdit *edit);
 void fitWidth(QLineEdit *edit, int characters);
 // A read-only total: right-aligned, in red.
 void total(QLineEdit *edit);
+// An editor's caption of the form it holds: bold, one size up.
+void heading(QLabel *label);
 // A read-only data grid: whole rows selected, one line per row, the last column stretched.
 void dataGrid(QTableView *grid);
 // An editable list whose items are offered, not extended: what is typed stays a text

@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+#include <numeric>
+
 FbDataset::~FbDataset()
 {
     close();
@@ -227,4 +230,57 @@ bool FbDataset::locate(const QString &name, const QVariant &v, bool caseInsensit
         }
     }
     return false;
+}
+
+namespace {
+
+// <0, 0, >0 as a list orders two values of one column.
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    if (!a.isValid() || !b.isValid())
+        return int(a.isValid()) - int(b.isValid());
+    const int decimal = qMetaTypeId<Decimal>();
+    if (a.userType() == decimal && b.userType() == decimal) {
+        const qint64 d = (a.value<Decimal>() - b.value<Decimal>()).units();
+        return d < 0 ? -1 : d > 0 ? 1 : 0;
+    }
+    if (a.userType() == QMetaType::QDate && b.userType() == QMetaType::QDate)
+        return a.toDate() < b.toDate() ? -1 : b.toDate() < a.toDate() ? 1 : 0;
+    bool na = false, nb = false;
+    const qlonglong ia = a.toLongLong(&na), ib = b.toLongLong(&nb);
+    if (na && nb && a.userType() != QMetaType::QString && b.userType() != QMetaType::QString)
+        return ia < ib ? -1 : ia > ib ? 1 : 0;
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+std::optional<QVector<int>> FbDataset::sortBy(int column, bool descending)
+{
+    if (!m_open || column < 0 || column >= m_columns.size())
+        return std::nullopt;
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (!ensureRow(r))
+            return std::nullopt;
+    QVector<int> order(m_rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        const int c = compareValues(m_rows.at(x).value(column), m_rows.at(y).value(column));
+        return descending ? c > 0 : c < 0;
+    });
+    QVector<FbRow> rows;
+    QVector<QVariant> keys;
+    QVector<int> moved(m_rows.size());
+    for (int i = 0; i < order.size(); ++i) {
+        rows << m_rows.at(order.at(i));
+        if (isKeyed())
+            keys << m_keys.at(order.at(i));
+        moved[order.at(i)] = i;
+    }
+    m_rows = rows;
+    if (isKeyed())
+        m_keys = keys;
+    if (m_cur >= 0)
+        m_cur = moved.at(m_cur);
+    return moved;
 }

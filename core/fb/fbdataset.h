@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
+
 // A read-only result held in memory: the select text is set by the screen, open()
 // fetches every row (CHAR values without trailing blanks, NULL kept apart from
 // empty) and frees the statement, so an open dataset holds no lock on metadata
@@ -59,6 +61,12 @@ public:
     QVariant value(int row, int column) const;
     // A row as lower-case column name -> value (the shape form models and printouts take).
     QVariantMap rowMap(int row) const;
+
+    // Orders the rows by a column (nulls first, then numbers, amounts and dates by
+    // value, texts ignoring case), equal rows kept in their order; the current row
+    // stays on its record. A keyed list reads every row first. Gives where each row
+    // went (old row -> new row), or nothing when a row could not be read.
+    std::optional<QVector<int>> sortBy(int column, bool descending);
 
     // Moves to the first row whose column equals value; texts compare case-insensitively on request.
     bool locate(const QString &name, const QVariant &value, bool caseInsensitive = false);

@@ -42,6 +42,26 @@
 
 namespace {
 
+// The list's headings in words: the form's number, date and balance first, then
+// every other column as the editor names it ("ERARIO, riga 1, Cod.trib.").
+QString listHeading(const QString &column)
+{
+    if (column == QLatin1String("id"))
+        return QStringLiteral("N.");
+    if (column == QLatin1String("data"))
+        return QStringLiteral("Data");
+    if (column == QLatin1String("tot_gen"))
+        return QStringLiteral("Saldo finale");
+    QString label = f24::label(column);
+    if (label.startsWith(QLatin1String("Sezione ")))
+        label.remove(0, 8);
+    return label;
+}
+
+} // namespace
+
+namespace {
+
 const QString kMarked = QStringLiteral("<");
 const QString kUnmarked = QStringLiteral("...");
 
@@ -129,6 +149,7 @@ F24EditorPage::F24EditorPage(DataModule &dm, QWidget *parent)
     m_printTarget = f24print::defaultPrinter;
     m_preview = [](ReportLayout &report) { f24print::preview(report); };
     build();
+    showHeading(m_editor->heading());
     connect(m_form, &F24Form::changed, this, &F24EditorPage::showColumn);
     m_editor->judge = [this](const F24Form &form) {
         try {
@@ -319,8 +340,18 @@ void F24EditorPage::build()
     p_elef24 = page("p_elef24", QStringLiteral("ELENCO F24 (ogni riga corrisponde ad un F24)"));
     dbg_f24 = new DatasetGrid(m_dm.t_f24, p_elef24);
     dbg_f24->setObjectName(QStringLiteral("dbg_f24"));
+    dbg_f24->setHeadings(listHeading);
+    dbg_f24->setLeadingColumns({QStringLiteral("id"), QStringLiteral("data"), QStringLiteral("tot_gen")});
     auto *listLayout = new QVBoxLayout(p_elef24);
     listLayout->addWidget(dbg_f24);
+    lbl_elenco = new QLabel(p_elef24);
+    lbl_elenco->setObjectName(QStringLiteral("lbl_elenco"));
+    listLayout->addWidget(lbl_elenco);
+    dbg_f24->setFooter(lbl_elenco, [this] {
+        QString summary;
+        dbStep([&] { summary = F24Archive(m_dm).listSummary(); });
+        return summary;
+    });
     // Which payment orders production put on the form on screen.
     lbl_mandati = new QLabel(p_elef24);
     lbl_mandati->setObjectName(QStringLiteral("lbl_mandati"));
@@ -406,9 +437,15 @@ void F24EditorPage::build()
     for (QPushButton *b : {bbt_ins, bbt_mod, bbt_del, bbt_pul, BitBtn2, bbt_esci_com})
         bottom->addWidget(b, 2, col++);
 
+    lbl_modello = new QLabel(this);
+    lbl_modello->setObjectName(QStringLiteral("lbl_modello"));
+    fieldstyle::heading(lbl_modello);
+    auto *right = new QVBoxLayout;
+    right->addWidget(lbl_modello);
+    right->addWidget(pgc_tabf24, 1);
     auto *top = new QHBoxLayout;
     top->addWidget(ScrollBox1, 1);
-    top->addWidget(pgc_tabf24);
+    top->addLayout(right);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(bottom);
@@ -488,6 +525,12 @@ void F24EditorPage::cleared()
         b->setText(kUnmarked);
 }
 
+void F24EditorPage::showHeading(const QString &heading)
+{
+    if (lbl_modello)
+        lbl_modello->setText(heading);
+}
+
 void F24EditorPage::loaded()
 {
     copyCounter = 1;
@@ -500,7 +543,7 @@ void F24EditorPage::loaded()
 bool F24EditorPage::offerPrint()
 {
     Dialogs &d = Dialogs::get();
-    if (!direct_print && d.question(QStringLiteral("Stampare F24?"))) {
+    if (!direct_print && d.question(QStringLiteral("Stampare %1?").arg(m_editor->formName()))) {
         if (!d.question(QStringLiteral("Cliccare su SI per visualizzare l'anteprima\ncliccare su NO per stampare "
                                        "direttamente tre copie")))
             direct_print = true;
@@ -629,7 +672,7 @@ void F24EditorPage::bbt_staf24Click()
         return;
     }
     if (row_loaded) {
-        if (!d.question(QStringLiteral("Stampare F24?")))
+        if (!d.question(QStringLiteral("Stampare %1?").arg(m_editor->formName())))
             return;
         direct_print = !d.question(QStringLiteral("Cliccare su SI per visualizzare l'anteprima\ncliccare su NO per "
                                                   "stampare direttamente tre copie"));

@@ -62,6 +62,8 @@ public:
     DateMaskEdit *mke_data = nullptr;
     QLineEdit *edt_saldo = nullptr;
     QLabel *lbl_idf24 = nullptr;
+    QLabel *lbl_modello = nullptr; // which stored form the fields hold
+    QLabel *lbl_elenco = nullptr;  // how many forms the list holds, and their total
     QLabel *lbl_mandati = nullptr; // the payment orders of the loaded form
     QLabel *lbl_ricalcolo = nullptr; // totals recomputed on loading, until stored
     PickList *cmb_mese_edit = nullptr;
@@ -140,6 +142,7 @@ private:
     void selectInList(int id) override;
     void cleared() override;
     void loaded() override;
+    void showHeading(const QString &heading) override;
     bool offerPrint() override;
     void printStored(bool threeCopies);
     void unmark(const QStringList &buttons);

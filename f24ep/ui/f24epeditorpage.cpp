@@ -44,6 +44,24 @@
 
 namespace {
 
+// The list's headings in words: number, date and balance first, then each column
+// as the editor names it ("Riga 3, Tributo").
+QString listHeading(const QString &column)
+{
+    if (column == QLatin1String("id"))
+        return QStringLiteral("N.");
+    if (column == QLatin1String("data"))
+        return QStringLiteral("Data");
+    if (column == QLatin1String("tot_imp"))
+        return QStringLiteral("Tot. importo");
+    const f24ep::Field *f = f24ep::fieldOfColumn(column);
+    return f ? f->label : QString();
+}
+
+} // namespace
+
+namespace {
+
 const QString kMarked = QStringLiteral("<");
 const QString kUnmarked = QStringLiteral("...");
 const QChar kTaxKind = QLatin1Char('t');
@@ -342,13 +360,23 @@ QWidget *F24EpEditorPage::buildArchive()
     auto *frame = new QGroupBox(QStringLiteral("ARCHIVIO F24 (Enti Pubblici)"), p_elef24ep);
     auto *fl = new QVBoxLayout(frame);
     auto *hint = new QLabel(QStringLiteral("Ogni riga sotto elencata corrisponde ad un F24 distinguibile dalle colonne "
-                                           "\"DATA\" e \"TOT. Importo\""),
+                                           "\"Data\" e \"Tot. importo\""),
                             frame);
     hint->setWordWrap(true);
     fl->addWidget(hint);
     dbg_f24ep = new DatasetGrid(m_dm.t_f24ep, frame);
     dbg_f24ep->setObjectName(QStringLiteral("dbg_f24ep"));
+    dbg_f24ep->setHeadings(listHeading);
+    dbg_f24ep->setLeadingColumns({QStringLiteral("id"), QStringLiteral("data"), QStringLiteral("tot_imp")});
     fl->addWidget(dbg_f24ep, 1);
+    lbl_elenco = new QLabel(frame);
+    lbl_elenco->setObjectName(QStringLiteral("lbl_elenco"));
+    fl->addWidget(lbl_elenco);
+    dbg_f24ep->setFooter(lbl_elenco, [this] {
+        QString summary;
+        dbStep([&] { summary = F24EpArchive(m_dm).listSummary(); });
+        return summary;
+    });
     lbl_ricalcolo = new QLabel(frame);
     lbl_ricalcolo->setObjectName(QStringLiteral("lbl_ricalcolo"));
     lbl_ricalcolo->setWordWrap(true);
@@ -469,6 +497,11 @@ void F24EpEditorPage::build()
     lbl_idf24ep = new QLabel(this);
     lbl_idf24ep->hide();
     bind(lbl_idf24ep, QStringLiteral("id"));
+    lbl_modello = new QLabel(this);
+    lbl_modello->setObjectName(QStringLiteral("lbl_modello"));
+    fieldstyle::heading(lbl_modello);
+    bar->addWidget(lbl_modello);
+    bar->addSpacing(16);
     bar->addWidget(new QLabel(QStringLiteral("Data versamento F24 EP"), this));
     bar->addWidget(mke_dataep);
     auto button = [this](const char *name, const QString &caption, const QString &hint = QString()) {
@@ -626,6 +659,12 @@ void F24EpEditorPage::selectInList(int id)
         dbg_f24ep->clearSelection();
 }
 
+void F24EpEditorPage::showHeading(const QString &heading)
+{
+    if (lbl_modello)
+        lbl_modello->setText(heading);
+}
+
 void F24EpEditorPage::loaded()
 {
     lbl_ricalcolo->setText(m_form->recomputedTotals());
@@ -641,7 +680,7 @@ void F24EpEditorPage::cleared()
 
 bool F24EpEditorPage::offerPrint()
 {
-    if (Dialogs::get().question(QStringLiteral("Stampare F24 EP?")))
+    if (Dialogs::get().question(QStringLiteral("Stampare %1?").arg(m_editor->formName())))
         bbt_staf24epClick();
     return true;
 }
@@ -886,7 +925,7 @@ void F24EpEditorPage::bbt_staf24epClick()
         d.information(QStringLiteral("Selezionare prima il modello F24 EP da stampare!"));
         return;
     }
-    if (row_loaded && !d.question(QStringLiteral("Stampare F24 EP?")))
+    if (row_loaded && !d.question(QStringLiteral("Stampare %1?").arg(m_editor->formName())))
         return;
     // The paper shows the stored form, the telematic file the one on screen: say so when they differ.
     if (isChanged()

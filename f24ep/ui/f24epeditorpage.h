@@ -47,6 +47,8 @@ public:
     QScrollArea *ScrollBox2 = nullptr;
     DateMaskEdit *mke_dataep = nullptr;
     QLabel *lbl_idf24ep = nullptr;
+    QLabel *lbl_modello = nullptr; // which stored form the fields hold
+    QLabel *lbl_elenco = nullptr;  // how many forms the list holds, and their total
     QLineEdit *edt_tot_imp = nullptr;
     QComboBox *cmb_altri = nullptr;
     QLabel *Label119 = nullptr; // "(vedi elenco)"
@@ -160,6 +162,7 @@ private:
     void selectInList(int id) override;
     void cleared() override;
     void loaded() override;
+    void showHeading(const QString &heading) override;
     bool offerPrint() override;
 
     DataModule &m_dm;

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QPushButton>
@@ -64,7 +65,7 @@ struct Program : ProgramWindows {
         form->setText("er_anno1", "2026");
         form->setText("er_imp1", amount);
     }
-    // Stores the typed form with "Inserisci": Yes, then No to "Stampare F24?".
+    // Stores the typed form with "Inserisci": Yes, then No to the print question.
     QString insert(ScriptedDialogs &dialogs)
     {
         dialogs.answers << true << false;
@@ -83,6 +84,7 @@ private slots:
     void insertThenNoPrintClears();
     void commandsNeedAForm();
     void loadByClickAndArrows();
+    void listFollowsTheFormOnScreen();
     void refusedStoresWriteNothing_data();
     void refusedStoresWriteNothing();
     void updateKeepsTheDate();
@@ -156,7 +158,7 @@ void tst_F24Editor::insertThenNoPrintClears()
     p.form->setText("er_coatto", "L'ATTO");
     const QString id = p.insert(dialogs);
     QCOMPARE(id, QString("1"));
-    QCOMPARE(dialogs.texts(), (QStringList{"Confermi INSERIMENTO?", "Stampare F24?"}));
+    QCOMPARE(dialogs.texts(), (QStringList{"Confermi INSERIMENTO?", "Stampare il modello F24 n. 1 del 16/03/2026?"}));
     QCOMPARE(p.count("select count(*) from f24 where er_imp1=1234.5 and er_coatto='L''ATTO' and tot_gen=1234.5"), 1);
     // "No" to printing clears the editor.
     QCOMPARE(p.form->id(), 0);
@@ -188,6 +190,69 @@ void tst_F24Editor::commandsNeedAForm()
     QCOMPARE(p.count("select count(*) from f24"), 0);
 }
 
+// Sorting by a heading keeps the highlight on the form the editor holds, which the
+// caption names and "Stampa" and "Elimina" act on; the list says what it holds.
+void tst_F24Editor::listFollowsTheFormOnScreen()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    QCOMPARE(p.page->lbl_modello->text(), QString("Nuovo modello"));
+    for (const char *amount : {"1.500", "22", "333"}) {
+        p.typeForm(amount);
+        p.insert(dialogs);
+    }
+    DatasetGrid *list = p.page->dbg_f24;
+    QCOMPARE(p.page->lbl_elenco->text(), QString("3 modelli F24, saldo complessivo 1.855,00"));
+    const int balance = p.data.t_f24.fieldIndex("tot_gen");
+    QCOMPARE(list->model()->headerData(balance, Qt::Horizontal).toString(), QString("Saldo finale"));
+    QCOMPARE(list->model()->headerData(p.data.t_f24.fieldIndex("er_trib1"), Qt::Horizontal).toString(),
+             QString("ERARIO, riga 1, Cod.trib."));
+    QCOMPARE(list->horizontalHeader()->visualIndex(balance), 2);
+    list->selectRow(1);
+    p.page->dbg_f24CellClick();
+    QCOMPARE(p.form->id(), 2);
+    QCOMPARE(p.page->lbl_modello->text(), QString("Modello n. 2 del 16/03/2026"));
+
+    const auto highlighted = [&] {
+        const QModelIndexList rows = list->selectionModel()->selectedRows();
+        return rows.size() == 1 ? p.data.t_f24.value(rows.first().row(), p.data.t_f24.fieldIndex("id")).toInt() : -1;
+    };
+    // By balance, largest first: form 2 (22,00) goes to the last row and stays highlighted.
+    QTest::mouseClick(list->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(list->horizontalHeader()->sectionViewportPosition(balance) + 5, 5));
+    QTest::mouseClick(list->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(list->horizontalHeader()->sectionViewportPosition(balance) + 5, 5));
+    QCOMPARE(p.data.t_f24.value(0, balance).value<Decimal>(), Decimal(150000, 2));
+    QCOMPARE(p.data.t_f24.value(2, balance).value<Decimal>(), Decimal(2200, 2));
+    QCOMPARE(highlighted(), 2);
+    QCOMPARE(p.form->id(), 2);
+
+    // The print question names the form; a store reopens the list in the same order.
+    dialogs.clear();
+    dialogs.answers << false;
+    p.page->bbt_staf24Click();
+    QCOMPARE(dialogs.texts(), QStringList{"Stampare il modello F24 n. 2 del 16/03/2026?"});
+    p.form->setText("er_imp1", "4000");
+    dialogs.clear();
+    dialogs.answers << true << false;
+    p.page->bbt_modClick();
+    QCOMPARE(p.data.t_f24.value(0, balance).value<Decimal>(), Decimal(400000, 2));
+    QCOMPARE(p.page->lbl_elenco->text(), QString("3 modelli F24, saldo complessivo 5.833,00"));
+
+    // Deleting names the form; afterwards nothing is highlighted and the editor is new.
+    list->selectRow(1);
+    p.page->dbg_f24CellClick();
+    QCOMPARE(p.form->id(), 1);
+    dialogs.clear();
+    dialogs.answers << true;
+    p.page->bbt_delClick();
+    QCOMPARE(dialogs.texts(),
+             QStringList{QString::fromUtf8("Confermi ELIMINAZIONE?\nSarà eliminato il modello F24 n. 1 del 16/03/2026.")});
+    QCOMPARE(highlighted(), -1);
+    QCOMPARE(p.page->lbl_modello->text(), QString("Nuovo modello"));
+    QCOMPARE(p.page->lbl_elenco->text(), QString("2 modelli F24, saldo complessivo 4.333,00"));
+}
+
 void tst_F24Editor::loadByClickAndArrows()
 {
     ScriptedDialogs dialogs;
@@ -201,7 +266,7 @@ void tst_F24Editor::loadByClickAndArrows()
     list->setCurrentIndex(list->model()->index(0, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
     QCOMPARE(p.form->id(), 1);
-    QCOMPARE(p.form->text("er_imp1"), QString("11"));
+    QCOMPARE(p.form->text("er_imp1"), QString("11,00"));
     QCOMPARE(p.form->text("er_tot"), QString("11,00"));
     QVERIFY(p.page->row_loaded);
     QCOMPARE(p.page->copyCounter, 1);
@@ -315,7 +380,7 @@ void tst_F24Editor::deleteAllAsksTwiceAndRestartsNumbering()
     dialogs.answers << true << false;
     p.page->BitBtn2Click();
     QCOMPARE(dialogs.texts(), (QStringList{"Confermi l'eliminazione di tutti gli F24?",
-                                           "Proseguendo tutti gli F24 memorizzati verranno elimnati... Confermare?"}));
+                                           "Proseguendo tutti gli F24 memorizzati verranno eliminati... Confermare?"}));
     // Enter never deletes: No is the default of every question before a delete.
     QVERIFY(dialogs.calls[0].defaultNo && dialogs.calls[1].defaultNo);
     QCOMPARE(p.count("select count(*) from f24"), 2);
@@ -332,7 +397,7 @@ void tst_F24Editor::deleteAllAsksTwiceAndRestartsNumbering()
     dialogs.clear();
     dialogs.answers << true;
     p.page->bbt_delClick();
-    QCOMPARE(dialogs.texts(), QStringList{"Confermi ELIMINAZIONE?"});
+    QCOMPARE(dialogs.texts(), QStringList{QString::fromUtf8("Confermi ELIMINAZIONE?\nSarà eliminato il modello F24 n. 1 del 16/03/2026.")});
     QCOMPARE(p.count("select count(*) from f24"), 0);
     QCOMPARE(p.form->id(), 0);
 }
@@ -430,7 +495,7 @@ void tst_F24Editor::amountsTypedTheItalianWay()
     debit->selectAll();
     // A point parts the thousands; the keypad's decimal key types the comma.
     QTest::keyClicks(debit, "1.234");
-    QCOMPARE(p.form->text("er_tot"), QString("1234,00"));
+    QCOMPARE(p.form->text("er_tot"), QString("1.234,00"));
     QTest::keyClick(debit, Qt::Key_Period, Qt::KeypadModifier);
     QTest::keyClicks(debit, "567");
     QCOMPARE(debit->text(), QString("1.234,56"));
@@ -440,8 +505,8 @@ void tst_F24Editor::amountsTypedTheItalianWay()
     second->selectAll();
     QTest::keyClicks(second, "1,005");
     QCOMPARE(second->text(), QString("1,00"));
-    QCOMPARE(p.form->text("er_tot"), QString("1235,56"));
-    QCOMPARE(p.form->text("tot_gen"), QString("1235,56"));
+    QCOMPARE(p.form->text("er_tot"), QString("1.235,56"));
+    QCOMPARE(p.form->text("tot_gen"), QString("1.235,56"));
     // A point with one or two digits after it can only be a decimal comma typed by habit.
     auto *third = static_cast<QLineEdit *>(p.page->field("edt_143"));
     third->setFocus();
@@ -450,7 +515,7 @@ void tst_F24Editor::amountsTypedTheItalianWay()
     QTest::keyClick(third, Qt::Key_Tab);
     QCOMPARE(third->text(), QString("12,5"));
     QCOMPARE(p.form->text("er_imp3"), QString("12,5"));
-    QCOMPARE(p.form->text("er_tot"), QString("1248,06"));
+    QCOMPARE(p.form->text("er_tot"), QString("1.248,06"));
 
     // Entering a field that shows 0, by Tab or by a click: typing replaces the 0.
     auto *fourth = static_cast<QLineEdit *>(p.page->field("edt_144"));
@@ -787,7 +852,7 @@ void tst_F24Editor::authorityTablesWarnThenRefuseTheFile()
                               + QString::fromUtf8("\n\nIl modello si può memorizzare lo stesso, ma il file telematico "
                                                   "sarà rifiutato finché non è corretto. ")
                               + hint,
-                          "Confermi INSERIMENTO?", "Stampare F24?"}));
+                          "Confermi INSERIMENTO?", "Stampare il modello F24 n. 1 del 16/03/2026?"}));
     QCOMPARE(dialogs.calls[0].icon, Dialogs::Icon::Warning);
     QCOMPARE(p.count("select count(*) from f24"), 1);
 
@@ -874,7 +939,7 @@ void tst_F24Editor::previewAndThreeCopies()
     dialogs.clear();
     dialogs.answers << true << true;
     p.page->bbt_staf24Click();
-    QCOMPARE(dialogs.texts(), (QStringList{"Stampare F24?", "Cliccare su SI per visualizzare l'anteprima\n"
+    QCOMPARE(dialogs.texts(), (QStringList{"Stampare il modello F24 n. 1 del 16/03/2026?", "Cliccare su SI per visualizzare l'anteprima\n"
                                                             "cliccare su NO per stampare direttamente tre copie"}));
     QString text = pdfText(previewPdf);
     QVERIFY(text.contains("1.234,50"));

@@ -4,6 +4,7 @@
 #include "datamodule.h"
 #include "decimal.h"
 #include "f24form.h"
+#include "formats.h"
 #include "testinstall.h"
 
 #include <QtTest>
@@ -157,16 +158,16 @@ void tst_F24Form::storeAndLoad()
     F24Form loaded;
     loaded.load(d.t_f24.rowMap(0));
     QCOMPARE(loaded.text("reg_cod1"), QString("08"));
-    QCOMPARE(loaded.text("er_imp1"), QString("1234,5"));
+    QCOMPARE(loaded.text("er_imp1"), QString("1.234,50"));
     QCOMPARE(loaded.text("data"), QString("16/03/2026"));
     QCOMPARE(loaded.id(), form.id());
     for (const f24::Column &c : f24::columns()) {
         if (c.name == "reg_cod1")
             continue;
         const QString a = form.text(c.name), b = loaded.text(c.name);
-        // Amounts come back in their shortest form (12,50 shows 12,5).
+        // Amounts come back written one way (1234,5 shows 1.234,50).
         if (c.kind == f24::Kind::Amount || c.kind == f24::Kind::Total)
-            QCOMPARE(*Decimal::parse(b), *Decimal::parse(a));
+            QCOMPARE(*formats::parseAmount(b), *formats::parseAmount(a));
         else
             QCOMPARE(b, a);
     }

@@ -110,11 +110,11 @@ void tst_F24EpArchive::storeAndLoad()
     for (const f24ep::Field &f : f24ep::fields())
         if (f.kind != f24ep::Kind::Id && f.kind != f24ep::Kind::Amount && f.kind != f24ep::Kind::Total)
             QCOMPARE(loaded.text(f.column), form.text(f.column));
-    QCOMPARE(loaded.text("imp1"), QString("1234,56"));
-    QCOMPARE(loaded.text("cred3"), QString("4,5"));
-    QCOMPARE(loaded.text("tot_deb"), QString("1244,56"));
-    QCOMPARE(loaded.text("tot_cred"), QString("4,5"));
-    QCOMPARE(loaded.text("tot_imp"), QString("1240,06"));
+    QCOMPARE(loaded.text("imp1"), QString("1.234,56"));
+    QCOMPARE(loaded.text("cred3"), QString("4,50"));
+    QCOMPARE(loaded.text("tot_deb"), QString("1.244,56"));
+    QCOMPARE(loaded.text("tot_cred"), QString("4,50"));
+    QCOMPARE(loaded.text("tot_imp"), QString("1.240,06"));
     QCOMPARE(loaded.text("descr_altri"), QString("Intervento Sostitutivo"));
 
     // An update keeps the number and writes what is on screen.

@@ -179,7 +179,7 @@ void tst_F24EpEditor::insertLoadUpdate()
     p.form->setText("note", "l'acconto");
     dialogs.answers << true << false;
     p.page->bbt_insepClick();
-    QCOMPARE(dialogs.texts(), (QStringList{"Confermi Data Versamento 15/03/2026?", "Stampare F24 EP?"}));
+    QCOMPARE(dialogs.texts(), (QStringList{"Confermi Data Versamento 15/03/2026?", "Stampare il modello F24 EP n. 1 del 15/03/2026?"}));
     QCOMPARE(p.scalar("select count(*) from f24_ep").toInt(), 1);
     QCOMPARE(p.scalar("select note from f24_ep").toString(), QString("l'acconto"));
     // The editor is cleared, the list shows the new form.
@@ -191,15 +191,15 @@ void tst_F24EpEditor::insertLoadUpdate()
     p.click(p.page->dbg_f24ep, 0);
     QCOMPARE(p.form->id(), 1);
     QVERIFY(p.page->row_loaded);
-    QCOMPARE(p.form->text("imp1"), QString("1234,5"));
-    QCOMPARE(p.form->text("tot_imp"), QString("1234,5"));
+    QCOMPARE(p.form->text("imp1"), QString("1.234,50"));
+    QCOMPARE(p.form->text("tot_imp"), QString("1.234,50"));
     QCOMPARE(static_cast<QLineEdit *>(p.page->field("edt_note_edit"))->text(), QString("l'acconto"));
     p.form->setText("imp2", "10");
     p.form->setText("trib2", "381E");
     dialogs.clear();
     dialogs.answers << true << false;
     p.page->bbt_modepClick();
-    QCOMPARE(dialogs.texts(), (QStringList{"Confermi MODIFICA?\nP.S. data versamento 15/03/2026", "Stampare F24 EP?"}));
+    QCOMPARE(dialogs.texts(), (QStringList{"Confermi MODIFICA?\nP.S. data versamento 15/03/2026", "Stampare il modello F24 EP n. 1 del 15/03/2026?"}));
     QCOMPARE(p.scalar("select tot_imp from f24_ep where id=1").value<Decimal>(), Decimal(124450, 2));
     QCOMPARE(p.scalar("select trib2 from f24_ep where id=1").toString(), QString("381E"));
     QVERIFY(!p.page->row_loaded);
@@ -275,7 +275,7 @@ void tst_F24EpEditor::deleteOneAndAll()
     dialogs.clear();
     dialogs.answers << true;
     p.page->bbt_delepClick();
-    QCOMPARE(dialogs.calls.first().text, QString("Confermi ELIMINAZIONE?"));
+    QCOMPARE(dialogs.calls.first().text, QString::fromUtf8("Confermi ELIMINAZIONE?\nSarà eliminato il modello F24 EP n. 2 del 10/02/2026."));
     QVERIFY(dialogs.calls.first().defaultNo);
     QCOMPARE(p.scalar("select count(*) from f24_ep where id=2").toInt(), 0);
     QCOMPARE(p.data.t_f24ep.recordCount(), 2);
@@ -289,7 +289,7 @@ void tst_F24EpEditor::deleteOneAndAll()
     dialogs.answers << true << true;
     p.page->BitBtn11Click();
     QCOMPARE(dialogs.texts(), (QStringList{"Confermi l'eliminazione di tutti gli F24 EP?",
-                                           "Proseguendo tutti gli F24 EP memorizzati verranno elimnati... Confermare?"}));
+                                           "Proseguendo tutti gli F24 EP memorizzati verranno eliminati... Confermare?"}));
     QCOMPARE(p.data.t_f24ep.recordCount(), 0);
     p.typeForm("11/02/2026", "100E", "4");
     QCOMPARE(p.insert(dialogs), 1);
@@ -305,11 +305,11 @@ void tst_F24EpEditor::arrowKeysLoadEachForm()
     }
     DatasetGrid *list = p.page->dbg_f24ep;
     p.click(list, 0);
-    QCOMPARE(p.form->text("imp1"), QString("11"));
+    QCOMPARE(p.form->text("imp1"), QString("11,00"));
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(p.form->id(), 2);
     QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(p.form->text("tot_imp"), QString("33"));
+    QCOMPARE(p.form->text("tot_imp"), QString("33,00"));
     QTest::keyClick(list, Qt::Key_Up);
     QCOMPARE(p.form->id(), 2);
     // A changed form is not replaced unasked.
@@ -546,7 +546,7 @@ void tst_F24EpEditor::printAndFile()
     dialogs.clear();
     dialogs.answers << true << true << file;
     p.page->bbt_staf24epClick();
-    QCOMPARE(dialogs.texts(), (QStringList{"Stampare F24 EP?", "Creare il file per la trasmissione online dell'F24 EP?",
+    QCOMPARE(dialogs.texts(), (QStringList{"Stampare il modello F24 EP n. 1 del 15/03/2026?", "Creare il file per la trasmissione online dell'F24 EP?",
                                            p.install.drive() + "VERSIA/F24Online/F24EP-1.f24",
                                            "File creato correttamente!"}));
     QCOMPARE(p.previews.size(), 1);

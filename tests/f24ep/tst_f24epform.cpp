@@ -62,8 +62,8 @@ void tst_F24EpForm::totalsHandlers_data()
     QTest::addColumn<Texts>("expected");
     QTest::newRow("an amount fills the empties and the totals")
         << QStringList{"imp3=1.234,5"}
-        << Texts{{"imp1", "0"}, {"imp22", "0"}, {"imp3", "1.234,5"}, {"tot_deb", "1234,50"},
-                 {"tot_imp", "1234,50"}, {"cred1", ""}};
+        << Texts{{"imp1", "0"}, {"imp22", "0"}, {"imp3", "1.234,5"}, {"tot_deb", "1.234,50"},
+                 {"tot_imp", "1.234,50"}, {"cred1", ""}};
     QTest::newRow("credits lower the balance")
         << QStringList{"imp1=100", "cred2=30,25"}
         << Texts{{"tot_deb", "100,00"}, {"tot_cred", "30,25"}, {"tot_imp", "69,75"}, {"cred1", "0"}};
@@ -125,11 +125,11 @@ void tst_F24EpForm::loadShowsStoredTotalsAndZeros()
     form.load(row);
     QCOMPARE(form.id(), 7);
     QCOMPARE(form.text("data"), QString("31/01/2026"));
-    QCOMPARE(form.text("imp1"), QString("1234,5"));
+    QCOMPARE(form.text("imp1"), QString("1.234,50"));
     QCOMPARE(form.text("imp2"), QString("0")); // null
     QCOMPARE(form.text("cred1"), QString("0"));
-    QCOMPARE(form.text("tot_deb"), QString("1234,5"));
-    QCOMPARE(form.text("tot_imp"), QString("1234,5"));
+    QCOMPARE(form.text("tot_deb"), QString("1.234,50"));
+    QCOMPARE(form.text("tot_imp"), QString("1.234,50"));
     QCOMPARE(form.text("sez2"), QString());
     QCOMPARE(form.text("descr_altri"), QString("Per il comune")); // the stored text, not the capacity's name
     QCOMPARE(form.letter(1), QChar('F'));

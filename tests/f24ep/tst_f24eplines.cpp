@@ -104,9 +104,9 @@ void tst_F24EpLines::totals_data()
     QTest::addColumn<bool>("done");
     QTest::addColumn<QStringList>("expected"); // debit, credit, balance; then the fields as left
     QTest::newRow("amounts, empties become 0") << QStringList{"1.234,5", "", "0,25"} << false << "0,00" << true
-                                               << QStringList{"1234,75", "0,00", "1234,75", "1.234,5", "0", "0,25"};
+                                               << QStringList{"1.234,75", "0,00", "1.234,75", "1.234,5", "0", "0,25"};
     QTest::newRow("credits less than the amounts") << QStringList{"100", ""} << true << "1234,75" << true
-                                                   << QStringList{"1234,75", "100,00", "1134,75", "100", "0"};
+                                                   << QStringList{"1234,75", "100,00", "1.134,75", "100", "0"};
     QTest::newRow("credits cancel the amounts") << QStringList{"50"} << true << "50,00" << true
                                                 << QStringList{"50,00", "50,00", "0,00", "50"};
     QTest::newRow("credits over the amounts") << QStringList{"60"} << true << "50,00" << true

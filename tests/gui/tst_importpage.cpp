@@ -105,7 +105,7 @@ void tst_ImportPage::sidiOrders()
     QCOMPARE(l.rowCount(), 2);
     QCOMPARE(l.orderNumber(0), QString("9"));
     QCOMPARE(l.value(1, "ImportoPagato").value<Decimal>(), Decimal(123450, 2));
-    QCOMPARE(p.gestione.orders()->data(p.gestione.orders()->index(1, 1)).toString(), QString("1234,50"));
+    QCOMPARE(p.gestione.orders()->data(p.gestione.orders()->index(1, 1)).toString(), QString("1.234,50"));
     QCOMPARE(p.gestione.orders()->data(p.gestione.orders()->index(1, 2)).toString(), QString("16/03/2026"));
     QCOMPARE(dialogs.texts(), QStringList{kReport});
     QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Warning);

@@ -112,47 +112,47 @@ void tst_Production::f24Sections_data()
     QTest::newRow("cumulating March, March, April")
         << QStringList{"1;15/03/2026;10;$F24-100E$", "2;20/03/2026;5,5;$F24-100E$", "3;02/04/2026;1;$F24-100E$"} << true
         << 0
-        << QList<Fields>{{{"er_trib1", "100E"}, {"er_mese1", "0003"}, {"er_anno1", "2026"}, {"er_imp1", "15,5"},
-                          {"er_trib2", "100E"}, {"er_mese2", "0004"}, {"er_anno2", "2026"}, {"er_imp2", "1"}}};
+        << QList<Fields>{{{"er_trib1", "100E"}, {"er_mese1", "0003"}, {"er_anno1", "2026"}, {"er_imp1", "15,50"},
+                          {"er_trib2", "100E"}, {"er_mese2", "0004"}, {"er_anno2", "2026"}, {"er_imp2", "1,00"}}};
     QTest::newRow("not cumulating: three lines")
         << QStringList{"1;15/03/2026;10;$F24-100E$", "2;20/03/2026;5,5;$F24-100E$", "3;02/04/2026;1;$F24-100E$"} << false
         << 0
-        << QList<Fields>{{{"er_trib1", "100E"}, {"er_mese1", "0003"}, {"er_anno1", "2026"}, {"er_imp1", "10"},
-                          {"er_trib2", "100E"}, {"er_mese2", "0003"}, {"er_anno2", "2026"}, {"er_imp2", "5,5"},
-                          {"er_trib3", "100E"}, {"er_mese3", "0004"}, {"er_anno3", "2026"}, {"er_imp3", "1"}}};
+        << QList<Fields>{{{"er_trib1", "100E"}, {"er_mese1", "0003"}, {"er_anno1", "2026"}, {"er_imp1", "10,00"},
+                          {"er_trib2", "100E"}, {"er_mese2", "0003"}, {"er_anno2", "2026"}, {"er_imp2", "5,50"},
+                          {"er_trib3", "100E"}, {"er_mese3", "0004"}, {"er_anno3", "2026"}, {"er_imp3", "1,00"}}};
     QTest::newRow("January under the month before")
         << QStringList{"1;20/01/2012;10;$F24-100E$", "2;20/01/2012;20;$F24-DM10$"} << true << 1
-        << QList<Fields>{{{"er_trib1", "100E"}, {"er_mese1", "0012"}, {"er_anno1", "2011"}, {"er_imp1", "10"},
+        << QList<Fields>{{{"er_trib1", "100E"}, {"er_mese1", "0012"}, {"er_anno1", "2011"}, {"er_imp1", "10,00"},
                           {"inps_sede1", "7000"}, {"inps_contr1", "DM10"}, {"inps_matr1", "MATR"}, {"inps_dam1", "12"},
-                          {"inps_daa1", "2011"}, {"inps_imp1", "20"}}};
+                          {"inps_daa1", "2011"}, {"inps_imp1", "20,00"}}};
     QTest::newRow("two VMCF are never summed")
         << QStringList{"1;10/03/2026;1;$F24-VMCF-AB1$", "2;11/03/2026;2;$F24-VMCF-CD2$"} << true << 0
         << QList<Fields>{{{"inps_sede1", "7000"}, {"inps_contr1", "VMCF"}, {"inps_matr1", "AB1"}, {"inps_dam1", "03"},
-                          {"inps_daa1", "2026"}, {"inps_imp1", "1"}, {"inps_sede2", "7000"}, {"inps_contr2", "VMCF"},
-                          {"inps_matr2", "CD2"}, {"inps_dam2", "03"}, {"inps_daa2", "2026"}, {"inps_imp2", "2"}}};
+                          {"inps_daa1", "2026"}, {"inps_imp1", "1,00"}, {"inps_sede2", "7000"}, {"inps_contr2", "VMCF"},
+                          {"inps_matr2", "CD2"}, {"inps_dam2", "03"}, {"inps_daa2", "2026"}, {"inps_imp2", "2,00"}}};
     QTest::newRow("regions: Bolzano, Trento, another by its municipalities")
         << QStringList{"1;10/03/2026;1;$F24-381E-BOLZANO$", "2;10/03/2026;2;$F24-381E-TRENTO$",
                        "3;10/03/2026;3;$F24-381E-LAZIO$", "4;12/03/2026;4;$F24-381E-LAZIO$"}
         << true << 0
-        << QList<Fields>{{{"reg_cod1", "03"}, {"reg_trib1", "381E"}, {"reg_mese1", "0003"}, {"reg_anno1", "2026"}, {"reg_imp1", "1"},
-                          {"reg_cod2", "18"}, {"reg_trib2", "381E"}, {"reg_mese2", "0003"}, {"reg_anno2", "2026"}, {"reg_imp2", "2"},
-                          {"reg_cod3", "08"}, {"reg_trib3", "381E"}, {"reg_mese3", "0003"}, {"reg_anno3", "2026"}, {"reg_imp3", "7"}}};
+        << QList<Fields>{{{"reg_cod1", "03"}, {"reg_trib1", "381E"}, {"reg_mese1", "0003"}, {"reg_anno1", "2026"}, {"reg_imp1", "1,00"},
+                          {"reg_cod2", "18"}, {"reg_trib2", "381E"}, {"reg_mese2", "0003"}, {"reg_anno2", "2026"}, {"reg_imp2", "2,00"},
+                          {"reg_cod3", "08"}, {"reg_trib3", "381E"}, {"reg_mese3", "0003"}, {"reg_anno3", "2026"}, {"reg_imp3", "7,00"}}};
     QTest::newRow("municipality code, an unknown one left empty")
         << QStringList{"1;10/03/2026;1;$F24-384E-ROMA$", "2;10/03/2026;2;$F24-384E-ATLANTIDE$"} << true << 0
-        << QList<Fields>{{{"ici_cod1", "H501"}, {"ici_trib1", "384E"}, {"ici_mese1", "0003"}, {"ici_anno1", "2026"}, {"ici_imp1", "1"},
-                          {"ici_trib2", "384E"}, {"ici_mese2", "0003"}, {"ici_anno2", "2026"}, {"ici_imp2", "2"}}};
+        << QList<Fields>{{{"ici_cod1", "H501"}, {"ici_trib1", "384E"}, {"ici_mese1", "0003"}, {"ici_anno1", "2026"}, {"ici_imp1", "1,00"},
+                          {"ici_trib2", "384E"}, {"ici_mese2", "0003"}, {"ici_anno2", "2026"}, {"ici_imp2", "2,00"}}};
     const Fields inail1{{"inail_cod1", "12345"}, {"inail_pos1", "87654321"}, {"inail_cc1", "12"}, {"inail_n1", "654321"},
-                        {"inail_caus1", "P"}, {"inail_imp1", "1"}};
+                        {"inail_caus1", "P"}, {"inail_imp1", "1,00"}};
     Fields twoInail = inail1;
     for (auto it = inail1.cbegin(); it != inail1.cend(); ++it)
         twoInail.insert(it.key().chopped(1) + "2", it.value());
-    twoInail.insert("inail_imp2", "2");
+    twoInail.insert("inail_imp2", "2,00");
     Fields threeInail = twoInail;
     for (auto it = inail1.cbegin(); it != inail1.cend(); ++it)
         threeInail.insert(it.key().chopped(1) + "3", it.value());
-    threeInail.insert("inail_imp3", "3");
+    threeInail.insert("inail_imp3", "3,00");
     Fields fourth = inail1;
-    fourth.insert("inail_imp1", "4");
+    fourth.insert("inail_imp1", "4,00");
     QTest::newRow("four INAIL orders: two forms")
         << QStringList{"1;10/03/2026;1;$F24-INAIL$", "2;10/03/2026;2;$F24-INAIL$", "3;10/03/2026;3;$F24-INAIL$",
                        "4;10/03/2026;4;$F24-INAIL$"}
@@ -160,7 +160,7 @@ void tst_Production::f24Sections_data()
     QTest::newRow("other bodies, SIDI dates as text and as a date")
         << QStringList{"1;20260315;1;$F24-P909$", "2;15/03/2026;2;$F24-P909$"} << true << 0
         << QList<Fields>{{{"inail_ce", "P"}, {"inail_cs1", "RM"}, {"inail_contr1", "P909"}, {"inail_cp1", "123456789"},
-                          {"inail_dam1", "03"}, {"inail_daa1", "2026"}, {"inail_am1", "03"}, {"inail_aa1", "2026"}, {"inail_imp21", "3"}}};
+                          {"inail_dam1", "03"}, {"inail_daa1", "2026"}, {"inail_am1", "03"}, {"inail_aa1", "2026"}, {"inail_imp21", "3,00"}}};
 }
 
 void tst_Production::f24Sections()
@@ -184,7 +184,7 @@ void tst_Production::f24SevenCodesTwoForms()
     QCOMPARE(forms.size(), 2);
     QCOMPARE(forms[0].value("er_trib6"), QString("1001"));
     QCOMPARE(forms[1].value("er_trib1"), QString("1002"));
-    QCOMPARE(forms[1].value("er_imp1"), QString("7"));
+    QCOMPARE(forms[1].value("er_imp1"), QString("7,00"));
     QVERIFY(!forms[1].contains("er_trib2"));
 }
 
@@ -195,8 +195,8 @@ void tst_Production::inailWithoutOffice()
     const QList<Fields> forms = produceF24({"1;10/03/2026;1;$F24-INAIL$", "2;10/03/2026;2;$F24-INAIL$"}, true, 0,
                                            {{"sede_inail", ""}});
     QCOMPARE(forms.size(), 1);
-    QCOMPARE(forms[0].value("inail_imp1"), QString("1"));
-    QCOMPARE(forms[0].value("inail_imp2"), QString("2"));
+    QCOMPARE(forms[0].value("inail_imp1"), QString("1,00"));
+    QCOMPARE(forms[0].value("inail_imp2"), QString("2,00"));
     QCOMPARE(forms[0].value("inail_pos2"), QString("87654321"));
 }
 
@@ -250,7 +250,7 @@ void tst_Production::epLines()
         shown << form.text(QString("%1%2").arg(f).arg(1));
     QCOMPARE(shown, line);
     QCOMPARE(form.text("trib2"), QString());
-    QCOMPARE(form.text("tot_imp"), QString("1250,00"));
+    QCOMPARE(form.text("tot_imp"), QString("1.250,00"));
 }
 
 void tst_Production::epFormsAndNotes()
@@ -400,7 +400,7 @@ void tst_Production::tagFieldAndBrokenTags()
     passes.storeFailure = [](const QString &e) { return e; };
     production::run(os, {}, passes, [&](const production::Message &m) { told << m.text; });
     QCOMPARE(told, QStringList{tagErrorMessage("1")});
-    QCOMPARE(stored, QList<QString>{"2"});
+    QCOMPARE(stored, QList<QString>{"2,00"});
     stored.clear();
     told.clear();
     os = production::readOrders(orders({"1;10/03/2026;1;F24-100E"}), "1", true, &table);
