@@ -157,7 +157,8 @@ void frm_gestione::buildImportPage()
     dbg_op->setModel(m_orders);
     fieldstyle::dataGrid(dbg_op);
     // Production skips the rows selected here: several at once.
-    dbg_op->setSelectionMode(QAbstractItemView::MultiSelection);
+    // One row at a time: the orders to leave out are ticked, in exclusion mode only.
+    dbg_op->setSelectionMode(QAbstractItemView::SingleSelection);
     dbg_op->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     dbg_op->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(dbg_op, &QWidget::customContextMenuRequested, this,
@@ -578,7 +579,7 @@ bool frm_gestione::chooseFile(const QString &caption, const QString &sourceName)
     return true;
 }
 
-bool frm_gestione::loadFromSource(PaymentOrderSource &source, const LoadRecord &record)
+bool frm_gestione::loadFromSource(PaymentOrderSource &source, const LoadRecord &record, bool reload)
 {
     LoadChoice choice = record.choice;
     PaymentOrderList list;
@@ -587,6 +588,9 @@ bool frm_gestione::loadFromSource(PaymentOrderSource &source, const LoadRecord &
         choice.kept = keptOrders();
         list = importService().load(source, choice);
     } catch (const SourceError &e) {
+        // The list asked for is not there: the one before must not pass for it.
+        if (!reload)
+            clearList();
         Dialogs::get().error(e.text());
         return false;
     }
@@ -717,17 +721,27 @@ bool frm_gestione::loadFromFile(const QString &sourceName, LoadChoice choice, co
     return loadFile(LoadRecord{sourceName, path, choice, widths, QString()});
 }
 
-bool frm_gestione::loadFile(const LoadRecord &record)
+bool frm_gestione::loadFile(const LoadRecord &record, bool reload)
 {
     std::unique_ptr<PaymentOrderSource> source;
     try {
         BusyScope busy;
         source = importService().open(record.sourceName, record.path);
     } catch (const SourceError &e) {
+        if (!reload)
+            clearList();
         Dialogs::get().error(e.text());
         return false;
     }
-    return loadFromSource(*source, record);
+    return loadFromSource(*source, record, reload);
+}
+
+void frm_gestione::clearList()
+{
+    endExclusion();
+    m_orders->setList(PaymentOrderList());
+    m_tagCheck = TagCheckResult();
+    m_last = LoadRecord();
 }
 
 QStringList frm_gestione::keptOrders() const
@@ -867,13 +881,13 @@ bool frm_gestione::reloadList()
     if (m_last.sourceName.isEmpty())
         return false;
     if (!m_last.path.isEmpty())
-        return loadFile(m_last);
+        return loadFile(m_last, true);
     PaymentOrderSource *direct = m_last.sourceName == QLatin1String("sissi") ? m_sissi.get() : m_argo.get();
     if (!direct) {
         Dialogs::get().error(QStringLiteral("La connessione alla fonte dei mandati non è più aperta."));
         return false;
     }
-    return loadFromSource(*direct, m_last);
+    return loadFromSource(*direct, m_last, true);
 }
 
 void frm_gestione::showList(PaymentOrderList list, const QList<int> &widths)
@@ -920,6 +934,9 @@ void frm_gestione::showEvent(QShowEvent *e)
 
 void frm_gestione::setWorkMode(const WorkMode &mode)
 {
+    // A list checked for one model is not produced as the other.
+    if (mode.ep != m_mode.ep || mode.page != m_mode.page)
+        clearList();
     m_mode = mode;
     lbl_chilavora->setText(mode.caption);
 }
@@ -932,6 +949,9 @@ void frm_gestione::setWorkMode(WorkMode::Page page)
 void frm_gestione::configure()
 {
     m_lastRun.clear();
+    // Every visit starts without a list: one checked for another model or another
+    // month is never produced by mistake.
+    clearList();
     const QDate today = QDate::currentDate();
     const QString month = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
     const QString year = QString::number(today.year());
@@ -1088,12 +1108,8 @@ void frm_gestione::reject()
     if (lbl_attdis->text() == QLatin1String("A")) {
         v_disClick();
         // Not reloaded: the reduced list goes rather than stay unmarked.
-        if (lbl_attdis->text() == QLatin1String("A")) {
-            endExclusion();
-            m_orders->setList(PaymentOrderList());
-            m_tagCheck = TagCheckResult();
-            m_last = LoadRecord();
-        }
+        if (lbl_attdis->text() == QLatin1String("A"))
+            clearList();
     }
     // The accounting databases are let go; the next visit reconnects with the paying body's account.
     disconnectSources();

@@ -205,8 +205,12 @@ private:
         QList<int> widths;
         QString heading; // SISSI: the list's "Distinta n° ... del ..."
     };
-    bool loadFromSource(PaymentOrderSource &source, const LoadRecord &record);
-    bool loadFile(const LoadRecord &record);
+    // A failed load leaves no list on screen, unless it reloads the list shown (an
+    // exclusion), which then stays as it was.
+    bool loadFromSource(PaymentOrderSource &source, const LoadRecord &record, bool reload = false);
+    bool loadFile(const LoadRecord &record, bool reload = false);
+    // No list, no check, no exclusion: what production would take is gone.
+    void clearList();
     void disconnectSources();
     // A file source's list with the choice, into the grid with its column widths, then the tag check.
     bool loadFromFile(const QString &sourceName, LoadChoice choice, const QList<int> &widths);

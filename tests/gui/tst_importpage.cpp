@@ -67,6 +67,7 @@ private slots:
     void initTestCase();
     void sidiOrders();
     void sidiCommitments();
+    void staleListCleared();
     void sidiFileThatIsNoSpreadsheet();
     void emiliaRomagnaSheetMissing();
     void argoDirect();
@@ -138,6 +139,45 @@ void tst_ImportPage::sidiCommitments()
     dialogs.clear();
     p.gestione.SpeedButton2->click();
     QCOMPARE(p.gestione.orders()->list().rowCount(), 2);
+}
+
+// A list on screen was loaded and checked for this visit and this model; a load
+// that fails leaves none, so production can't take the one before for it.
+void tst_ImportPage::staleListCleared()
+{
+    ScriptedDialogs dialogs;
+    Program p("SIDI");
+    const QString path = writeSidi(p.files.path());
+    const auto load = [&] {
+        dialogs.answers << path;
+        p.gestione.bbt_imp_sidi->click();
+        p.gestione.SpeedButton2->click();
+        QCOMPARE(p.gestione.orders()->rowCount(), 2);
+        QVERIFY(p.gestione.tagCheck().blocksProduction());
+    };
+    const auto cleared = [&] {
+        QCOMPARE(p.gestione.orders()->rowCount(), 0);
+        QVERIFY(!p.gestione.tagCheck().blocksProduction());
+        QVERIFY(p.gestione.tagCheck().messages.isEmpty());
+    };
+    QCOMPARE(p.gestione.dbg_op->selectionMode(), QAbstractItemView::SingleSelection);
+
+    load();
+    p.gestione.hide();
+    p.gestione.show();
+    cleared();
+
+    load();
+    using Page = frm_gestione::WorkMode::Page;
+    p.gestione.setWorkMode({Page::Sidi, true, QString()});
+    cleared();
+
+    load();
+    QVERIFY(QFile::remove(path));
+    dialogs.clear();
+    p.gestione.SpeedButton2->click();
+    QCOMPARE(dialogs.calls.value(0).icon, Dialogs::Icon::Error);
+    cleared();
 }
 
 void tst_ImportPage::sidiFileThatIsNoSpreadsheet()
