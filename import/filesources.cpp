@@ -43,7 +43,8 @@ QString exclusionClause(const QString &column, const QStringList &kept, bool quo
 
 QString sourceFilter(const QString &column)
 {
-    return QStringLiteral("AND ") + column + QStringLiteral(" LIKE '%$F24-%' ");
+    // Tags typed in lower case count too, whatever the database's LIKE makes of case.
+    return QStringLiteral("AND UPPER(") + column + QStringLiteral(") LIKE '%$F24-%' ");
 }
 
 QString axiosSql(const QString &sheet, Kind kind, const Range &range, int year, const QString &dovePag,

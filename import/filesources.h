@@ -15,7 +15,7 @@ namespace filesources {
 // "AND ((C=12) OR (C=15)) " keeping only the listed orders; empty when none is listed.
 // quoted: the numbers are texts (SIDI commitments).
 QString exclusionClause(const QString &column, const QStringList &kept, bool quoted = false);
-// "AND C LIKE '%$F24-%' ": only orders whose searched column carries a tag.
+// "AND UPPER(C) LIKE '%$F24-%' ": only orders whose searched column carries a tag, in either case.
 QString sourceFilter(const QString &column);
 
 enum class Kind { Mandato, Impegno };

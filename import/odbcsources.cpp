@@ -1,6 +1,7 @@
 #include "odbcsources.h"
 
 #include "filesources.h"
+#include "odbcattribute.h"
 
 #include <QAtomicInt>
 #include <QRegularExpression>
@@ -11,10 +12,6 @@
 
 namespace {
 
-QString braced(const QString &value)
-{
-    return QLatin1Char('{') + QString(value).replace(QLatin1Char('}'), QStringLiteral("}}")) + QLatin1Char('}');
-}
 
 QString whole(qint64 n)
 {
@@ -26,8 +23,8 @@ QString whole(qint64 n)
 QString odbcConnectionString(const QString &dsn, const QString &user, const QString &password)
 {
     // The data source is one of the program's own names; user and password come from the paying body.
-    return QStringLiteral("DSN=") + dsn + QStringLiteral(";UID=") + braced(user) + QStringLiteral(";PWD=")
-           + braced(password) + QLatin1Char(';');
+    return QStringLiteral("DSN=") + dsn + QStringLiteral(";UID=") + odbcattribute::quoted(user) + QStringLiteral(";PWD=")
+           + odbcattribute::quoted(password) + QLatin1Char(';');
 }
 
 OdbcConnection::OdbcConnection()
@@ -43,6 +40,12 @@ OdbcConnection::~OdbcConnection()
 
 namespace {
 
+bool isMissingSource(const QSqlError &e)
+{
+    return e.nativeErrorCode().trimmed().toUpper() == QLatin1String("IM002")
+           || e.text().toLower().contains(QLatin1String("data source name not found"));
+}
+
 // The driver's words, English and terse, with what they mean for the clerk first.
 QString explained(const QSqlError &e, const QString &dsn = QString())
 {
@@ -50,7 +53,7 @@ QString explained(const QSqlError &e, const QString &dsn = QString())
     const QString raw = e.text().trimmed();
     const QString lower = raw.toLower();
     QString why;
-    if (state == QLatin1String("IM002") || lower.contains(QLatin1String("data source name not found")))
+    if (isMissingSource(e))
         why = QStringLiteral("L'origine dati ODBC \"%1\" non è configurata su questo PC.").arg(dsn);
     else if (state == QLatin1String("28000") || lower.contains(QLatin1String("login failed"))
              || lower.contains(QLatin1String("password")))
@@ -88,9 +91,12 @@ void OdbcConnection::open(const QString &dsn, const QString &user, const QString
         // Only ever read: the accounting system is the office's, not ours.
         db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY;SQL_ATTR_LOGIN_TIMEOUT=15"));
         if (!db.open()) {
-            const QString why = explained(db.lastError(), dsn);
+            const QSqlError error = db.lastError();
+            const QString why = explained(error, dsn);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
+            if (isMissingSource(error))
+                throw DataSourceMissing(why);
             throw SourceError(why);
         }
     }
@@ -231,12 +237,20 @@ const QStringList &dataSources()
 QString connect(OdbcConnection &c, const QString &user, const QString &password, const QStringList &sources)
 {
     QString why = QStringLiteral("Nessuna fonte indicata.");
+    bool found = false;
     for (const QString &dsn : sources) {
         try {
             c.open(dsn, user, password);
             return dsn;
+        } catch (const DataSourceMissing &e) {
+            // A source that is not configured says less than one that refused: SISSI's
+            // reason stands over "AXSDB is not here".
+            if (!found)
+                why = e.text();
         } catch (const SourceError &e) {
-            why = e.text(); // the last failure is the one told
+            if (!found)
+                why = e.text();
+            found = true;
         }
     }
     throw SourceError(why);

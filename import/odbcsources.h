@@ -16,9 +16,12 @@
 struct SourceError : VersiaError {
     using VersiaError::VersiaError;
 };
+// The data source is not configured on this PC at all.
+struct DataSourceMissing : SourceError {
+    using SourceError::SourceError;
+};
 
-// "DSN=...;UID={...};PWD={...}": user and password in braces (a "}" doubled), so a ";"
-// or a "}" in a password can't add attributes to the connection.
+// "DSN=...;UID=...;PWD=...;", each value quoted as odbcattribute says.
 QString odbcConnectionString(const QString &dsn, const QString &user, const QString &password);
 
 // One read-only connection to an ODBC data source.
@@ -72,8 +75,9 @@ struct Distinta {
 QString ordersSql(const Distinta &d, const QString &dovePag, const QStringList &kept = {});
 QVariantList ordersParameters(const Distinta &d);
 
-// SISSI first, then Axios: the data source that answered. Throws SourceError with the
-// last one's reason when none does.
+// SISSI first, then Axios: the data source that answered. When none does, throws
+// SourceError with the reason of the first one configured on this PC (SISSI's, not
+// "AXSDB is not configured"); only when none is configured, with that.
 const QStringList &dataSources();
 QString connect(OdbcConnection &c, const QString &user, const QString &password,
                 const QStringList &sources = dataSources());

@@ -1,6 +1,9 @@
 #include "enterules.h"
 
 #include "checkdigits.h"
+#include "odbcattribute.h"
+
+#include <QMap>
 
 namespace enterules {
 
@@ -98,16 +101,70 @@ QString updateSql()
     return QStringLiteral("UPDATE ente SET ") + sets.join(QLatin1String(", "));
 }
 
+namespace {
+
+// The tab a field is on, as its caption reads.
+QString pageOf(const QString &column)
+{
+    static const QStringList person = {"sesso_dir", "cogn_dir", "nome_dir", "cf_dirigente", "dnasc_dir",
+                                       "cnasc_dir", "prnasc_dir", "comres", "prres", "capres", "indres"};
+    if (person.contains(column))
+        return QStringLiteral("Dati Persona Fisica");
+    for (const Field &f : fields()) {
+        if (column == QLatin1String(f.column))
+            return QStringLiteral("Dati strutturali");
+        if (QByteArray(f.column) == "cc_banca")
+            break;
+    }
+    return QStringLiteral("Parametri vari");
+}
+
+// How the message names a field whose label alone is said twice on its page.
+QString spokenLabel(const Field &f)
+{
+    static const QMap<QString, QString> longer = {
+        {"prnasc_dir", "PR di nascita"},          {"prres", "PR di residenza"},
+        {"capres", "C.a.p. di residenza"},        {"indres", "Indirizzo di residenza"},
+        {"cf_dirigente", "Codice fiscale"},       {"sede_inps", "Codice sede INPS"},
+        {"ente_inail2", "Codice ente (altri enti)"}, {"sede_inail2", "Codice sede (altri enti)"},
+    };
+    return longer.value(QLatin1String(f.column), QString::fromUtf8(f.label).remove(QLatin1Char(':')).trimmed());
+}
+
+} // namespace
+
+QString missingDataMessage(const QStringList &columns)
+{
+    QMap<QString, QStringList> byPage;
+    QStringList order;
+    for (const QString &c : columns) {
+        const Field *f = field(c);
+        if (!f)
+            continue;
+        const QString page = pageOf(c);
+        if (!order.contains(page))
+            order << page;
+        byPage[page] << spokenLabel(*f);
+    }
+    QString text = QStringLiteral("Dati essenziali mancanti (quelli evidenziati in giallo):");
+    for (const QString &page : std::as_const(order))
+        text += QStringLiteral("\n- scheda \"%1\": %2").arg(page, byPage.value(page).join(QStringLiteral(", ")));
+    return text;
+}
+
 QString validate(const QMap<QString, QString> &texts)
 {
     auto text = [&](const char *column) { return texts.value(QLatin1String(column)); };
+    QStringList missing;
     for (const Field &f : fields()) {
         if (!f.required || f.kind == Kind::Password || QByteArray(f.column).startsWith("user_"))
             continue;
         const QString t = text(f.column);
         if (t.isEmpty() || (f.kind == Kind::Date && t == kEmptyDateMask))
-            return kMissingData;
+            missing << QLatin1String(f.column);
     }
+    if (!missing.isEmpty())
+        return missingDataMessage(missing);
     const QString source = text("interfaccia");
     const char *user = nullptr;
     const char *password = nullptr;
@@ -120,6 +177,8 @@ QString validate(const QMap<QString, QString> &texts)
     }
     if (user && (text(user).isEmpty() || text(password).isEmpty()))
         return kMissingAccess;
+    if (user && odbcattribute::needsBraces(text(user)))
+        return kUserNeedsBraces;
     if (text("cc_banca").size() < 27)
         return kShortIban;
     if (text("cf").size() != 11)

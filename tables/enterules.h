@@ -30,10 +30,14 @@ const QStringList &updateColumns();
 // "UPDATE ente SET denom=?, indir=?, ..." with one parameter per column.
 QString updateSql();
 
-const QString kMissingData = QStringLiteral(
-    "Dati essenziali mancanti (quelli evidenziati in giallo)!\nN.B. sono da compilare tutte e tre le tendine "
-    "\"1) Dati strutturali - 2) Persona fisica - 3) Parametri vari\"");
+// "Dati essenziali mancanti (quelli evidenziati in giallo):" and a line per tab naming
+// the missing fields of these columns.
+QString missingDataMessage(const QStringList &columns);
 const QString kMissingAccess = QStringLiteral("Indicare User e Password di connessione interfaccia!");
+const QString kUserNeedsBraces = QStringLiteral(
+    "Il nome utente dell'interfaccia non può contenere \";\", \"{\", \"}\" né iniziare o finire con uno "
+    "spazio: il collegamento ODBC non lo accetterebbe. Correggerlo come è registrato nel programma di "
+    "contabilità.");
 const QString kShortIban =
     QStringLiteral("Il codice bancario IBAN è inferiore al formato standard di 27 caratteri...verificare!");
 const QString kBadTaxCode = QStringLiteral(

@@ -142,14 +142,26 @@ void tst_Tables::saveRefusals_data()
     QTest::addColumn<Changes>("changes");
     QTest::addColumn<QString>("message");
     using M = QMap<QString, QString>;
-    QTest::newRow("name missing") << M{{"edt_denom", ""}} << enterules::kMissingData;
-    QTest::newRow("date of birth empty") << M{{"mke_dnasc_dir", ""}} << enterules::kMissingData;
-    QTest::newRow("region missing") << M{{"cmb_reg", ""}} << enterules::kMissingData;
-    QTest::newRow("missing data comes before a short IBAN") << M{{"edt_indres", ""}, {"edt_cc_banca", "IT60"}}
-                                                              << enterules::kMissingData;
+    const QString missing = QString::fromUtf8("Dati essenziali mancanti (quelli evidenziati in giallo):\n");
+    QTest::newRow("name missing") << M{{"edt_denom", ""}} << missing + "- scheda \"Dati strutturali\": Denominazione";
+    QTest::newRow("date of birth empty") << M{{"mke_dnasc_dir", ""}}
+                                         << missing + "- scheda \"Dati Persona Fisica\": Data di nascita";
+    QTest::newRow("region missing") << M{{"cmb_reg", ""}}
+                                    << missing + "- scheda \"Parametri vari\": Regione o PR autonoma ricorrente";
+    QTest::newRow("every missing field, by tab, before a short IBAN")
+        << M{{"edt_indres", ""}, {"edt_cc_banca", "IT60"}, {"edt_prres", ""}, {"edt_mail_ente", ""}}
+        << missing + "- scheda \"Dati strutturali\": E-Mail\n"
+                     "- scheda \"Dati Persona Fisica\": PR di residenza, Indirizzo di residenza";
     QTest::newRow("Sissi/Axios without password") << M{{"cmb_connect", "Sissi/Axios"}, {"edt_user_sissi", "segreteria"}}
                                                  << enterules::kMissingAccess;
     QTest::newRow("Argo without user") << M{{"cmb_connect", "Argo"}, {"edt_pw_argo", "x"}} << enterules::kMissingAccess;
+    // The user name goes bare to the driver, which would read braces as part of it.
+    QTest::newRow("user name with a semicolon")
+        << M{{"cmb_connect", "Sissi/Axios"}, {"edt_user_sissi", "segr;eteria"}, {"edt_pw_sissi", "x;y"}}
+        << enterules::kUserNeedsBraces;
+    QTest::newRow("user name ending in a blank")
+        << M{{"cmb_connect", "Argo"}, {"edt_user_argo", "segreteria "}, {"edt_pw_argo", "x"}}
+        << enterules::kUserNeedsBraces;
     QTest::newRow("IBAN of 26") << M{{"edt_cc_banca", "IT60X054281110100000012345"}} << enterules::kShortIban;
     QTest::newRow("body tax code of 16") << M{{"edt_cf_ente", "RSSMRA70C55H501O"}} << enterules::kBadTaxCode;
     QTest::newRow("body tax code of 10") << M{{"edt_cf_ente", "9700000000"}} << enterules::kBadTaxCode;

@@ -54,30 +54,30 @@ void tst_FileSources::statements_data()
         << sidiSql(Kind::Mandato, QString(), std::nullopt)
         << "select [NUMERO] as Mandato, round([IMPORTO],2) as ImportoPagato, [DATA] as DataPagamento, [CREDITORE] as "
            "Creditore, [DESCRIZIONE] as DescrizionePagamento FROM [Lista mandati$] WHERE [NUMERO] IS NOT NULL AND "
-           "[DESCRIZIONE] LIKE '%$F24-%' ORDER BY [NUMERO]";
+           "UPPER([DESCRIZIONE]) LIKE '%$F24-%' ORDER BY [NUMERO]";
     QTest::newRow("SIDI commitments, range, exclusion")
         << sidiSql(Kind::Impegno, "Lista impegni", Range{5, 9}, {"7"})
         << "select [NUMERO] as Mandato, round([IMPORTO TOTALE],2) as ImportoPagato, [DATA] as DataPagamento, "
            "[CREDITORE] as Creditore, [DESCRIZIONE] as DescrizionePagamento FROM [Lista impegni$] WHERE [NUMERO] IS NOT "
-           "NULL AND [DESCRIZIONE] LIKE '%$F24-%' AND int([NUMERO])>=5 AND int([NUMERO])<=9 AND (([NUMERO]='7')) ORDER "
+           "NULL AND UPPER([DESCRIZIONE]) LIKE '%$F24-%' AND int([NUMERO])>=5 AND int([NUMERO])<=9 AND (([NUMERO]='7')) ORDER "
            "BY [NUMERO]";
     QTest::newRow("Emilia-Romagna")
         << emiliaRomagnaSql({"3"})
         << "select [Numero] as Mandato, [Importo] as ImportoPagato, [Data] as DataPagamento, [Creditore/Debitore] as "
            "Creditore, [Causale] as DescrizionePagamento, [Anno] as Esercizio FROM [Sheet1$] WHERE [Numero] IS NOT NULL "
-           "AND [Causale] LIKE '%$F24-%' AND (([Numero]=3)) ORDER BY [Numero]";
+           "AND UPPER([Causale]) LIKE '%$F24-%' AND (([Numero]=3)) ORDER BY [Numero]";
     QTest::newRow("Axios orders, notes")
         << axiosSql("Export 2024", Kind::Mandato, Range{1, 99}, 2024, "2")
         << "select [fi_pag_num] as Mandato, [fdc_pag_imp] as ImportoPagato, [fd_pag_data] as DataPagamento, "
            "[fs_pag_nota] as NotePagamento, [fs_pag_desc] as DescrizionePagamento, [fs_imp_debcre] as Creditore, "
            "[fs_pag_anno] as Esercizio FROM \"Export 2024$\" WHERE [fi_pag_num] IS NOT NULL AND [fi_pag_num]>=1 AND "
-           "[fi_pag_num]<=99 AND [fs_pag_anno]='2024' AND [fs_pag_nota] LIKE '%$F24-%' ORDER BY [fi_pag_num]";
+           "[fi_pag_num]<=99 AND [fs_pag_anno]='2024' AND UPPER([fs_pag_nota]) LIKE '%$F24-%' ORDER BY [fi_pag_num]";
     QTest::newRow("Axios commitments search the description")
         << axiosSql("X", Kind::Impegno, Range{1, 2}, 2024, "2")
         << "select [fi_imp_num] as Mandato, [fdc_imp_imp] as ImportoPagato, [fd_imp_data] as DataPagamento, "
            "[fs_imp_desc] as DescrizionePagamento, [fs_imp_debcre] as Creditore, [fs_imp_anno] as Esercizio FROM \"X$\" "
            "WHERE [fi_imp_num] IS NOT NULL AND [fi_imp_num]>=1 AND [fi_imp_num]<=2 AND [fs_imp_anno]='2024' AND "
-           "[fs_imp_desc] LIKE '%$F24-%' ORDER BY [fi_imp_num]";
+           "UPPER([fs_imp_desc]) LIKE '%$F24-%' ORDER BY [fi_imp_num]";
     QTest::newRow("Argo lists") << argoListsSql("mandati", 2026)
                                 << "SELECT [distinta] FROM \"mandati$\" WHERE [a_finanziario]=2026 GROUP BY [distinta] "
                                    "ORDER BY [distinta] DESC";
@@ -86,10 +86,10 @@ void tst_FileSources::statements_data()
         << "select [nmandato] as Mandato, [importo] as ImportoPagato, [dataemissione] as DataPagamento, [causaleagg] as "
            "NotePagamento, [ncreditore] as Creditore, [causale] as DescrizionePagamento, [a_finanziario] as Esercizio "
            "FROM \"mandati$\" WHERE [nmandato] IS NOT NULL AND [distinta] is not null AND [a_finanziario]=2026 AND "
-           "[causale] LIKE '%$F24-%' ORDER BY [nMandato]";
+           "UPPER([causale]) LIKE '%$F24-%' ORDER BY [nMandato]";
     const QString one = argoSql("m", "4", 2026, "2", {"1", "2"});
     QTest::newRow("Argo orders of one list") << one.mid(one.indexOf("AND [distinta]"))
-                                             << "AND [distinta]=4 AND [a_finanziario]=2026 AND [causaleagg] LIKE "
+                                             << "AND [distinta]=4 AND [a_finanziario]=2026 AND UPPER([causaleagg]) LIKE "
                                                 "'%$F24-%' AND (([nmandato]=1) OR ([nmandato]=2)) ORDER BY [nMandato]";
 }
 

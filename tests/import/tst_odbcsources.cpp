@@ -55,9 +55,12 @@ void tst_OdbcSources::connectionStringQuotesValues_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "segreta" << "DSN=SISSI;UID={utente};PWD={segreta};";
-    QTest::newRow("a semicolon can't add an attribute") << "a;DSN=altro" << "DSN=SISSI;UID={utente};PWD={a;DSN=altro};";
-    QTest::newRow("a brace is doubled") << "a}b" << "DSN=SISSI;UID={utente};PWD={a}}b};";
+    QTest::newRow("plain, bare") << "segreta" << "DSN=SISSI;UID=utente;PWD=segreta;";
+    QTest::newRow("a semicolon can't add an attribute") << "a;DSN=altro" << "DSN=SISSI;UID=utente;PWD={a;DSN=altro};";
+    QTest::newRow("a closing brace is doubled") << "a}b" << "DSN=SISSI;UID=utente;PWD={a}}b};";
+    QTest::newRow("an opening brace") << "{a" << "DSN=SISSI;UID=utente;PWD={{a};";
+    QTest::newRow("blanks at an end are kept") << " a " << "DSN=SISSI;UID=utente;PWD={ a };";
+    QTest::newRow("a blank inside needs nothing") << "a b" << "DSN=SISSI;UID=utente;PWD=a b;";
 }
 
 void tst_OdbcSources::connectionStringQuotesValues()
@@ -121,10 +124,24 @@ void tst_OdbcSources::axiosWhenSissiIsMissing()
     OdbcConnection c;
     QCOMPARE(sissi::connect(c, "utente", "segreta", {"ROTTO", "AXSDB"}), QString("AXSDB"));
     QCOMPARE(c.dataSource(), QString("AXSDB"));
-    // Neither answers: the last reason is told.
+    // Neither answers: the reason of the one that is configured is told, not that the
+    // other is missing.
     OdbcConnection none;
-    QVERIFY_THROWS_EXCEPTION(SourceError, sissi::connect(none, "u", "p", {"ROTTO", "NESSUNA"}));
+    try {
+        sissi::connect(none, "u", "p", {"ROTTO", "NESSUNA"});
+        QFAIL("connected to no source");
+    } catch (const SourceError &e) {
+        QVERIFY2(!e.text().contains("NESSUNA"), qPrintable(e.text()));
+        QVERIFY2(e.text().contains("ROTTO") || e.text().contains("libreria"), qPrintable(e.text()));
+    }
     QVERIFY(!none.isOpen());
+    try {
+        sissi::connect(none, "u", "p", {"NESSUNA"});
+        QFAIL("connected to no source");
+    } catch (const SourceError &e) {
+        QVERIFY2(e.text().startsWith(QString::fromUtf8("L'origine dati ODBC \"NESSUNA\" non è configurata")),
+                 qPrintable(e.text()));
+    }
 }
 
 void tst_OdbcSources::argoListsAndOrders()
