@@ -3,7 +3,8 @@
 # Usage: scripts/install-deps.sh [--server] [--fuzz]   (as root, or with sudo available)
 #   --server  also the Firebird server (firebird3.0-server), which the tests of
 #             several workstations sharing one database need; its SYSDBA password
-#             is preseeded as "masterkey", the tests' account.
+#             is preseeded as "masterkey", the tests' account. And PostgreSQL with
+#             its ODBC driver, a second driver the SISSI source is tested on.
 #   --fuzz    also clang and its libFuzzer runtime, for the fuzz targets (fuzz/build.sh).
 set -euo pipefail
 
@@ -33,7 +34,8 @@ for arg in "$@"; do
   case "$arg" in
     --server)
       SERVER=1
-      PACKAGES+=(firebird3.0-server)
+      # and PostgreSQL with its ODBC driver, which the SISSI source is also tested on
+      PACKAGES+=(firebird3.0-server postgresql odbc-postgresql)
       ;;
     --fuzz)
       PACKAGES+=(clang libclang-rt-dev)

@@ -11,6 +11,10 @@
 # SYSDBA/masterkey), tells the tests with VERSIA_TEST_FB_SERVER=localhost, and
 # stops it at the end, also on failure. A server already listening there is used
 # as it is. Without either, those tests are skipped.
+# The SISSI source is also read through PostgreSQL's ODBC driver: as root this script
+# makes a throwaway PostgreSQL cluster (as the postgres user, which initdb requires)
+# listening on 127.0.0.1:54329 only, with a login whose password holds ";" and braces,
+# tells the tests with VERSIA_TEST_PG*, and removes it at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SANITIZE=0
@@ -33,8 +37,19 @@ export QT_QPA_PLATFORM=offscreen
 
 port_open() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
 
+PGDIR=""
+PGBIN=""
+stop_postgres() {
+  if [ -n "$PGDIR" ]; then
+    su postgres -s /bin/sh -c "'$PGBIN/pg_ctl' -D '$PGDIR/data' -m fast -w stop" >/dev/null 2>&1 || true
+    rm -rf "$PGDIR"
+    PGDIR=""
+  fi
+}
+
 FBPID=""
 stop_server() {
+  stop_postgres
   if [ -n "$FBPID" ]; then
     kill -TERM "$FBPID" 2>/dev/null || true
     # A server still winding down after 15 s is stopped for good: the run must end.
@@ -76,6 +91,29 @@ elif [ "$(id -u)" -eq 0 ] && [ -x /usr/sbin/firebird ]; then
   fi
 else
   echo "No Firebird server (run as root to start one): its tests are skipped" >&2
+fi
+
+if [ "$(id -u)" -eq 0 ] && PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1) \
+   && [ -x "$PGBIN/initdb" ]; then
+  PGDIR=$(mktemp -d /tmp/versia-pg.XXXXXX)
+  chown postgres:postgres "$PGDIR"
+  PGPASS='pa;ss}w{rd'
+  if (cd /tmp && su postgres -s /bin/sh -c "'$PGBIN/initdb' -D '$PGDIR/data' -U postgres --auth-local=trust \
+        --auth-host=scram-sha-256 >'$PGDIR/initdb.log' 2>&1 \
+        && '$PGBIN/pg_ctl' -D '$PGDIR/data' -l '$PGDIR/server.log' -w \
+             -o \"-c listen_addresses=127.0.0.1 -p 54329 -k '$PGDIR'\" start >/dev/null \
+        && psql -q -h '$PGDIR' -p 54329 -U postgres -c \"CREATE ROLE segreteria LOGIN PASSWORD '$PGPASS'\" \
+        && createdb -h '$PGDIR' -p 54329 -U postgres -O segreteria versia_sissi"); then
+    export VERSIA_TEST_PG=127.0.0.1:54329 VERSIA_TEST_PG_DATABASE=versia_sissi
+    export VERSIA_TEST_PG_USER=segreteria VERSIA_TEST_PG_PASSWORD="$PGPASS"
+    echo "PostgreSQL started on 127.0.0.1:54329 for the ODBC tests" >&2
+  else
+    echo "PostgreSQL did not start: its ODBC tests are skipped" >&2
+    cat "$PGDIR"/*.log >&2 || true
+    stop_postgres
+  fi
+else
+  echo "No PostgreSQL server (run as root to start one): its ODBC tests are skipped" >&2
 fi
 
 if [ "$SANITIZE" -eq 1 ]; then
