@@ -28,6 +28,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QSortFilterProxyModel>
 #include <QEvent>
 #include <QShowEvent>
 #include <QGroupBox>
@@ -154,16 +155,26 @@ void frm_gestione::buildImportPage()
     GroupBox8 = named(new QGroupBox(QStringLiteral("ELENCO  MANDATI  F24  DELLA  DISTINTA  SELEZIONATA"), p_sissi), "GroupBox8");
     dbg_op = named(new QTableView(GroupBox8), "dbg_op");
     m_orders = new PaymentOrderModel(this);
-    dbg_op->setModel(m_orders);
+    // Sorted by a click on a heading, for the eye only: production and the ticks of an
+    // exclusion go by the list itself.
+    auto *sorted = new QSortFilterProxyModel(this);
+    sorted->setSourceModel(m_orders);
+    sorted->setSortRole(PaymentOrderModel::SortRole);
+    dbg_op->setModel(sorted);
+    dbg_op->setSortingEnabled(true);
+    dbg_op->sortByColumn(-1, Qt::AscendingOrder);
     fieldstyle::dataGrid(dbg_op);
-    // Production skips the rows selected here: several at once.
     // One row at a time: the orders to leave out are ticked, in exclusion mode only.
     dbg_op->setSelectionMode(QAbstractItemView::SingleSelection);
     dbg_op->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     dbg_op->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(dbg_op, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pop_menu->popup(dbg_op->viewport()->mapToGlobal(at)); });
-    (new QVBoxLayout(GroupBox8))->addWidget(dbg_op);
+    auto *ordersLayout = new QVBoxLayout(GroupBox8);
+    ordersLayout->addWidget(dbg_op);
+    lbl_totale_op = named(new QLabel(GroupBox8), "lbl_totale_op");
+    ordersLayout->addWidget(lbl_totale_op);
+    connect(m_orders, &QAbstractItemModel::modelReset, this, [this] { lbl_totale_op->setText(m_orders->summary()); });
     right->addWidget(GroupBox8, 1);
 
     auto *panel1 = named(new QWidget(p_sissi), "Panel1");

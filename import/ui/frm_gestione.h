@@ -109,6 +109,7 @@ public:
     QGroupBox *Panel9 = nullptr;
     QGroupBox *GroupBox8 = nullptr;
     QTableView *dbg_op = nullptr;
+    QLabel *lbl_totale_op = nullptr; // how many orders the list holds, and their total
     QPushButton *sbt_menu = nullptr;
     QMenu *pop_menu = nullptr;
     QWidget *pnl_cumulo = nullptr;

@@ -74,6 +74,11 @@ QVariant PaymentOrderModel::data(const QModelIndex &index, int role) const
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return formats::displayValue(v);
+    if (role == SortRole) {
+        if (type == qMetaTypeId<Decimal>()) // cents: exact, and ordered as numbers
+            return v.value<Decimal>().rescaled(2).units();
+        return v;
+    }
     return QVariant();
 }
 
@@ -97,5 +102,36 @@ QVariant PaymentOrderModel::headerData(int section, Qt::Orientation orientation,
 {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section >= columnCount())
         return QVariant();
-    return m_list.columns().at(section);
+    static const QList<QPair<QString, QString>> words = {
+        {QStringLiteral("Mandato"), QStringLiteral("Mandato")},
+        {QStringLiteral("ImportoPagato"), QStringLiteral("Importo")},
+        {QStringLiteral("DataPagamento"), QStringLiteral("Data pagamento")},
+        {QStringLiteral("NotePagamento"), QStringLiteral("Note")},
+        {QStringLiteral("Creditore"), QStringLiteral("Creditore")},
+        {QStringLiteral("DescrizionePagamento"), QStringLiteral("Descrizione")},
+        {QStringLiteral("Esercizio"), QStringLiteral("Esercizio")},
+    };
+    const QString name = m_list.columns().at(section);
+    for (const auto &w : words)
+        if (name.compare(w.first, Qt::CaseInsensitive) == 0)
+            return w.second;
+    return name;
+}
+
+QString PaymentOrderModel::summary() const
+{
+    const int n = m_list.rowCount();
+    if (n == 0)
+        return QString();
+    Decimal total(0, 2);
+    const int amount = m_list.columnIndex(QStringLiteral("ImportoPagato"));
+    for (int r = 0; amount >= 0 && r < n; ++r) {
+        const QVariant v = m_list.row(r).value(amount);
+        if (v.userType() == qMetaTypeId<Decimal>())
+            total = total + v.value<Decimal>();
+    }
+    return QStringLiteral("%1 %2, totale %3")
+        .arg(n)
+        .arg(n == 1 ? QStringLiteral("mandato") : QStringLiteral("mandati"))
+        .arg(formats::formatAmount(total, true));
 }

@@ -8,7 +8,8 @@
 // The payment-order list as the import page's grid shows it: its columns in the
 // select's order, dates dd/mm/yyyy, amounts with two decimals. In selection mode a
 // check box stands in front of every row; while an exclusion is in force every row
-// is painted light red.
+// is painted light red. Headings are words ("Importo"), whatever case the database
+// gave the columns' names in.
 class PaymentOrderModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -33,6 +34,11 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The role a sorted view orders by: amounts and numbers by value, dates by date.
+    static constexpr int SortRole = Qt::UserRole + 1;
+    // "3 mandati, totale 1.234,50": what the list under the grid says.
+    QString summary() const;
 
 private:
     PaymentOrderList m_list;

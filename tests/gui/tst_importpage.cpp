@@ -111,6 +111,16 @@ void tst_ImportPage::sidiOrders()
     QCOMPARE(dialogs.texts(), QStringList{kReport});
     QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Warning);
     QVERIFY(p.gestione.tagCheck().blocksProduction());
+    // Headings in words, the count and total under the list; a heading sorts the view only.
+    QAbstractItemModel *view = p.gestione.dbg_op->model();
+    QCOMPARE(view->headerData(1, Qt::Horizontal).toString(), QString("Importo"));
+    QCOMPARE(view->headerData(2, Qt::Horizontal).toString(), QString("Data pagamento"));
+    QCOMPARE(p.gestione.lbl_totale_op->text(), QString("2 mandati, totale 1.241,50"));
+    p.gestione.dbg_op->sortByColumn(1, Qt::DescendingOrder);
+    QCOMPARE(view->data(view->index(0, 0)).toString(), QString("14"));
+    p.gestione.dbg_op->sortByColumn(1, Qt::AscendingOrder);
+    QCOMPARE(view->data(view->index(0, 0)).toString(), QString("9"));
+    QCOMPARE(l.orderNumber(0), QString("9"));
 }
 
 void tst_ImportPage::sidiCommitments()
