@@ -89,17 +89,26 @@ QString bodyHeading(const QVariantMap &ente)
            + QStringLiteral(" - C.M.: ") + v("cm");
 }
 
+namespace {
+
+QString notesFilter(const F24EpFilter &filter)
+{
+    return filter.notes.isEmpty() ? QString() : QStringLiteral(" (filtro Note: ") + filter.notes + QLatin1Char(')');
+}
+
+} // namespace
+
 QString totalsTitle(const F24EpFilter &filter)
 {
-    QString t = QStringLiteral("RIEPILOGO VERSAMENTI") + period(filter);
-    if (!filter.notes.isEmpty())
-        t += QStringLiteral(" (filtro Note: ") + filter.notes + QLatin1Char(')');
-    return t;
+    const QString codes = filter.code.isEmpty() ? QStringLiteral(" DI TUTTI I CODICI TRIBUTO")
+                                                : QStringLiteral(" TRIBUTO [") + filter.code + QLatin1Char(']');
+    return QStringLiteral("RIEPILOGO VERSAMENTI") + codes + period(filter) + notesFilter(filter);
 }
 
 QString codeTitle(const F24EpFilter &filter)
 {
-    return QStringLiteral("RIEPILOGO VERSAMENTI TRIBUTO [") + filter.code + QLatin1Char(']') + period(filter);
+    return QStringLiteral("RIEPILOGO VERSAMENTI TRIBUTO [") + filter.code + QLatin1Char(']') + period(filter)
+           + notesFilter(filter);
 }
 
 } // namespace f24ep

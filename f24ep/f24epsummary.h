@@ -37,9 +37,10 @@ Decimal codeTotal(const QList<SummaryForm> &forms, const QString &code, bool ski
 
 // The paying body's heading of both summaries: name, address, mail and phone, codes.
 QString bodyHeading(const QVariantMap &ente);
-// "RIEPILOGO VERSAMENTI dal .. al .. (filtro Note: ..)"
+// "RIEPILOGO VERSAMENTI DI TUTTI I CODICI TRIBUTO dal .. al .. (filtro Note: ..)", or "TRIBUTO [code]"
+// in place of all codes when the totals are of one: every filter in force is named.
 QString totalsTitle(const F24EpFilter &filter);
-// "RIEPILOGO VERSAMENTI TRIBUTO [code] dal .. al .."
+// "RIEPILOGO VERSAMENTI TRIBUTO [code] dal .. al .. (filtro Note: ..)"
 QString codeTitle(const F24EpFilter &filter);
 
 struct CodeTotal {

@@ -988,7 +988,9 @@ void F24EpEditorPage::BitBtn4Click()
 {
     if (!sbt_filtri_f24epClick())
         return;
-    const F24EpFilter f = filter();
+    // Every tax code, as the button says: a code chosen for the list does not narrow it.
+    F24EpFilter f = filter();
+    f.code.clear();
     QList<f24ep::CodeTotal> totals;
     QVariantMap ente;
     QString notKept;

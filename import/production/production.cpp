@@ -111,6 +111,20 @@ Period twoCharacterMonth(const QDate &date, int meseRif)
     return {QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), date.year()};
 }
 
+QString periodCaption(bool ep, const QString &month, const QString &year, int meseRif)
+{
+    const QString head = QStringLiteral("Periodo riportato sui modelli: ");
+    if (!ep)
+        return head + (meseRif ? QStringLiteral("il mese precedente a quello di ogni mandato")
+                               : QStringLiteral("il mese di ogni mandato"));
+    const QDate chosen(year.trimmed().toInt(), month.trimmed().toInt(), 1);
+    if (!chosen.isValid() || year.trimmed().size() != 4)
+        return head + QStringLiteral("indicare mese e anno");
+    const Period p = fourCharacterPeriod(chosen, meseRif);
+    return head + QStringLiteral("%1/%2 — %3").arg(p.month.right(2)).arg(p.year)
+                      .arg(meseRif ? QStringLiteral("mese precedente") : QStringLiteral("mese indicato"));
+}
+
 QString addAmount(const QString &fieldText, const Decimal &amount)
 {
     Decimal sum = amount;

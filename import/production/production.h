@@ -163,6 +163,12 @@ struct Period {
 Period fourCharacterPeriod(const QDate &date, int meseRif);
 Period twoCharacterMonth(const QDate &date, int meseRif);
 
+// What the production page says of the reference period the forms will carry, under
+// the paying body's rule (mese_rif 1: the month before): "Periodo riportato sui
+// modelli: 01/2026 — mese precedente" for an F24 EP of 02/2026; an ordinary F24 takes
+// each order's own month.
+QString periodCaption(bool ep, const QString &month, const QString &year, int meseRif);
+
 // An amount added to a field's text (empty counts as nothing), in the shortest form.
 QString addAmount(const QString &fieldText, const Decimal &amount);
 

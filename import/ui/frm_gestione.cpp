@@ -19,6 +19,7 @@
 #include "modalitaarchive.h"
 #include "paymentordermodel.h"
 #include "paymentordersource.h"
+#include "production.h"
 #include "tagcheck.h"
 #include "reportpreview.h"
 #include "summaryreport.h"
@@ -203,6 +204,11 @@ void frm_gestione::buildImportPage()
     mese->addWidget(mke_data_f24, 1, 1);
     mese->addWidget(ckb_data_sta, 2, 0, 1, 2);
     mese->addWidget(ckb_mese_anno, 3, 0, 1, 2);
+    lbl_periodo = named(new QLabel(pnl_mese), "lbl_periodo");
+    lbl_periodo->setWordWrap(true);
+    mese->addWidget(lbl_periodo, 4, 0, 1, 2);
+    connect(cmb_mese, &QComboBox::currentTextChanged, this, &frm_gestione::showPeriod);
+    connect(cmb_anno, &QComboBox::currentTextChanged, this, &frm_gestione::showPeriod);
     p1->addWidget(pnl_mese, 0, 2, 2, 1);
     ckb_ds_sta = named(new QCheckBox(QStringLiteral("Stampare nome Dir.Scol. su F24"), panel1), "ckb_ds_sta");
     p1->addWidget(ckb_ds_sta, 1, 0);
@@ -1067,6 +1073,13 @@ void frm_gestione::configure()
     pnl_note->setVisible(ep);
     if (ep)
         rdb_cumno->setChecked(true);
+    showPeriod();
+}
+
+void frm_gestione::showPeriod()
+{
+    lbl_periodo->setText(production::periodCaption(m_mode.ep, cmb_mese->text(), cmb_anno->text(),
+                                                   m_payingBody.value(QStringLiteral("mese_rif")).toInt()));
 }
 
 void frm_gestione::readPayingBody(QString *cumulo)

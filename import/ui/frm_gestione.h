@@ -109,6 +109,7 @@ public:
     QGroupBox *Panel9 = nullptr;
     QGroupBox *GroupBox8 = nullptr;
     QTableView *dbg_op = nullptr;
+    QLabel *lbl_periodo = nullptr;   // the reference period the forms will carry
     QLabel *lbl_totale_op = nullptr; // how many orders the list holds, and their total
     QPushButton *sbt_menu = nullptr;
     QMenu *pop_menu = nullptr;
@@ -190,6 +191,7 @@ private:
     void buildImportPage();
     void configure();
     void readPayingBody(QString *cumulo);
+    void showPeriod();
     void buildSissiSheet();
     void buildArgoSheet();
     void buildSidiSheet();

@@ -313,9 +313,13 @@ void tst_F24EpArchive::singleCodeLines()
     QVERIFY(summaries.codeLines({"", "", "", "1001"}).isEmpty());
 
     F24EpFilter f{"01/01/2026", "31/01/2026", "l'ufficio", "100E"};
-    QCOMPARE(f24ep::totalsTitle(f), QString("RIEPILOGO VERSAMENTI dal 01/01/2026 al 31/01/2026 (filtro Note: l'ufficio)"));
-    QCOMPARE(f24ep::codeTitle(f), QString("RIEPILOGO VERSAMENTI TRIBUTO [100E] dal 01/01/2026 al 31/01/2026"));
-    QCOMPARE(f24ep::totalsTitle({"  /  /    ", "  /  /    ", "", ""}), QString("RIEPILOGO VERSAMENTI"));
+    // Every filter in force is named.
+    QCOMPARE(f24ep::totalsTitle(f),
+             QString("RIEPILOGO VERSAMENTI TRIBUTO [100E] dal 01/01/2026 al 31/01/2026 (filtro Note: l'ufficio)"));
+    QCOMPARE(f24ep::codeTitle(f),
+             QString("RIEPILOGO VERSAMENTI TRIBUTO [100E] dal 01/01/2026 al 31/01/2026 (filtro Note: l'ufficio)"));
+    QCOMPARE(f24ep::totalsTitle({"  /  /    ", "  /  /    ", "", ""}),
+             QString("RIEPILOGO VERSAMENTI DI TUTTI I CODICI TRIBUTO"));
 }
 
 QTEST_GUILESS_MAIN(tst_F24EpArchive)

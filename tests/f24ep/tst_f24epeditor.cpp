@@ -687,7 +687,7 @@ void tst_F24EpEditor::summaries()
     p.page->BitBtn4Click();
     QCOMPARE(p.previews.size(), 1);
     QString text = p.previews.last();
-    QVERIFY(text.contains("RIEPILOGO VERSAMENTI dal 01/02/2026 al 28/02/2026"));
+    QVERIFY(text.contains("RIEPILOGO VERSAMENTI DI TUTTI I CODICI TRIBUTO dal 01/02/2026 al 28/02/2026"));
     QVERIFY(text.contains("ISTITUTO D'ISTRUZIONE"));
     QVERIFY(text.contains("C.F.: 97000000006 - C.M.: RMIS00100A"));
     QVERIFY(QRegularExpression("100E\\s+IRPEF\\s+10,00").match(text).hasMatch()); // the duplicate counted once
@@ -707,6 +707,12 @@ void tst_F24EpEditor::summaries()
     QCOMPARE(int(text.count("10/02/2026")), 2);
     QVERIFY(QRegularExpression("TOTALE TRIBUTO\\s+20,00").match(text).hasMatch());
     QCOMPARE(p.data.t_f24ep.recordCount(), 2); // the list shows the forms of the code
+    // The totals of every code stay so with a code chosen for the list.
+    p.page->BitBtn4Click();
+    text = p.previews.last();
+    QVERIFY(text.contains("RIEPILOGO VERSAMENTI DI TUTTI I CODICI TRIBUTO dal 01/02/2026 al 28/02/2026"));
+    QVERIFY(QRegularExpression("381E.*7,50").match(text).hasMatch());
+    QVERIFY(QRegularExpression("TOTALE GENERALE\\s+17,50").match(text).hasMatch());
 }
 
 QTEST_MAIN(tst_F24EpEditor)

@@ -90,6 +90,8 @@ class tst_Production : public QObject
 {
     Q_OBJECT
 private slots:
+    void periodCaption_data();
+    void periodCaption();
     void f24Sections_data();
     void f24Sections();
     void f24SevenCodesTwoForms();
@@ -407,6 +409,33 @@ void tst_Production::tagFieldAndBrokenTags()
     production::run(os, {}, passes, [&](const production::Message &m) { told << m.text; });
     QCOMPARE(stored.size(), 0);
     QCOMPARE(told, QStringList{tagErrorMessage("1")});
+}
+
+void tst_Production::periodCaption_data()
+{
+    QTest::addColumn<bool>("ep");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<int>("meseRif");
+    QTest::addColumn<QString>("caption");
+    const QString head = QString::fromUtf8("Periodo riportato sui modelli: ");
+    QTest::newRow("EP, month before") << true << "02" << "2026" << 1 << head + QString::fromUtf8("01/2026 — mese precedente");
+    QTest::newRow("EP, January under the month before") << true << "01" << "2026" << 1
+                                                         << head + QString::fromUtf8("12/2025 — mese precedente");
+    QTest::newRow("EP, the month itself") << true << "02" << "2026" << 0 << head + QString::fromUtf8("02/2026 — mese indicato");
+    QTest::newRow("EP, no year") << true << "02" << "" << 0 << head + "indicare mese e anno";
+    QTest::newRow("F24, each order's month before") << false << "02" << "2026" << 1
+                                                     << head + "il mese precedente a quello di ogni mandato";
+    QTest::newRow("F24, each order's month") << false << "" << "" << 0 << head + "il mese di ogni mandato";
+}
+
+void tst_Production::periodCaption()
+{
+    QFETCH(bool, ep);
+    QFETCH(QString, month);
+    QFETCH(QString, year);
+    QFETCH(int, meseRif);
+    QTEST(production::periodCaption(ep, month, year, meseRif), "caption");
 }
 
 QTEST_GUILESS_MAIN(tst_Production)
