@@ -109,6 +109,19 @@ QString ArchiveEditor::dateProblem() const
     return QString();
 }
 
+// What the store would refuse (a date that does not exist, an amount that is no
+// number, a text too long) is said before the confirmation, not after a Yes.
+bool ArchiveEditor::storable()
+{
+    QString problem;
+    if (!dbStep([&] { problem = m_archive->storeProblem(m_form); }))
+        return false;
+    if (problem.isEmpty())
+        return true;
+    Dialogs::get().warning(problem);
+    return false;
+}
+
 bool ArchiveEditor::insert()
 {
     Dialogs &d = Dialogs::get();
@@ -118,6 +131,8 @@ bool ArchiveEditor::insert()
             return false;
         }
     }
+    if (!storable())
+        return false;
     if (!producing) {
         if (const QString warning = storeWarning(); !warning.isEmpty())
             d.warning(warning);
@@ -161,6 +176,8 @@ bool ArchiveEditor::update()
         d.warning(problem);
         return false;
     }
+    if (!storable())
+        return false;
     if (!producing) {
         if (const QString warning = storeWarning(); !warning.isEmpty())
             d.warning(warning);

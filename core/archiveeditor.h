@@ -98,6 +98,7 @@ protected:
 
 private:
     QString dateProblem() const;
+    bool storable();
     void afterStore();
 
     DataModule &m_dm;

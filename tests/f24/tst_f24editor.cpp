@@ -306,13 +306,8 @@ void tst_F24Editor::refusedStoresWriteNothing()
     p.form->setText(field, value);
     dialogs.answers << true;
     p.page->bbt_insClick();
-    QStringList texts = dialogs.texts();
-    // A code the authority's tables don't hold is said first; the store goes on to its refusal.
-    if (field == "er_trib2")
-        QVERIFY(texts.takeFirst().startsWith(
-            QString::fromUtf8("Il modello non rispetta le tabelle ufficiali dei codici F24:\n- Sezione ERARIO, riga 2 "
-                              "(codice 1040AB): il codice non è nella tabella ufficiale")));
-    QCOMPARE(texts, (QStringList{"Confermi INSERIMENTO?", message}));
+    // Refused before anything is asked: a Yes is never answered with a refusal.
+    QCOMPARE(dialogs.texts(), QStringList{message});
     QCOMPARE(p.count("select count(*) from f24"), 0);
     QCOMPARE(p.form->id(), 0);
     QCOMPARE(p.form->text(field), value);
