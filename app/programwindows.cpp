@@ -4,6 +4,8 @@
 #include "odbcsources.h"
 #include "sissiregistry.h"
 
+#include <QShortcut>
+
 ProgramWindows::ProgramWindows()
 {
     avvia.setMenu(&menu);
@@ -22,6 +24,12 @@ ProgramWindows::ProgramWindows()
         return QVector<QVariantMap>();
     });
     QObject::connect(&avvia, &frm_avvia::teleassistanceRequested, &menu, &frm_menu::eleAssistenza1Click);
+    // F1 in any window opens the guide.
+    for (QWidget *w : {static_cast<QWidget *>(&avvia), static_cast<QWidget *>(&menu), static_cast<QWidget *>(&tabelle),
+                       static_cast<QWidget *>(&gestione)}) {
+        auto *help = new QShortcut(QKeySequence(Qt::Key_F1), w);
+        QObject::connect(help, &QShortcut::activated, &menu, &frm_menu::HelpformatoPDF1Click);
+    }
 }
 
 void ProgramWindows::connectTo(const QString &drive, const QString &databaseFile)

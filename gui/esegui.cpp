@@ -5,17 +5,15 @@
 #include <QProcess>
 #include <QUrl>
 
-void esegui(const QString &file, bool wait)
+bool esegui(const QString &file, bool wait)
 {
     const QFileInfo info(file);
     const bool program = info.isFile() && info.isExecutable();
     if (!wait) {
         if (program)
-            QProcess::startDetached(info.absoluteFilePath(), {});
-        else
-            QDesktopServices::openUrl(info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath())
-                                                    : QUrl::fromUserInput(file));
-        return;
+            return QProcess::startDetached(info.absoluteFilePath(), {});
+        return QDesktopServices::openUrl(info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath())
+                                                       : QUrl::fromUserInput(file));
     }
     QProcess p;
     if (program) {
@@ -27,6 +25,8 @@ void esegui(const QString &file, bool wait)
         p.start(QStringLiteral("xdg-open"), {file});
 #endif
     }
-    if (p.waitForStarted())
-        p.waitForFinished(-1);
+    if (!p.waitForStarted())
+        return false;
+    p.waitForFinished(-1);
+    return true;
 }

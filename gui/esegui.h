@@ -3,6 +3,6 @@
 #include <QString>
 
 // Opens a program, a document or an address with the desktop's default action.
-// With wait set, returns only when the started process ends. Failures are silent:
-// the callers have nothing better to offer than the desktop's own feedback.
-void esegui(const QString &file, bool wait);
+// With wait set, returns only when the started process ends. False when nothing
+// could be started (no program for the document's kind, no desktop opener).
+bool esegui(const QString &file, bool wait);

@@ -420,7 +420,11 @@ void frm_menu::HelpformatoPDF1Click()
         Dialogs::get().warning(QStringLiteral("Guida non trovata: %1").arg(m_helpFile));
         return;
     }
-    esegui(m_helpFile, false);
+    if (!(m_open ? m_open(m_helpFile) : esegui(m_helpFile, false)))
+        Dialogs::get().information(QStringLiteral("Su questo PC non c'è un programma per leggere i file PDF.\n"
+                                                  "La guida di VERSIA si trova in:\n%1\n"
+                                                  "Aprirla con un lettore PDF, o installarne uno.")
+                                       .arg(QDir::toNativeSeparators(m_helpFile)));
 }
 
 void frm_menu::v_iconaClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "frm_gestione.h"
 #include "menuconfig.h"
 
@@ -34,6 +36,8 @@ public:
     void setTrayProgram(const QString &path) { m_trayProgram = path; }
     // The user guide "Help (formato PDF)" opens, installed beside the program.
     void setHelpFile(const QString &path) { m_helpFile = path; }
+    // How a document is opened (the desktop's default program); false when it can't be.
+    void setOpener(std::function<bool(const QString &file)> open) { m_open = std::move(open); }
 
 public slots:
     void v_dasissi_iciClick();
@@ -75,4 +79,5 @@ private:
     frm_gestione *m_gestione = nullptr;
     QString m_trayProgram; // Vozorod, beside this program
     QString m_helpFile;    // Help.pdf, beside this program
+    std::function<bool(const QString &file)> m_open;
 };

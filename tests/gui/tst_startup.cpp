@@ -694,6 +694,27 @@ void tst_Startup::userGuide()
     p.menu.setHelpFile("/nessuna/cartella/Help.pdf");
     p.menu.entry("HelpformatoPDF1")->trigger();
     QCOMPARE(dialogs.texts(), QStringList{"Guida non trovata: /nessuna/cartella/Help.pdf"});
+
+    // F1 in a window opens the guide; with no PDF reader on the PC, it says where the guide is.
+    p.menu.setHelpFile(guide);
+    QStringList opened;
+    p.menu.setOpener([&](const QString &file) {
+        opened << file;
+        return opened.size() == 1;
+    });
+    p.gestione.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.gestione));
+    p.gestione.activateWindow();
+    dialogs.clear();
+    QTest::keyClick(&p.gestione, Qt::Key_F1);
+    QCOMPARE(opened, QStringList{guide});
+    QCOMPARE(dialogs.texts(), QStringList());
+    QTest::keyClick(&p.gestione, Qt::Key_F1);
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(dialogs.texts(), QStringList{QString::fromUtf8("Su questo PC non c'è un programma per leggere i file PDF.\n"
+                                                            "La guida di VERSIA si trova in:\n")
+                                          + guide + "\nAprirla con un lettore PDF, o installarne uno."});
+    p.gestione.hide();
 }
 
 void tst_Startup::networkIdentity()
