@@ -1,6 +1,7 @@
 #include "reportpreview.h"
 
 #include "dialogs.h"
+#include "filefolders.h"
 #include "modalwindow.h"
 #include "reportlayout.h"
 
@@ -14,8 +15,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ReportPreview::ReportPreview(ReportLayout &report, const QString &title, const QString &pdfName, QWidget *parent)
-    : QDialog(parent), m_report(report), m_pdfName(pdfName)
+ReportPreview::ReportPreview(ReportLayout &report, const QString &title, const QString &pdfName, const QString &drive,
+                             QWidget *parent)
+    : QDialog(parent), m_report(report), m_pdfName(pdfName), m_drive(drive)
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(title);
@@ -68,19 +70,27 @@ void ReportPreview::print()
 
 void ReportPreview::savePdf()
 {
-    const QString path = Dialogs::get().saveFileName(QStringLiteral("Salva PDF"),
-                                                     QDir::home().filePath(m_pdfName),
-                                                     QStringLiteral("PDF (*.pdf)"));
+    const QString &drive = m_drive;
+    const QString name = m_report.pdfName().isEmpty() ? m_pdfName : m_report.pdfName();
+    Dialogs &d = Dialogs::get();
+    const QString path = d.saveFileName(QStringLiteral("Salva PDF"),
+                                        filefolders::start(drive, filefolders::Kind::Pdf) + name,
+                                        QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     QString error;
-    if (!ReportLayout::writePdf(m_report, path, &error))
-        Dialogs::get().error(error);
+    if (!ReportLayout::writePdf(m_report, path, &error)) {
+        d.error(error);
+        return;
+    }
+    filefolders::remember(drive, filefolders::Kind::Pdf, path);
+    d.information(QStringLiteral("PDF salvato:\n%1").arg(QDir::toNativeSeparators(path)));
 }
 
-void ReportPreview::run(ReportLayout &report, const QString &title, const QString &pdfName, bool wholePage)
+void ReportPreview::run(ReportLayout &report, const QString &title, const QString &pdfName, const QString &drive,
+                        bool wholePage)
 {
-    ReportPreview preview(report, title, pdfName, QApplication::activeModalWidget());
+    ReportPreview preview(report, title, pdfName, drive, QApplication::activeModalWidget());
     if (wholePage)
         preview.preview()->setZoomMode(QPrintPreviewWidget::FitInView);
     execMaximized(&preview);

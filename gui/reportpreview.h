@@ -14,12 +14,15 @@ class ReportPreview : public QDialog
 {
     Q_OBJECT
 public:
-    ReportPreview(ReportLayout &report, const QString &title, const QString &pdfName, QWidget *parent = nullptr);
+    // drive: the installation, whose PDF folder "Salva PDF" starts in.
+    ReportPreview(ReportLayout &report, const QString &title, const QString &pdfName, const QString &drive,
+                  QWidget *parent = nullptr);
     ~ReportPreview() override;
     QPrintPreviewWidget *preview() const { return m_preview; }
 
     // Shows the report modally, fitted to the width or, for a list, the whole page at once.
-    static void run(ReportLayout &report, const QString &title, const QString &pdfName, bool wholePage = false);
+    static void run(ReportLayout &report, const QString &title, const QString &pdfName, const QString &drive,
+                    bool wholePage = false);
 
 public slots:
     void print();
@@ -30,6 +33,7 @@ private:
 
     ReportLayout &m_report;
     QString m_pdfName;
+    QString m_drive;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget *m_preview = nullptr;
 };

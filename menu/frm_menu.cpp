@@ -1,5 +1,7 @@
 #include "frm_menu.h"
 
+#include "filefolders.h"
+
 #include "officialtables.h"
 
 #include "busy.h"
@@ -256,10 +258,11 @@ void frm_menu::v_codici_ufficialiClick()
 {
     Dialogs &d = Dialogs::get();
     const QString file = d.openFileName(
-        QStringLiteral("Aggiorna tabelle codici ufficiali"), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+        QStringLiteral("Aggiorna tabelle codici ufficiali"), filefolders::start(m_dm.drive, filefolders::Kind::OfficialTables),
         QStringLiteral("Tabelle dell'Agenzia delle Entrate (*.xlsx *.xls);;Tutti i file (*)"));
     if (file.isEmpty())
         return;
+    filefolders::remember(m_dm.drive, filefolders::Kind::OfficialTables, file);
     QString read;
     try {
         BusyScope busy;

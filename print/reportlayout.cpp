@@ -3,6 +3,7 @@
 #include "printkit.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QFile>
 #include <QSaveFile>
 #include <QPageLayout>
@@ -48,4 +49,22 @@ bool ReportLayout::writePdf(ReportLayout &report, const QString &path, QString *
         report.render(painter, pdf);
         return painter.end();
     });
+}
+
+QString ReportLayout::formsPdfName(const QString &prefix, const QList<int> &ids)
+{
+    QString name = prefix;
+    if (!ids.isEmpty())
+        name += QLatin1Char('-') + QString::number(ids.first());
+    if (ids.size() > 1)
+        name += QLatin1Char('-') + QString::number(ids.last());
+    return name + QStringLiteral(".pdf");
+}
+
+QString ReportLayout::summaryPdfName(const QString &what)
+{
+    QString name = QStringLiteral("Riepilogo-");
+    if (!what.isEmpty())
+        name += what + QLatin1Char('-');
+    return name + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".pdf");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -17,6 +18,14 @@ public:
     virtual void render(QPainter &painter, QPagedPaintDevice &device) = 0;
     // A4 landscape instead of portrait (printer, preview and PDF alike).
     virtual bool landscape() const { return false; }
+    // The name "Salva PDF" proposes ("F24-12.pdf"); empty: the caller's.
+    virtual QString pdfName() const { return QString(); }
+
+    // The one pattern of the forms' PDF names: prefix + "-" + the form's number, or the
+    // first and last numbers of several ("F24-3-7.pdf").
+    static QString formsPdfName(const QString &prefix, const QList<int> &ids);
+    // A summary's: "Riepilogo-15-12-2026.pdf", with what it is of before the date when given.
+    static QString summaryPdfName(const QString &what = QString());
 
     // Writes the report as an A4 PDF; false with the reason when the file can't be written.
     // An existing file is replaced whole or not at all.

@@ -20,6 +20,7 @@ public:
     // QDate data, QString texts, NULL invalid).
     // ente: the paying body's row, lower-case column name -> value.
     F24Report(QList<QVariantMap> rows, QVariantMap ente, Options options);
+    QString pdfName() const override;
 
     void setCopy(Copy copy); // which copy the next render draws
     // One page per row, for the current copy.

@@ -147,7 +147,7 @@ F24EditorPage::F24EditorPage(DataModule &dm, QWidget *parent)
 {
     setObjectName(QStringLiteral("p_f24"));
     m_printTarget = f24print::defaultPrinter;
-    m_preview = [](ReportLayout &report) { f24print::preview(report); };
+    m_preview = [this](ReportLayout &report) { f24print::preview(report, m_dm.drive); };
     build();
     showHeading(m_editor->heading());
     connect(m_form, &F24Form::changed, this, &F24EditorPage::showColumn);

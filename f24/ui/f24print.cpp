@@ -23,9 +23,9 @@ std::unique_ptr<QPagedPaintDevice> defaultPrinter(QString *error)
     return printer;
 }
 
-void preview(ReportLayout &report)
+void preview(ReportLayout &report, const QString &drive)
 {
-    ReportPreview::run(report, QStringLiteral("Modello F24"), QStringLiteral("ModelloF24.pdf"));
+    ReportPreview::run(report, QStringLiteral("Modello F24"), QStringLiteral("ModelloF24.pdf"), drive);
 }
 
 } // namespace f24print

@@ -15,6 +15,7 @@ class F24EpReport : public ReportLayout
 public:
     // rows: stored f24_ep rows (lower-case column -> value); ente: the paying body's row.
     F24EpReport(QList<QVariantMap> rows, QVariantMap ente, bool printDate);
+    QString pdfName() const override;
     void render(QPainter &painter, QPagedPaintDevice &device) override;
 
     // A code spread over boxes: " 1 | 2 | ... | 9 |   |   " for boxes cells; blank when empty.

@@ -121,8 +121,8 @@ F24EpEditorPage::F24EpEditorPage(DataModule &dm, QWidget *parent)
       m_dm(dm)
 {
     setObjectName(QStringLiteral("p_editep"));
-    m_preview = [](ReportLayout &report, const QString &title, const QString &pdfName, bool wholePage) {
-        ReportPreview::run(report, title, pdfName, wholePage);
+    m_preview = [this](ReportLayout &report, const QString &title, const QString &pdfName, bool wholePage) {
+        ReportPreview::run(report, title, pdfName, m_dm.drive, wholePage);
     };
     build();
     connect(m_form, &F24EpForm::changed, this, &F24EpEditorPage::showColumn);
@@ -1005,7 +1005,7 @@ void F24EpEditorPage::BitBtn4Click()
     if (!notKept.isEmpty())
         Dialogs::get().information(notKept);
     F24EpSummaryReport report = F24EpSummaryReport::forTotals(f24ep::bodyHeading(ente), f24ep::totalsTitle(f), totals);
-    m_preview(report, QStringLiteral("Stampa codici tributo"), QStringLiteral("Riepilogo-tributi.pdf"), true);
+    m_preview(report, QStringLiteral("Stampa codici tributo"), ReportLayout::summaryPdfName(), true);
 }
 
 void F24EpEditorPage::BitBtn8Click()
@@ -1031,6 +1031,6 @@ void F24EpEditorPage::BitBtn8Click()
     F24EpSummaryReport report = F24EpSummaryReport::forCode(f24ep::bodyHeading(ente), f24ep::codeTitle(f), f.code, lines);
     QString fileCode = f.code;
     fileCode.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
-    m_preview(report, QStringLiteral("Stampa riepilogo"), QStringLiteral("Riepilogo-") + fileCode + QStringLiteral(".pdf"),
+    m_preview(report, QStringLiteral("Stampa riepilogo"), ReportLayout::summaryPdfName(fileCode),
               true);
 }

@@ -1,5 +1,9 @@
 #include "productionservice.h"
 
+#include "filefolders.h"
+
+#include <QDir>
+
 #include "officialtables.h"
 
 #include "busy.h"
@@ -250,10 +254,11 @@ bool saveTelematicFile(DataModule &dm, Model model, int id, f24online::Layout la
         d.error(file.error);
         return false;
     }
-    const QString proposed = installpaths::f24OnlineDir(dm.drive) + stored.proposedName;
+    const QString proposed = filefolders::start(dm.drive, filefolders::Kind::Telematic) + stored.proposedName;
     const QString path = d.saveFileName(QStringLiteral("Salva file F24"), proposed, QStringLiteral("File di F24 (*.f24)"));
     if (path.isEmpty())
         return false;
+    filefolders::remember(dm.drive, filefolders::Kind::Telematic, path);
     QString error;
     bool written;
     {
@@ -264,7 +269,7 @@ bool saveTelematicFile(DataModule &dm, Model model, int id, f24online::Layout la
         d.error(error);
         return false;
     }
-    d.information(QStringLiteral("File creato correttamente!"));
+    d.information(QStringLiteral("File creato correttamente!\nFile: %1").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 

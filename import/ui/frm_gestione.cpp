@@ -20,6 +20,8 @@
 #include "paymentordermodel.h"
 #include "paymentordersource.h"
 #include "production.h"
+#include "filefolders.h"
+#include "reportlayout.h"
 #include "tagcheck.h"
 #include "reportpreview.h"
 #include "summaryreport.h"
@@ -581,9 +583,11 @@ void frm_gestione::fillLists(QComboBox *box, PaymentOrderSource &source, int yea
 bool frm_gestione::chooseFile(const QString &caption, const QString &sourceName)
 {
     Dialogs &d = Dialogs::get();
-    const QString path = d.openFileName(caption, m_dm.drive, QStringLiteral("File Excel (*.xls *.xlsx *.ods);;Tutti i tipi (*)"));
+    const QString path = d.openFileName(caption, filefolders::start(m_dm.drive, filefolders::Kind::Import),
+                                        QStringLiteral("File Excel (*.xls *.xlsx *.ods);;Tutti i tipi (*)"));
     if (path.isEmpty())
         return false;
+    filefolders::remember(m_dm.drive, filefolders::Kind::Import, path);
     try {
         BusyScope busy;
         importService().open(sourceName, path);
@@ -890,7 +894,7 @@ void frm_gestione::BitBtn1Click()
     if (m_preview)
         m_preview(report);
     else
-        ReportPreview::run(report, QStringLiteral("Elenco scadenze annuali"), QStringLiteral("Riepilogo.pdf"));
+        ReportPreview::run(report, QStringLiteral("Elenco scadenze annuali"), ReportLayout::summaryPdfName(), m_dm.drive);
 }
 
 bool frm_gestione::reloadList()

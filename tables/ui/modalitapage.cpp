@@ -301,5 +301,5 @@ void ModalitaPage::bbt_staf24epClick()
             rows.append({t.value(r, sez).toString(), t.value(r, cod).toString(), t.value(r, trib).toString()});
     }
     TributiReport report(rows);
-    ReportPreview::run(report, QStringLiteral("ELENCO CODICI TRIBUTI"), QStringLiteral("ElencoCodiciTributi.pdf"));
+    ReportPreview::run(report, QStringLiteral("ELENCO CODICI TRIBUTI"), QStringLiteral("ElencoCodiciTributi.pdf"), m_dm.drive);
 }

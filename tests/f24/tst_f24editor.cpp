@@ -755,7 +755,7 @@ void tst_F24Editor::telematicFileFromStoredForm()
     dialogs.answers << true << true << path;
     p.page->bbt_online_iciClick();
     QCOMPARE(dialogs.texts(), (QStringList{"Creare il file per la trasmissione online del modello F24?", store, path,
-                                           "File creato correttamente!"}));
+                                           "File creato correttamente!\nFile: " + path}));
     QCOMPARE(dialogs.calls[2].caption, QString("Salva file F24"));
     QCOMPARE(p.count("select count(*) from f24 where er_imp2=100 and tot_gen=1334.56"), 1);
     QVERIFY(!p.page->isChanged());
@@ -778,7 +778,7 @@ void tst_F24Editor::telematicFileFromStoredForm()
     dialogs.clear();
     dialogs.answers << true << path;
     p.page->bbt_online_iciClick();
-    QCOMPARE(dialogs.texts().last(), QString("File creato correttamente!"));
+    QCOMPARE(dialogs.texts().last(), "File creato correttamente!\nFile: " + path);
     QVERIFY(f.seek(0));
     f.close();
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -873,7 +873,7 @@ void tst_F24Editor::authorityTablesWarnThenRefuseTheFile()
     dialogs.clear();
     dialogs.answers << true << true << path;
     p.page->bbt_online_iciClick();
-    QCOMPARE(dialogs.texts().last(), QString("File creato correttamente!"));
+    QCOMPARE(dialogs.texts().last(), "File creato correttamente!\nFile: " + path);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray v = f.readAll().mid(3800, 1898);

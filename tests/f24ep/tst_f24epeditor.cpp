@@ -548,7 +548,7 @@ void tst_F24EpEditor::printAndFile()
     p.page->bbt_staf24epClick();
     QCOMPARE(dialogs.texts(), (QStringList{"Stampare il modello F24 EP n. 1 del 15/03/2026?", "Creare il file per la trasmissione online dell'F24 EP?",
                                            p.install.drive() + "VERSIA/F24Online/F24EP-1.f24",
-                                           "File creato correttamente!"}));
+                                           "File creato correttamente!\nFile: " + file}));
     QCOMPARE(p.previews.size(), 1);
     const QString pdf = p.previews.first();
     for (const char *expected : {"MODELLO DI PAGAMENTO F24 ENTI PUBBLICI", "ISTITUTO D'ISTRUZIONE", "R) REGIONI", "381E",
@@ -564,6 +564,13 @@ void tst_F24EpEditor::printAndFile()
     QVERIFY(f.readAll().contains("R381E  08   "));
     QCOMPARE(p.form->id(), 0); // loaded from the list: cleared after the print
     QVERIFY(p.data.t_f24ep.isKeyed()); // the whole archive again
+
+    // The next file is proposed in the folder the last one went to.
+    p.click(p.page->dbg_f24ep, 0);
+    dialogs.clear();
+    dialogs.answers << true << QString();
+    p.page->bbt_onlineClick();
+    QCOMPARE(dialogs.texts().value(1), QFileInfo(file).absolutePath() + "/F24EP-1.f24");
 
     // Without the date option the date boxes stay empty.
     p.page->ckb_data_sta3->setChecked(false);

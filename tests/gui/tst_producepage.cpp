@@ -103,7 +103,7 @@ void tst_ProducePage::ordinaryF24()
                                            "Produrre il file telematico per F24 del 16/04/2026 (ID: 1)?",
                                            "Creare il file per la trasmissione online del modello F24?",
                                            p.install.drive() + "VERSIA/F24Online/F24online1.f24",
-                                           "File creato correttamente!"}));
+                                           "File creato correttamente!\nFile: " + file}));
     const QList<QVariantMap> forms = p.rows("f24");
     QCOMPARE(forms.size(), 1);
     QCOMPARE(forms[0].value("er_trib1").toString(), QString("1001"));
@@ -185,7 +185,7 @@ void tst_ProducePage::f24Ep()
                                            "Produrre il file telematico per l'F24 del 16/04/2026 (ID: 1)?",
                                            "Creare il file per la trasmissione online dell'F24 EP?",
                                            p.install.drive() + "VERSIA/F24Online/F24EP-1.f24",
-                                           "File creato correttamente!"}));
+                                           "File creato correttamente!\nFile: " + file}));
     const QList<QVariantMap> forms = p.rows("f24_ep");
     QCOMPARE(forms.size(), 1);
     QCOMPARE(forms[0].value("sez2").toString(), QString("I) INPS"));

@@ -861,6 +861,9 @@ void tst_Tables::tributiPreviewFromPage()
     });
     page->bbt_staf24epClick();
     QVERIFY(shown);
+    // Proposed in the installation's folder for PDFs; where it went is said.
+    QCOMPARE(dialogs.calls.value(0).text, p.install.drive() + "VERSIA/PDF/ElencoCodiciTributi.pdf");
+    QCOMPARE(dialogs.calls.value(1).text, "PDF salvato:\n" + pdf);
     const QString text = pdfText(pdf);
     QVERIFY(text.contains("$F24-380E-REGIONE$"));
     QVERIFY(text.contains("$F24-892E-REGIONE$"));

@@ -1,0 +1,68 @@
+#include "filefolders.h"
+
+#include "installpaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace filefolders {
+
+namespace {
+
+QString key(Kind kind)
+{
+    switch (kind) {
+    case Kind::Pdf:
+        return QStringLiteral("cartelle/pdf");
+    case Kind::Import:
+        return QStringLiteral("cartelle/importazioni");
+    case Kind::OfficialTables:
+        return QStringLiteral("cartelle/tabelle");
+    case Kind::Telematic:
+        return QStringLiteral("cartelle/telematici");
+    }
+    return QString();
+}
+
+QString ownFolder(const QString &drive, Kind kind)
+{
+    switch (kind) {
+    case Kind::Pdf:
+        return installpaths::installDir(drive) + QStringLiteral("PDF/");
+    case Kind::Import:
+        return installpaths::installDir(drive) + QStringLiteral("Importazioni/");
+    case Kind::OfficialTables:
+        return installpaths::installDir(drive) + QStringLiteral("Tabelle/");
+    case Kind::Telematic:
+        return installpaths::f24OnlineDir(drive);
+    }
+    return installpaths::installDir(drive);
+}
+
+QString file(const QString &drive)
+{
+    return installpaths::sysDir(drive) + QStringLiteral("cartelle.ini");
+}
+
+} // namespace
+
+QString start(const QString &drive, Kind kind)
+{
+    const QString last = QSettings(file(drive), QSettings::IniFormat).value(key(kind)).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return QDir(last).absolutePath() + QLatin1Char('/');
+    const QString own = ownFolder(drive, kind);
+    QDir().mkpath(own);
+    return own;
+}
+
+void remember(const QString &drive, Kind kind, const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    QSettings s(file(drive), QSettings::IniFormat);
+    s.setValue(key(kind), QFileInfo(path).absolutePath());
+}
+
+} // namespace filefolders
