@@ -31,6 +31,7 @@
 #include "installpaths.h"
 
 #include <QAction>
+#include <QShortcut>
 #include <QFileInfo>
 #include <QProcess>
 #include <QDate>
@@ -67,46 +68,56 @@ frm_menu::frm_menu(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     layout->setMenuBar(m_bar);
     layout->addStretch();
 
-    QMenu *ep = addSubmenu("m_f24ep", QStringLiteral("Gestione F24 (Enti Pubblici)  "));
-    addEntry(ep, "v_dasissi_ep", QStringLiteral("Preleva i dati da Sissi/Axios (EP)"), &frm_menu::v_dasissi_epClick);
-    addEntry(ep, "v_daargo_ep", QStringLiteral("Preleva i dati da Argo (EP)"), &frm_menu::v_daargo_epClick);
-    addEntry(ep, "v_dasidi_ep", QStringLiteral("Preleva dati da SIDI (EP)"), &frm_menu::v_dasidi_epClick);
-    addEntry(ep, "F24EditabileEP1", QStringLiteral("Archivio F24 (EP)"), &frm_menu::F24EditabileEP1Click);
+    QMenu *ep = addSubmenu("m_f24ep", QStringLiteral("Gestione F24 (&Enti Pubblici)  "));
+    addEntry(ep, "v_dasissi_ep", QStringLiteral("Preleva i dati da &Sissi/Axios (EP)"), &frm_menu::v_dasissi_epClick);
+    addEntry(ep, "v_daargo_ep", QStringLiteral("Preleva i dati da A&rgo (EP)"), &frm_menu::v_daargo_epClick);
+    addEntry(ep, "v_dasidi_ep", QStringLiteral("Preleva dati da S&IDI (EP)"), &frm_menu::v_dasidi_epClick);
+    addEntry(ep, "F24EditabileEP1", QStringLiteral("&Archivio F24 (EP)"), &frm_menu::F24EditabileEP1Click);
 
-    QMenu *ici = addSubmenu("m_f24ici", QStringLiteral("Gestione F24   "));
-    addEntry(ici, "v_dasissi_ici", QStringLiteral("Preleva i dati da Sissi/Axios"), &frm_menu::v_dasissi_iciClick);
-    addEntry(ici, "v_daargo_ici", QStringLiteral("Preleva i dati da Argo"), &frm_menu::v_daargo_iciClick);
-    addEntry(ici, "v_dasidi_ici", QStringLiteral("Preleva dati da SIDI"), &frm_menu::v_dasidi_iciClick);
-    addEntry(ici, "v_auton", QStringLiteral("Editabile"), &frm_menu::v_autonClick);
+    QMenu *ici = addSubmenu("m_f24ici", QStringLiteral("&Gestione F24   "));
+    addEntry(ici, "v_dasissi_ici", QStringLiteral("Preleva i dati da &Sissi/Axios"), &frm_menu::v_dasissi_iciClick);
+    addEntry(ici, "v_daargo_ici", QStringLiteral("Preleva i dati da A&rgo"), &frm_menu::v_daargo_iciClick);
+    addEntry(ici, "v_dasidi_ici", QStringLiteral("Preleva dati da S&IDI"), &frm_menu::v_dasidi_iciClick);
+    addEntry(ici, "v_auton", QStringLiteral("&Editabile"), &frm_menu::v_autonClick);
 
-    QMenu *tab = addSubmenu("to00", QStringLiteral("Tabelle   "));
-    addEntry(tab, "v_ente", QStringLiteral("Ente gestore"), &frm_menu::v_enteClick);
-    addEntry(tab, "Comuni1", QStringLiteral("Comuni"), &frm_menu::Comuni1Click);
-    addEntry(tab, "v_mod", QStringLiteral("Codici tributo"), &frm_menu::v_modClick);
-    addEntry(tab, "v_codici_ufficiali", QStringLiteral("Aggiorna tabelle codici ufficiali"),
+    QMenu *tab = addSubmenu("to00", QStringLiteral("&Tabelle   "));
+    addEntry(tab, "v_ente", QStringLiteral("&Ente gestore"), &frm_menu::v_enteClick);
+    addEntry(tab, "Comuni1", QStringLiteral("&Comuni"), &frm_menu::Comuni1Click);
+    addEntry(tab, "v_mod", QStringLiteral("Codici &tributo"), &frm_menu::v_modClick);
+    addEntry(tab, "v_codici_ufficiali", QStringLiteral("A&ggiorna tabelle codici ufficiali"),
              &frm_menu::v_codici_ufficialiClick);
 
-    QMenu *serv = addSubmenu("m_servizi", QStringLiteral("Servizi   "));
-    addEntry(serv, "v_Copia", QStringLiteral("Copia"), &frm_menu::v_CopiaClick);
-    addEntry(serv, "v_Ripristino", QStringLiteral("Ripristino"), &frm_menu::v_RipristinoClick);
+    QMenu *serv = addSubmenu("m_servizi", QStringLiteral("&Servizi   "));
+    addEntry(serv, "v_Copia", QStringLiteral("&Copia"), &frm_menu::v_CopiaClick);
+    addEntry(serv, "v_Ripristino", QStringLiteral("&Ripristino"), &frm_menu::v_RipristinoClick);
     serv->addSeparator();
-    addEntry(serv, "v_icona", QStringLiteral("Aggiorna ed attiva icona elenco codici tributo"),
+    addEntry(serv, "v_icona", QStringLiteral("Aggiorna ed attiva &icona elenco codici tributo"),
              &frm_menu::v_iconaClick);
 
-    QMenu *help = addSubmenu("Aiuto1", QStringLiteral("Aiuto"));
-    addEntry(help, "Help1", QStringLiteral("Help (solo per Windows XP o inferiore)"), &frm_menu::notYetAvailable)
+    QMenu *help = addSubmenu("Aiuto1", QStringLiteral("&Aiuto"));
+    addEntry(help, "Help1", QStringLiteral("Help (solo per &Windows XP o inferiore)"), &frm_menu::notYetAvailable)
         ->setVisible(false);
-    addEntry(help, "HelpformatoPDF1", QStringLiteral("Help (formato PDF)"), &frm_menu::HelpformatoPDF1Click);
+    addEntry(help, "HelpformatoPDF1", QStringLiteral("&Help (formato PDF)"), &frm_menu::HelpformatoPDF1Click);
     help->addSeparator();
-    addEntry(help, "IndirizzoIPeNomePC1", QStringLiteral("Indirizzo IP e Nome PC"), &frm_menu::IndirizzoIPeNomePC1Click)
+    addEntry(help, "IndirizzoIPeNomePC1", QStringLiteral("&Indirizzo IP e Nome PC"), &frm_menu::IndirizzoIPeNomePC1Click)
         ->setVisible(false);
-    addEntry(help, "ModificaconnessionealSERVER1", QStringLiteral("Modifica connessione al SERVER"),
+    addEntry(help, "ModificaconnessionealSERVER1", QStringLiteral("&Modifica connessione al SERVER"),
              &frm_menu::ModificaconnessionealSERVER1Click)
         ->setVisible(false);
     help->addSeparator();
-    addEntry(help, "VERSIAVersione511", QStringLiteral("Versione VERSIA"), &frm_menu::VERSIAVersione511Click);
+    addEntry(help, "VERSIAVersione511", QStringLiteral("&Versione VERSIA"), &frm_menu::VERSIAVersione511Click);
     help->addSeparator();
-    addEntry(help, "eleAssistenza1", QStringLiteral("Tele-Assistenza"), &frm_menu::eleAssistenza1Click);
+    addEntry(help, "eleAssistenza1", QStringLiteral("Tele-&Assistenza"), &frm_menu::eleAssistenza1Click);
+
+    // F10 opens the first menu shown, as on the desktops clerks know; Alt and a letter each one.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+        for (QAction *a : m_bar->actions())
+            if (a->isVisible() && a->menu()) {
+                m_bar->setActiveAction(a);
+                return;
+            }
+    });
 }
 
 void frm_menu::setWindows(frm_tabelle *tabelle, frm_gestione *gestione)

@@ -30,6 +30,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <QMenuBar>
 #include <QtTest>
 
 namespace {
@@ -67,6 +68,7 @@ class tst_Startup : public QObject
 {
     Q_OBJECT
 private slots:
+    void menusReachableByKeyboard();
     void avviaOnFreshInstallation();
     void serverChange_data();
     void serverChange();
@@ -618,7 +620,7 @@ void tst_Startup::officialTablesFromTheMenu()
     QVERIFY(QFile::copy(QFINDTESTDATA("../../import/official/Causali_INPS_08_09_2025.xls"), newer));
     QAction *entry = p.menu.entry("v_codici_ufficiali");
     QVERIFY(entry);
-    QCOMPARE(entry->text(), QString("Aggiorna tabelle codici ufficiali"));
+    QCOMPARE(entry->text().remove('&'), QString("Aggiorna tabelle codici ufficiali"));
     QCOMPARE(entry->parent(), p.menu.submenu("to00"));
     // Cancelled: nothing.
     dialogs.answers << QString();
@@ -764,6 +766,42 @@ void tst_Startup::exitQuestion()
     QVERIFY(!p.data.db.isConnected());
     QCOMPARE(dialogs.texts(), (QStringList{"Uscire dal programma?", "Uscire dal programma?"}));
     QVERIFY(dialogs.unexpected.isEmpty());
+}
+
+// Every menu opens with Alt and its letter, every entry with its own letter within the
+// menu, and F10 opens the first menu.
+void tst_Startup::menusReachableByKeyboard()
+{
+    Program p;
+    auto *bar = p.menu.findChild<QMenuBar *>();
+    QVERIFY(bar);
+    const auto letter = [](const QString &text) {
+        const int at = text.indexOf('&');
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+    };
+    QSet<QChar> menus;
+    for (QAction *m : bar->actions()) {
+        const QChar l = letter(m->text());
+        QVERIFY2(!l.isNull(), qPrintable(m->text()));
+        QVERIFY2(!menus.contains(l), qPrintable(m->text()));
+        menus << l;
+        QSet<QChar> entries;
+        for (QAction *a : m->menu()->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QChar e = letter(a->text());
+            QVERIFY2(!e.isNull(), qPrintable(a->text()));
+            QVERIFY2(!entries.contains(e), qPrintable(a->text()));
+            entries << e;
+        }
+    }
+    p.menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.menu));
+    p.menu.activateWindow();
+    QTest::keyClick(&p.menu, Qt::Key_F10);
+    QCOMPARE(bar->activeAction(), bar->actions().first());
+    bar->activeAction()->menu()->close();
+    p.menu.hide();
 }
 
 QTEST_MAIN(tst_Startup)
