@@ -125,6 +125,17 @@ void DatasetGrid::selectRow(int row)
     QTableView::selectRow(row);
 }
 
+void DatasetGrid::showEnd()
+{
+    clearSelection();
+    if (!m_dataset.isOpen() || m_dataset.isEmpty())
+        return;
+    m_dataset.last();
+    const QModelIndex last = model()->index(m_dataset.recNo(), 0);
+    selectionModel()->setCurrentIndex(last, QItemSelectionModel::NoUpdate);
+    scrollTo(last);
+}
+
 bool DatasetGrid::reopen(const QString &select, const QVariantList &params)
 {
     const bool ok = dbStep([&] {

@@ -23,6 +23,8 @@ public:
     // The dataset was reopened elsewhere: show its rows, select its current one.
     void refresh();
     void selectRow(int row);
+    // The last row in sight and current, none highlighted: the editor holds no stored form.
+    void showEnd();
 
     // Close, set the select, open, show; a failure goes to the error box (false).
     bool reopen(const QString &select, const QVariantList &params = {});

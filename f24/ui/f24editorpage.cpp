@@ -484,8 +484,11 @@ bool F24EditorPage::eventFilter(QObject *watched, QEvent *e)
 void F24EditorPage::showArchiveEnd()
 {
     dbg_f24->refresh();
-    if (m_dm.t_f24.isOpen() && !m_dm.t_f24.isEmpty())
-        dbg_f24->selectRow(m_dm.t_f24.recordCount() - 1);
+    // The last forms in sight; highlighted is only the form the editor holds.
+    if (m_form->id())
+        selectInList(m_form->id());
+    else
+        dbg_f24->showEnd();
 }
 
 void F24EditorPage::dbg_f24CellClick()

@@ -101,7 +101,8 @@ public:
     // The paying body as the window read it at show: the source of the fields' defaults.
     void setPayingBody(const QVariantMap &ente) { m_payingBody = ente; }
 
-    // The page was shown and the archive is open: the list goes to its last row.
+    // The page was shown and the archive is open: the list shows its last rows, the
+    // form the editor holds highlighted (none for a new one).
     void showArchiveEnd();
     // The fields differ from the form as last loaded, stored or cleared.
     bool isChanged() const;

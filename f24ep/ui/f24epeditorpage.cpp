@@ -618,8 +618,11 @@ void F24EpEditorPage::prepareShow(const QDate &today)
 void F24EpEditorPage::showArchiveEnd()
 {
     dbg_f24ep->refresh();
-    if (m_dm.t_f24ep.isOpen() && !m_dm.t_f24ep.isEmpty())
-        dbg_f24ep->selectRow(m_dm.t_f24ep.recordCount() - 1);
+    // The last forms in sight; highlighted is only the form the editor holds.
+    if (m_form->id())
+        selectInList(m_form->id());
+    else
+        dbg_f24ep->showEnd();
 }
 
 bool F24EpEditorPage::isChanged() const

@@ -102,7 +102,8 @@ public:
     // What the window's show sequence does to this page: the filter dates, the lookup
     // pages hidden, the full municipality list for the next pick.
     void prepareShow(const QDate &today);
-    // The page was shown and the archive is open: the list goes to its last row.
+    // The page was shown and the archive is open: the list shows its last rows, the
+    // form the editor holds highlighted (none for a new one).
     void showArchiveEnd();
     // The controls differ from the form as last loaded, stored or cleared.
     bool isChanged() const;

@@ -251,6 +251,10 @@ void tst_F24Editor::listFollowsTheFormOnScreen()
     QCOMPARE(highlighted(), -1);
     QCOMPARE(p.page->lbl_modello->text(), QString("Nuovo modello"));
     QCOMPARE(p.page->lbl_elenco->text(), QString("2 modelli F24, saldo complessivo 4.333,00"));
+    // Shown again with a new form: the last forms in sight, none highlighted.
+    p.page->showArchiveEnd();
+    QCOMPARE(highlighted(), -1);
+    QCOMPARE(list->currentIndex().row(), 1);
 }
 
 void tst_F24Editor::loadByClickAndArrows()
