@@ -143,8 +143,8 @@ void F24EpForm::clear(const QDate &today)
         else
             put(f.column, QString());
     }
-    put(kDebit, QStringLiteral("0"));
-    put(kCredit, QStringLiteral("0"));
+    put(kDebit, f24ep::totalText(Decimal()));
+    put(kCredit, f24ep::totalText(Decimal()));
     put(kBalance, f24ep::totalText(Decimal()));
     m_inHandler = false;
 }

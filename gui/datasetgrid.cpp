@@ -16,7 +16,9 @@ DatasetGrid::DatasetGrid(FbDataset &dataset, QWidget *parent)
     fieldstyle::dataGrid(this);
     connect(this, &QTableView::clicked, this, &DatasetGrid::clickCurrent);
     horizontalHeader()->setSectionsClickable(true);
-    horizontalHeader()->setSortIndicatorShown(false);
+    // Shown from the start, on no column: the widths leave room for the arrow a sort adds.
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DatasetGrid::headingClicked);
 }
 
@@ -60,7 +62,6 @@ void DatasetGrid::sortByColumn(int column, Qt::SortOrder order)
     const std::optional<QVector<int>> moved = m_dataset.isOpen() ? m_dataset.sortBy(column, order == Qt::DescendingOrder)
                                                                  : std::nullopt;
     m_model->reset();
-    horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(column, order);
     if (!moved)
         return;
@@ -81,7 +82,7 @@ bool DatasetGrid::applySort()
     const int column = m_dataset.fieldIndex(m_sortColumn);
     if (column < 0) {
         m_sortColumn.clear();
-        horizontalHeader()->setSortIndicatorShown(false);
+        horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         return true;
     }
     horizontalHeader()->setSortIndicator(column, m_sortOrder);

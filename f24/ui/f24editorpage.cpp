@@ -186,6 +186,8 @@ void F24EditorPage::bind(QWidget *w, const QString &column)
 
 void F24EditorPage::showColumn(const QString &column, const QString &text)
 {
+    if (QLabel *b = m_balances.value(column))
+        b->setText(b->property("caption").toString() + QStringLiteral(": ") + (text.isEmpty() ? QStringLiteral("0,00") : text));
     QWidget *w = m_controls.value(column);
     if (auto *d = qobject_cast<DateMaskEdit *>(w)) {
         if (d->maskText() != text && d->text() != text)
@@ -433,9 +435,28 @@ void F24EditorPage::build()
     bottom->addWidget(edt_saldo, 1, 1);
     bottom->addWidget(bbt_staf24, 1, 2, 1, 2);
     bottom->addWidget(bbt_online_ici, 1, 4, 1, 2);
+    // Every section's balance in sight, whatever part of the form the scroll shows.
+    pnl_saldi = new QWidget(this);
+    pnl_saldi->setObjectName(QStringLiteral("pnl_saldi"));
+    auto *balances = new QHBoxLayout(pnl_saldi);
+    balances->setContentsMargins(0, 0, 0, 0);
+    balances->addWidget(new QLabel(QStringLiteral("Saldi delle sezioni:"), pnl_saldi));
+    for (const f24::Section &s : f24::sections()) {
+        static const char *const names[] = {"", "ERARIO", "INPS", "REGIONI", "IMU", "INAIL", "Altri enti"};
+        auto *l = new QLabel(pnl_saldi);
+        l->setObjectName(QStringLiteral("lbl_saldo_") + QString::fromLatin1(s.balance.column));
+        l->setProperty("caption", QString::fromLatin1(names[qBound(0, s.digit, 6)]));
+        l->setText(l->property("caption").toString() + QStringLiteral(": 0,00"));
+        l->setStyleSheet(QStringLiteral("color: red;"));
+        m_balances.insert(QString::fromLatin1(s.balance.column), l);
+        balances->addSpacing(12);
+        balances->addWidget(l);
+    }
+    balances->addStretch();
+    bottom->addWidget(pnl_saldi, 2, 0, 1, 6);
     int col = 0;
     for (QPushButton *b : {bbt_ins, bbt_mod, bbt_del, bbt_pul, BitBtn2, bbt_esci_com})
-        bottom->addWidget(b, 2, col++);
+        bottom->addWidget(b, 3, col++);
 
     lbl_modello = new QLabel(this);
     lbl_modello->setObjectName(QStringLiteral("lbl_modello"));

@@ -64,6 +64,7 @@ public:
     QLabel *lbl_idf24 = nullptr;
     QLabel *lbl_modello = nullptr; // which stored form the fields hold
     QLabel *lbl_elenco = nullptr;  // how many forms the list holds, and their total
+    QWidget *pnl_saldi = nullptr;  // every section's balance, always in sight
     QLabel *lbl_mandati = nullptr; // the payment orders of the loaded form
     QLabel *lbl_ricalcolo = nullptr; // totals recomputed on loading, until stored
     PickList *cmb_mese_edit = nullptr;
@@ -152,6 +153,7 @@ private:
     officialtables::Cache m_officialCodes;
     QMap<QString, QWidget *> m_controls; // by column
     QMap<QString, QToolButton *> m_lookups;
+    QMap<QString, QLabel *> m_balances; // by the sections' balance columns
     PrintTarget m_printTarget;
     Preview m_preview;
     QVariantMap m_payingBody;

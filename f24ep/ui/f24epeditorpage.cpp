@@ -54,6 +54,8 @@ QString listHeading(const QString &column)
         return QStringLiteral("Data");
     if (column == QLatin1String("tot_imp"))
         return QStringLiteral("Tot. importo");
+    if (column == QLatin1String("note"))
+        return QStringLiteral("Note");
     const f24ep::Field *f = f24ep::fieldOfColumn(column);
     return f ? f->label : QString();
 }

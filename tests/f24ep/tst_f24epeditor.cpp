@@ -137,7 +137,7 @@ void tst_F24EpEditor::showSequence()
     QCOMPARE(p.page->mke_al->maskText(), today());
     QCOMPARE(p.form->text("data"), today());
     QCOMPARE(p.form->text("imp5"), QString("0"));
-    QCOMPARE(p.form->text("tot_deb"), QString("0"));
+    QCOMPARE(p.form->text("tot_deb"), QString("0,00"));
     for (QWidget *pick : {p.page->p_tribep, p.page->p_comep, p.page->p_reg})
         QVERIFY(!p.page->pgc_editep->isTabVisible(p.page->pgc_editep->indexOf(pick)));
     // The print-date option starts ticked and is one choice with the other pages'.

@@ -101,8 +101,8 @@ void tst_F24EpForm::clearedForm()
     QCOMPARE(form.text("data"), QString("09/03/2026"));
     QCOMPARE(form.text("imp4"), QString("0"));
     QCOMPARE(form.text("cred22"), QString("0"));
-    QCOMPARE(form.text("tot_deb"), QString("0"));
-    QCOMPARE(form.text("tot_cred"), QString("0"));
+    QCOMPARE(form.text("tot_deb"), QString("0,00")); // totals written as amounts, lines marked "0"
+    QCOMPARE(form.text("tot_cred"), QString("0,00"));
     QCOMPARE(form.text("tot_imp"), QString("0,00"));
     QCOMPARE(form.text("trib4"), QString());
     QCOMPARE(form.text("note"), QString());
