@@ -223,6 +223,10 @@ void frm_gestione::buildImportPage()
     BitBtn1 = named(new QPushButton(QStringLiteral("Stampa riepilogo"), panel1), "BitBtn1");
     p1->addWidget(BitBtn1, 1, 1);
     connect(BitBtn1, &QPushButton::clicked, this, &frm_gestione::BitBtn1Click);
+    // The way out is a button here too, as on every other page.
+    bbt_esci_imp = named(new QPushButton(QStringLiteral("Esci"), panel1), "bbt_esci_imp");
+    p1->addWidget(bbt_esci_imp, 3, 2, Qt::AlignRight);
+    connect(bbt_esci_imp, &QPushButton::clicked, this, &frm_gestione::reject);
     connect(bbt_f24sissi, &QPushButton::clicked, this, &frm_gestione::bbt_f24sissiClick);
     connect(bbt_f24ep, &QPushButton::clicked, this, &frm_gestione::bbt_f24epClick);
     edt_note->setMaxLength(1200);

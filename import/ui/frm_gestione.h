@@ -131,6 +131,7 @@ public:
     QWidget *pnl_note = nullptr;
     QLineEdit *edt_note = nullptr;
     QPushButton *BitBtn1 = nullptr; // "Stampa riepilogo"
+    QPushButton *bbt_esci_imp = nullptr; // "Esci"
     QLabel *lbl_selez = nullptr;
     QLabel *lbl_attdis = nullptr;
 

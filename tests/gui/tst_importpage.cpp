@@ -188,6 +188,11 @@ void tst_ImportPage::staleListCleared()
     p.gestione.SpeedButton2->click();
     QCOMPARE(dialogs.calls.value(0).icon, Dialogs::Icon::Error);
     cleared();
+
+    // The page's own way out.
+    QVERIFY(p.gestione.isVisible());
+    p.gestione.bbt_esci_imp->click();
+    QVERIFY(!p.gestione.isVisible());
 }
 
 void tst_ImportPage::sidiFileThatIsNoSpreadsheet()
