@@ -1,4 +1,5 @@
 #include "reportlayout.h"
+#include "fileerror.h"
 
 #include "printkit.h"
 
@@ -32,7 +33,7 @@ bool ReportLayout::writePdf(const QString &path, QString *error,
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.size() || !file.commit()) {
         if (error)
-            *error = QStringLiteral("Impossibile scrivere %1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("Impossibile scrivere %1: %2").arg(path, fileError(file));
         return false;
     }
     return true;

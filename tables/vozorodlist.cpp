@@ -1,4 +1,5 @@
 #include "vozorodlist.h"
+#include "fileerror.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -58,7 +59,7 @@ bool write(const QString &path, const QStringList &lines, QString *error)
     }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        *error = QStringLiteral("%1: %2").arg(path, out.errorString());
+        *error = QStringLiteral("%1: %2").arg(path, fileError(out));
         return false;
     }
     return true;
@@ -68,7 +69,7 @@ bool read(const QString &path, QStringList *lines, QString *error)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(path, in.errorString());
+        *error = QStringLiteral("%1: %2").arg(path, fileError(in));
         return false;
     }
     QStringDecoder dec(encoding());

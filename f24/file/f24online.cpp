@@ -1,4 +1,5 @@
 #include "f24online.h"
+#include "fileerror.h"
 
 #include "checkdigits.h"
 #include "f24sections.h"
@@ -431,7 +432,7 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
     }
     ok = ok && out.commit();
     if (!ok && error)
-        *error = out.errorString();
+        *error = QStringLiteral("Impossibile scrivere %1: %2").arg(path, fileError(out));
     return ok;
 }
 

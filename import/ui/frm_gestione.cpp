@@ -138,7 +138,7 @@ void frm_gestione::buildImportPage()
     pop_menu->addSeparator();
     named(pop_menu->addAction(QStringLiteral("Disattiva selezioni"), this, &frm_gestione::v_disClick), "v_dis");
     connect(sbt_menu, &QPushButton::clicked, this, &frm_gestione::sbt_menuClick);
-    auto *hint = new QLabel(QStringLiteral("E' possibile escludere alcuni record se non si vogliono far confluire "
+    auto *hint = new QLabel(QStringLiteral("È possibile escludere alcuni record se non si vogliono far confluire "
                                            "nell'F24"),
                             panel3);
     hint->setWordWrap(true);
@@ -265,7 +265,7 @@ QLabel *wrapped(const QString &text, QWidget *parent)
     return l;
 }
 
-const QString kAlternative = QStringLiteral("N.B.  E' stata attivata questa procedura di importazione dati, "
+const QString kAlternative = QStringLiteral("N.B.  È stata attivata questa procedura di importazione dati, "
                                             "alternativa all'accesso diretto, per il seguente motivo: \n");
 
 } // namespace
@@ -685,8 +685,8 @@ void frm_gestione::buildSidiSheet()
     auto *notice = new QLabel(
         QStringLiteral("Dopo aver importato il file Sidi controllare se l'ULTIMA RIGA è presente nell'elenco, "
                        "altrimenti procedere come segue:\n1) uscire dal software VERSIA;\n2) aprire e poi salvare il "
-                       "file excel esportato         da Sidi senza apportare modifiche;\n3) a questo punto è possibile "
-                       "elaborare l'F24      importando il file appena salvato."),
+                       "file excel esportato da Sidi senza apportare modifiche;\n3) a questo punto è possibile "
+                       "elaborare l'F24 importando il file appena salvato."),
         Panel9);
     notice->setWordWrap(true);
     (new QVBoxLayout(Panel9))->addWidget(notice);

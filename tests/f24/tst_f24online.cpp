@@ -346,6 +346,7 @@ class tst_F24Online : public QObject
 {
     Q_OBJECT
 private slots:
+    void writeFailureSaidInItalian();
     void init() { g_unknownColumns.clear(); }
     void golden_data();
     void golden();
@@ -632,6 +633,15 @@ void tst_F24Online::writeFileMissingFolder()
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFileInfo::exists(missing));
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// The system's reason is English: the clerk reads an Italian one.
+void tst_F24Online::writeFailureSaidInItalian()
+{
+    QString error;
+    QVERIFY(!f24online::writeFile("/nessuna/cartella/F24online1.f24", "x", &error));
+    QCOMPARE(error, QString::fromUtf8("Impossibile scrivere /nessuna/cartella/F24online1.f24: il file o la sua cartella "
+                                      "non si possono aprire (la cartella esiste?)"));
 }
 
 QTEST_GUILESS_MAIN(tst_F24Online)
