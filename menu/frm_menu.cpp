@@ -109,6 +109,11 @@ frm_menu::frm_menu(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     help->addSeparator();
     addEntry(help, "eleAssistenza1", QStringLiteral("Tele-&Assistenza"), &frm_menu::eleAssistenza1Click);
 
+    // The way out, as every window has one; it asks before closing, like Esc.
+    QAction *esci = m_bar->addAction(QStringLiteral("Es&ci"));
+    esci->setObjectName(QStringLiteral("v_esci"));
+    connect(esci, &QAction::triggered, this, &frm_menu::reject);
+
     // F10 opens the first menu shown, as on the desktops clerks know; Alt and a letter each one.
     auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(f10, &QShortcut::activated, this, [this] {

@@ -1,4 +1,5 @@
 #include "f24editorpage.h"
+#include "listheadings.h"
 
 #include "busy.h"
 #include "datamodule.h"
@@ -367,6 +368,7 @@ void F24EditorPage::build()
     listLayout->addWidget(lbl_ricalcolo);
     p_trib = page("p_trib", QStringLiteral("Codici tributo"));
     dbg_mod = new DatasetGrid(m_dm.t_mod, p_trib);
+    dbg_mod->setHeadings(listheadings::taxCodes);
     dbg_mod->setObjectName(QStringLiteral("dbg_mod"));
     (new QVBoxLayout(p_trib))->addWidget(dbg_mod);
     p_com = page("p_com", QStringLiteral("Comuni"));
@@ -384,6 +386,7 @@ void F24EditorPage::build()
     search->addWidget(sbt_ccom);
     comLayout->addWidget(pnl_ccom);
     dbg_com = new DatasetGrid(m_dm.t_com, p_com);
+    dbg_com->setHeadings(listheadings::municipalities);
     dbg_com->setObjectName(QStringLiteral("dbg_com"));
     comLayout->addWidget(dbg_com);
     pgc_tabf24->setTabVisible(pgc_tabf24->indexOf(p_trib), false);

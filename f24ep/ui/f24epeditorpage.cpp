@@ -1,4 +1,5 @@
 #include "f24epeditorpage.h"
+#include "listheadings.h"
 
 #include "busy.h"
 #include "datamodule.h"
@@ -448,6 +449,7 @@ QWidget *F24EpEditorPage::buildArchive()
 
     p_tribep = page("p_tribep", QStringLiteral("Codici tributo"));
     SMDBGrid2 = new DatasetGrid(m_dm.t_mod, p_tribep);
+    SMDBGrid2->setHeadings(listheadings::taxCodes);
     SMDBGrid2->setObjectName(QStringLiteral("SMDBGrid2"));
     (new QVBoxLayout(p_tribep))->addWidget(SMDBGrid2);
 
@@ -463,11 +465,13 @@ QWidget *F24EpEditorPage::buildArchive()
     search->addWidget(sbt_ccom_ep);
     com->addLayout(search);
     SMDBGrid3 = new DatasetGrid(m_dm.t_com, p_comep);
+    SMDBGrid3->setHeadings(listheadings::municipalities);
     SMDBGrid3->setObjectName(QStringLiteral("SMDBGrid3"));
     com->addWidget(SMDBGrid3);
 
     p_reg = page("p_reg", QStringLiteral("Regioni o PR auton."));
     dbg_reg = new DatasetGrid(m_dm.t_reg, p_reg);
+    dbg_reg->setHeadings(listheadings::regions);
     dbg_reg->setObjectName(QStringLiteral("dbg_reg"));
     (new QVBoxLayout(p_reg))->addWidget(dbg_reg);
     for (QWidget *p : {p_tribep, p_comep, p_reg})

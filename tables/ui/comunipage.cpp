@@ -1,4 +1,5 @@
 #include "comunipage.h"
+#include "listheadings.h"
 
 #include "datamodule.h"
 #include "datasetgrid.h"
@@ -60,6 +61,7 @@ ComuniPage::ComuniPage(DataModule &dm, QWidget *parent) : QWidget(parent), m_dm(
     bbt_ccom = button("bbt_ccom", QStringLiteral("Cerca"));
     bbt_pul_filtri_com = button("bbt_pul_filtri_com", QStringLiteral("Pulisci filtri"));
     dbg_com = new DatasetGrid(m_dm.t_com, this);
+    dbg_com->setHeadings(listheadings::municipalities);
     dbg_com->setObjectName(QStringLiteral("dbg_com"));
 
     auto *left = new QFormLayout;
@@ -83,6 +85,13 @@ ComuniPage::ComuniPage(DataModule &dm, QWidget *parent) : QWidget(parent), m_dm(
     search->addWidget(cmb_ordine_com);
     right->addLayout(search);
     right->addWidget(dbg_com);
+    lbl_elenco = new QLabel(this);
+    lbl_elenco->setObjectName(QStringLiteral("lbl_elenco"));
+    right->addWidget(lbl_elenco);
+    dbg_com->setFooter(lbl_elenco, [this] {
+        const int n = m_dm.t_com.recordCount();
+        return n == 1 ? QStringLiteral("1 comune") : QStringLiteral("%1 comuni").arg(n);
+    });
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left);
     layout->addLayout(right, 1);

@@ -7,6 +7,7 @@
 class DataModule;
 class DatasetGrid;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -36,6 +37,7 @@ public:
     QPushButton *bbt_ccom = nullptr;
     QPushButton *bbt_pul_filtri_com = nullptr;
     DatasetGrid *dbg_com = nullptr;
+    QLabel *lbl_elenco = nullptr; // how many municipalities the list shows
 
     // The dataset was reopened outside the page (the menu): show its rows.
     void refresh();

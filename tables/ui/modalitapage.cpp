@@ -1,4 +1,5 @@
 #include "modalitapage.h"
+#include "listheadings.h"
 
 #include "datamodule.h"
 #include "datasetgrid.h"
@@ -60,10 +61,11 @@ ModalitaPage::ModalitaPage(DataModule &dm, QWidget *parent) : QWidget(parent), m
     bbt_cmod = button("bbt_cmod", QStringLiteral("Cerca"));
     bbt_pul_filtri_mod = button("bbt_pul_filtri_mod", QStringLiteral("Pulisci filtri"));
     bbt_staf24ep = button("bbt_staf24ep", QStringLiteral("Stampa elenco codici tributo"));
-    bbt_staf24ep->setToolTip(QStringLiteral("Stampa l'F24 selezionato"));
+    bbt_staf24ep->setToolTip(QStringLiteral("Stampa l'elenco dei codici tributo mostrati"));
     BitBtn8 = button("BitBtn8", QStringLiteral("Inserisci modalità F24 EP"));
     BitBtn8->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     dbg_mod = new DatasetGrid(m_dm.t_mod, this);
+    dbg_mod->setHeadings(listheadings::taxCodes);
     dbg_mod->setObjectName(QStringLiteral("dbg_mod"));
     lbl_ufficiale = new QLabel(this);
     lbl_ufficiale->setObjectName(QStringLiteral("lbl_ufficiale"));
@@ -98,6 +100,13 @@ ModalitaPage::ModalitaPage(DataModule &dm, QWidget *parent) : QWidget(parent), m
     layout->addLayout(upper);
     layout->addLayout(lower);
     layout->addWidget(dbg_mod, 1);
+    lbl_elenco = new QLabel(this);
+    lbl_elenco->setObjectName(QStringLiteral("lbl_elenco"));
+    layout->addWidget(lbl_elenco);
+    dbg_mod->setFooter(lbl_elenco, [this] {
+        const int n = m_dm.t_mod.recordCount();
+        return n == 1 ? QStringLiteral("1 codice tributo") : QStringLiteral("%1 codici tributo").arg(n);
+    });
 
     connect(dbg_mod, &DatasetGrid::rowClicked, this, &ModalitaPage::dbg_modCellClick);
     connect(cmb_sez, &QComboBox::activated, this, &ModalitaPage::cmb_sezChange);

@@ -38,6 +38,7 @@ public:
     DatasetGrid *dbg_mod = nullptr;
     // What the authority's tables say of the code for the ordinary F24.
     QLabel *lbl_ufficiale = nullptr;
+    QLabel *lbl_elenco = nullptr; // how many tax codes the list shows
 
     void refresh();
 

@@ -786,6 +786,10 @@ void tst_Startup::menusReachableByKeyboard()
         QVERIFY2(!menus.contains(l), qPrintable(m->text()));
         menus << l;
         QSet<QChar> entries;
+        if (!m->menu()) { // "Esci"
+            QCOMPARE(m->text(), QString("Es&ci"));
+            continue;
+        }
         for (QAction *a : m->menu()->actions()) {
             if (a->isSeparator())
                 continue;

@@ -847,6 +847,10 @@ void tst_Tables::tributiPreviewFromPage()
     // A search in force limits the list.
     page->edt_cerca_mod->setText("irap");
     page->bbt_cmodClick();
+    // Headings in words, the count under the list.
+    QCOMPARE(page->lbl_elenco->text(), QString("2 codici tributo"));
+    QCOMPARE(page->dbg_mod->model()->headerData(p.data.t_mod.fieldIndex("tributo"), Qt::Horizontal).toString(),
+             QString("Descrizione tributo"));
     QTemporaryDir dir;
     const QString pdf = dir.filePath("dalla-anteprima.pdf");
     bool shown = false;
