@@ -161,6 +161,17 @@ void fieldstyle::total(QLineEdit *edit)
     edit->setStyleSheet(QStringLiteral("color: red;"));
 }
 
+void fieldstyle::selectProposed(QWidget *field)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        edit->selectAll();
+        QTimer::singleShot(0, edit, [edit] {
+            if (edit->hasFocus())
+                edit->selectAll();
+        });
+    }
+}
+
 void fieldstyle::heading(QLabel *label)
 {
     QFont f = label->font();

@@ -23,6 +23,10 @@ void fitWidth(QLineEdit *edit, int characters);
 void total(QLineEdit *edit);
 // An editor's caption of the form it holds: bold, one size up.
 void heading(QLabel *label);
+// A value the program just proposed in a field being entered: selected, so what the
+// user types replaces it, whether the field was reached with Tab or with a click (a
+// click places the cursor after the focus arrives: the selection follows it).
+void selectProposed(QWidget *field);
 // A read-only data grid: whole rows selected, one line per row, the last column stretched.
 void dataGrid(QTableView *grid);
 // An editable list whose items are offered, not extended: what is typed stays a text

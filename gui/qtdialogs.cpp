@@ -40,7 +40,9 @@ bool QtDialogs::question(const QString &text, const QString &caption, Default de
 {
     QMessageBox box(QMessageBox::Question, caption.isEmpty() ? defaultCaption(Icon::Question) : caption, text,
                     QMessageBox::Yes | QMessageBox::No, parentWidget());
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
+    // S and N answer from the keyboard, as the clerk reads them.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sì"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
     box.setDefaultButton(def == Default::No ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

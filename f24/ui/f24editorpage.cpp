@@ -498,8 +498,10 @@ bool F24EditorPage::eventFilter(QObject *watched, QEvent *e)
         const bool empty = current.isEmpty() || (column == QLatin1String("data") && current.trimmed() == QLatin1String("/  /"));
         if (m_controls.contains(column) && empty) {
             const f24defaults::Context c{cmb_mese_edit->text(), QDate::currentDate(), m_payingBody};
-            if (const auto d = f24defaults::defaultFor(column, *m_form, c))
+            if (const auto d = f24defaults::defaultFor(column, *m_form, c)) {
                 m_form->setText(column, *d);
+                fieldstyle::selectProposed(m_controls.value(column));
+            }
         }
     }
     return QWidget::eventFilter(watched, e);

@@ -607,8 +607,10 @@ void F24EpEditorPage::enterDefault(const QString &column)
     QVariantMap ente;
     if (column != QLatin1String("data") && !dbStep([&] { ente = EnteArchive(m_dm).row(); }))
         return;
-    if (const auto d = f24ep::enterDefault(column, *m_form, QDate::currentDate(), ente))
+    if (const auto d = f24ep::enterDefault(column, *m_form, QDate::currentDate(), ente)) {
         m_form->setText(column, *d);
+        fieldstyle::selectProposed(m_controls.value(column));
+    }
 }
 
 void F24EpEditorPage::prepareShow(const QDate &today)

@@ -22,6 +22,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -102,6 +103,7 @@ private slots:
     void municipalitySearch();
     void defaultsOnEnteringEmptyFields_data();
     void defaultsOnEnteringEmptyFields();
+    void proposedValueReplacedByTyping();
     void telematicFileFromStoredForm();
     void telematicFileRefusal();
     void authorityTablesWarnThenRefuseTheFile();
@@ -727,6 +729,23 @@ void tst_F24Editor::defaultsOnEnteringEmptyFields()
     p.page->pgc_tabf24->setFocus();
     w->setFocus(Qt::TabFocusReason);
     QCOMPARE(p.form->text(field), QString("X"));
+}
+
+// Reached with a click, the proposed value is selected as with Tab: typing replaces it.
+void tst_F24Editor::proposedValueReplacedByTyping()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.page->cmb_mese_edit->setText("03");
+    QVERIFY(QTest::qWaitForWindowExposed(&p.gestione));
+    QApplication::setActiveWindow(&p.gestione);
+    auto *month = static_cast<QLineEdit *>(p.page->control("er_mese1"));
+    p.page->ScrollBox1->ensureWidgetVisible(month);
+    QTest::mouseClick(month, Qt::LeftButton, {}, QPoint(month->width() - 4, month->height() / 2));
+    QCOMPARE(p.form->text("er_mese1"), QString("0003"));
+    QTest::qWait(0);
+    QTest::keyClicks(month, "0004");
+    QCOMPARE(p.form->text("er_mese1"), QString("0004"));
 }
 
 void tst_F24Editor::telematicFileFromStoredForm()
