@@ -30,7 +30,7 @@ protected:
                 throw SpreadsheetError(QStringLiteral("file non aperto"));
             return m_db->query(sql);
         } catch (const SpreadsheetError &e) {
-            throw SourceError(QStringLiteral("Impossibile aprire il file Excel... Verificare il persorso <<") + m_file
+            throw SourceError(QStringLiteral("Impossibile aprire il file Excel... Verificare il percorso <<") + m_file
                               + QStringLiteral(">>\n") + e.text());
         }
     }

@@ -1118,7 +1118,7 @@ void tst_Cli::importRefusals_data()
     QTest::newRow("not a spreadsheet") << QStringList{"--source", "sidi", "--file", "NOT"}
                                        << QString::fromUtf8("Impossibile connettere il database... Verificare il percorso: <<");
     QTest::newRow("missing worksheet") << QStringList{"--source", "emilia-romagna", "--file", "SIDI"}
-                                       << "Impossibile aprire il file Excel... Verificare il persorso <<";
+                                       << "Impossibile aprire il file Excel... Verificare il percorso <<";
     QTest::newRow("axios without range") << QStringList{"--source", "axios", "--file", "SIDI"}
                                          << "Indicare DA quale A quale numero considerare!";
     QTest::newRow("axios range reversed") << QStringList{"--source", "axios", "--file", "SIDI", "--from", "9", "--to", "2"}

@@ -223,7 +223,7 @@ void tst_ImportPage::emiliaRomagnaSheetMissing()
     p.gestione.ckb_bil->setChecked(true);
     dialogs.clear();
     p.gestione.SpeedButton2->click();
-    QVERIFY2(dialogs.texts().value(0).startsWith("Impossibile aprire il file Excel... Verificare il persorso <<" + path
+    QVERIFY2(dialogs.texts().value(0).startsWith("Impossibile aprire il file Excel... Verificare il percorso <<" + path
                                                  + ">>"),
              qPrintable(dialogs.texts().value(0)));
     QCOMPARE(p.gestione.orders()->rowCount(), 0);

@@ -231,7 +231,7 @@ void tst_FileSources::sourcesByName()
         source->load(choice);
         QFAIL("loaded a worksheet the file does not have");
     } catch (const SourceError &e) {
-        QVERIFY2(e.text().startsWith("Impossibile aprire il file Excel... Verificare il persorso <<" + path + ">>"),
+        QVERIFY2(e.text().startsWith("Impossibile aprire il file Excel... Verificare il percorso <<" + path + ">>"),
                  qPrintable(e.text()));
     }
 }
