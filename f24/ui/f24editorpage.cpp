@@ -527,6 +527,7 @@ bool F24EditorPage::reopenArchive()
 {
     const bool ok = dbStep([&] { F24Archive(m_dm).openList(); });
     dbg_f24->refresh();
+    selectInList(m_form->id()); // highlighted: the form on screen, or none
     return ok;
 }
 
@@ -547,6 +548,7 @@ void F24EditorPage::selectInList(int id)
 
 void F24EditorPage::cleared()
 {
+    dbg_f24->clearSelection(); // a new form is no row of the list
     lbl_mandati->clear();
     lbl_ricalcolo->clear();
     pgc_tabf24->setCurrentWidget(p_elef24);
@@ -562,6 +564,7 @@ void F24EditorPage::showHeading(const QString &heading)
 
 void F24EditorPage::loaded()
 {
+    selectInList(m_form->id()); // the clear before the load took the highlight away
     copyCounter = 1;
     QString orders;
     dbStep([&] { orders = F24Archive(m_dm).producedOrders(m_form->id()); });

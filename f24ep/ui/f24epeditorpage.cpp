@@ -652,6 +652,7 @@ bool F24EpEditorPage::reopenArchive()
             m_dm.t_f24ep.reopen();
     });
     dbg_f24ep->refresh();
+    selectInList(m_form->id()); // highlighted: the form on screen, or none
     return ok;
 }
 
@@ -678,11 +679,13 @@ void F24EpEditorPage::showHeading(const QString &heading)
 
 void F24EpEditorPage::loaded()
 {
+    selectInList(m_form->id()); // the clear before the load took the highlight away
     lbl_ricalcolo->setText(m_form->recomputedTotals());
 }
 
 void F24EpEditorPage::cleared()
 {
+    dbg_f24ep->clearSelection(); // a new form is no row of the list
     lbl_ricalcolo->clear();
     // A pick left open would fill a line of the next form.
     closeLookup();
@@ -744,6 +747,7 @@ bool F24EpEditorPage::sbt_filtri_f24epClick()
     }
     const bool ok = dbStep([&] { F24EpArchive(m_dm).openFiltered(f); });
     dbg_f24ep->refresh();
+    selectInList(m_form->id());
     return ok;
 }
 
@@ -965,6 +969,7 @@ void F24EpEditorPage::bbt_staf24epClick()
     // The list shows the whole archive again.
     dbStep([&] { F24EpArchive(m_dm).openList(); });
     dbg_f24ep->refresh();
+    selectInList(m_form->id());
     if (row_loaded)
         bbt_pulepClick();
 }

@@ -253,6 +253,16 @@ void tst_F24Editor::listFollowsTheFormOnScreen()
     QCOMPARE(highlighted(), -1);
     QCOMPARE(p.page->lbl_modello->text(), QString("Nuovo modello"));
     QCOMPARE(p.page->lbl_elenco->text(), QString("2 modelli F24, saldo complessivo 4.333,00"));
+    // Loaded by a click, highlighted; printed from the list, the editor is cleared and so is the highlight.
+    list->selectRow(0);
+    p.page->dbg_f24CellClick();
+    QCOMPARE(highlighted(), p.form->id());
+    p.page->setPreview([](ReportLayout &) {});
+    dialogs.clear();
+    dialogs.answers << true << true;
+    p.page->bbt_staf24Click();
+    QCOMPARE(p.page->lbl_modello->text(), QString("Nuovo modello"));
+    QCOMPARE(highlighted(), -1);
     // Shown again with a new form: the last forms in sight, none highlighted.
     p.page->showArchiveEnd();
     QCOMPARE(highlighted(), -1);
