@@ -41,6 +41,20 @@ QList<QVariantMap> UnitOfWork::rows(const QString &select, const QVariantList &p
     return out;
 }
 
+void UnitOfWork::each(const QString &select, const QVariantList &params,
+                      const std::function<void(const FbRow &row)> &row)
+{
+    FbStatement stmt(transaction());
+    try {
+        stmt.prepare(select);
+        stmt.each(params, row);
+    } catch (...) {
+        stmt.free();
+        throw;
+    }
+    stmt.free();
+}
+
 void UnitOfWork::commit()
 {
     if (m_outer) {

@@ -5,6 +5,7 @@
 #include "unitofwork.h"
 #include "fb/dberror.h"
 
+#include <QHash>
 #include <QThread>
 
 namespace f24ep {
@@ -45,14 +46,17 @@ QString summaryColumns()
     return list;
 }
 
-SummaryForm summaryForm(const QVariantMap &row)
+SummaryForm summaryForm(const QVector<QVariant> &row)
 {
+    // id, data, tot_imp, then each line's code and amount.
     SummaryForm f;
-    f.date = row.value(QStringLiteral("data")).toDate();
-    f.balance = amountOf(row.value(QStringLiteral("tot_imp")));
-    for (int line = 1; line <= kLines; ++line) {
-        f.codes << row.value(QStringLiteral("trib%1").arg(line)).toString();
-        f.amounts << amountOf(row.value(QStringLiteral("imp%1").arg(line))).value_or(Decimal());
+    f.date = row.value(1).toDate();
+    f.balance = amountOf(row.value(2));
+    f.codes.reserve(kLines);
+    f.amounts.reserve(kLines);
+    for (int line = 0; line < kLines; ++line) {
+        f.codes << row.value(3 + 2 * line).toString();
+        f.amounts << amountOf(row.value(4 + 2 * line)).value_or(Decimal());
     }
     return f;
 }
@@ -64,20 +68,6 @@ Decimal codeSum(const SummaryForm &form, const QString &code)
         if (form.codes.at(i) == code)
             sum = sum + form.amounts.at(i);
     return sum;
-}
-
-Decimal codeTotal(const QList<SummaryForm> &forms, const QString &code, bool skipDuplicates)
-{
-    Decimal total(0, 2);
-    const SummaryForm *previous = nullptr;
-    for (const SummaryForm &f : forms) {
-        const bool duplicate = skipDuplicates && previous && f.balance && previous->balance
-                               && *f.balance == *previous->balance && f.date.isValid() && f.date == previous->date;
-        if (!duplicate)
-            total = total + codeSum(f, code);
-        previous = &f;
-    }
-    return total;
 }
 
 QString bodyHeading(const QVariantMap &ente)
@@ -113,21 +103,35 @@ QString codeTitle(const F24EpFilter &filter)
 
 } // namespace f24ep
 
-QList<f24ep::SummaryForm> F24EpSummaries::forms(const F24EpFilter &filter)
+void F24EpSummaries::eachForm(const F24EpFilter &filter, const std::function<void(const f24ep::SummaryForm &)> &form)
 {
     const F24EpSelect s = f24ep::filterSelect(filter, f24ep::summaryColumns());
     UnitOfWork work(m_dm.db);
+    work.each(s.sql, s.params, [&](const FbRow &row) { form(f24ep::summaryForm(row)); });
+}
+
+QList<f24ep::SummaryForm> F24EpSummaries::forms(const F24EpFilter &filter)
+{
     QList<f24ep::SummaryForm> forms;
-    const QList<QVariantMap> rows = work.rows(s.sql, s.params);
-    forms.reserve(rows.size());
-    for (const QVariantMap &r : rows)
-        forms << f24ep::summaryForm(r);
+    eachForm(filter, [&](const f24ep::SummaryForm &f) { forms << f; });
     return forms;
 }
 
 QList<f24ep::CodeTotal> F24EpSummaries::totals(const F24EpFilter &filter, bool skipDuplicates, QString *notKept)
 {
-    const QList<f24ep::SummaryForm> selected = forms(filter);
+    // One pass over the forms adds up every code at once; a form with the date and the
+    // balance of the one just before it counts nothing when duplicates are skipped.
+    QHash<QString, Decimal> byCode;
+    std::optional<f24ep::SummaryForm> previous;
+    eachForm(filter, [&](const f24ep::SummaryForm &f) {
+        const bool duplicate = skipDuplicates && previous && f.balance && previous->balance
+                               && *f.balance == *previous->balance && f.date.isValid() && f.date == previous->date;
+        if (!duplicate)
+            for (int i = 0; i < f.codes.size(); ++i)
+                if (!f.codes.at(i).isEmpty())
+                    byCode[f.codes.at(i)] = byCode.value(f.codes.at(i), Decimal(0, 2)) + f.amounts.at(i);
+        previous = f;
+    });
     QString select = QStringLiteral("select sez, sezione, codice, tributo, totale, id from modalita ");
     QVariantList params;
     if (!filter.code.isEmpty()) {
@@ -145,7 +149,7 @@ QList<f24ep::CodeTotal> F24EpSummaries::totals(const F24EpFilter &filter, bool s
             t.sezione = r.value(QStringLiteral("sezione")).toString();
             t.codice = r.value(QStringLiteral("codice")).toString();
             t.tributo = r.value(QStringLiteral("tributo")).toString();
-            t.total = f24ep::codeTotal(selected, t.codice, skipDuplicates);
+            t.total = byCode.value(t.codice, Decimal(0, 2));
             totals << t;
         }
         work.commit();
@@ -177,9 +181,9 @@ QList<f24ep::CodeTotal> F24EpSummaries::totals(const F24EpFilter &filter, bool s
 QList<f24ep::CodeLine> F24EpSummaries::codeLines(const F24EpFilter &filter)
 {
     QList<f24ep::CodeLine> lines;
-    for (const f24ep::SummaryForm &f : forms(filter)) {
+    eachForm(filter, [&](const f24ep::SummaryForm &f) {
         const Decimal sum = f24ep::codeSum(f, filter.code);
         lines << f24ep::CodeLine{f.date, sum.isZero() ? std::nullopt : std::optional<Decimal>(sum)};
-    }
+    });
     return lines;
 }

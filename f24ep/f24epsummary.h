@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "decimal.h"
 #include "f24eparchive.h"
 
@@ -25,15 +27,13 @@ struct SummaryForm {
     QStringList codes;              // trib1 .. trib22
     QList<Decimal> amounts;         // imp1 .. imp22, null as 0
 };
-// The select list the summaries need, and a row of it as a form.
+// The select list the summaries need ("id, data, tot_imp, trib1, imp1, ..."), and a
+// row of it, by position, as a form.
 QString summaryColumns();
-SummaryForm summaryForm(const QVariantMap &row);
+SummaryForm summaryForm(const QVector<QVariant> &row);
 
 // The amounts of the form's lines whose tax code is code.
 Decimal codeSum(const SummaryForm &form, const QString &code);
-// The total of a code over the forms in their order. Skipping duplicates, a form with
-// the date and the balance of the form just before it counts nothing.
-Decimal codeTotal(const QList<SummaryForm> &forms, const QString &code, bool skipDuplicates);
 
 // The paying body's heading of both summaries: name, address, mail and phone, codes.
 QString bodyHeading(const QVariantMap &ente);
@@ -65,6 +65,8 @@ public:
 
     // The filtered forms, in the list's order. Throws DbError.
     QList<f24ep::SummaryForm> forms(const F24EpFilter &filter);
+    // The same forms one at a time, none kept. Throws DbError.
+    void eachForm(const F24EpFilter &filter, const std::function<void(const f24ep::SummaryForm &form)> &form);
 
     // Every tax code of the table in its order ("sez, sezione, codice"), or only the
     // filter's code when it has one, with its total over the filtered forms, zero

@@ -158,6 +158,34 @@ QByteArray FbStatement::inputMessage(const QVariantList &params, IMessageMetadat
     });
 }
 
+void FbStatement::each(const QVariantList &params, const std::function<void(const FbRow &row)> &row)
+{
+    if (!m_stmt)
+        throw DbError(QStringLiteral("Istruzione non preparata."));
+    if (!m_isSelect)
+        throw DbError(QStringLiteral("Istruzione senza righe."));
+    IMessageMetadata *inMeta = nullptr;
+    QByteArray in = inputMessage(params, &inMeta);
+    struct MetaGuard {
+        IMessageMetadata *m;
+        ~MetaGuard() { if (m) m->release(); }
+    } guard{inMeta};
+    QByteArray out(int(m_outLength), '\0');
+    auto *outBuf = reinterpret_cast<unsigned char *>(out.data());
+    fbapi::call([&](ThrowStatusWrapper &st) {
+        void *inBuf = in.isEmpty() ? nullptr : in.data();
+        IResultSet *rs = m_stmt->openCursor(&st, m_tr.handle(), inMeta, inBuf, m_out, 0);
+        try {
+            while (rs->fetchNext(&st, outBuf) == IStatus::RESULT_OK)
+                row(decodeRow(outBuf));
+            rs->close(&st); // releases on success
+        } catch (...) {
+            rs->release();
+            throw;
+        }
+    });
+}
+
 QVector<FbRow> FbStatement::run(const QVariantList &params)
 {
     if (!m_stmt)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "fbtransaction.h"
 
 #include <QVariant>
@@ -45,6 +47,8 @@ public:
 
     // A select gives all its rows; any other statement gives its RETURNING row, if any.
     QVector<FbRow> run(const QVariantList &params = {});
+    // A select's rows one at a time, none kept: a pass over many rows in little memory.
+    void each(const QVariantList &params, const std::function<void(const FbRow &row)> &row);
 
     void free();
 
