@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 frm_avvia::frm_avvia(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
@@ -31,6 +32,8 @@ frm_avvia::frm_avvia(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm
     lbl_vers->setStyleSheet(QStringLiteral("color: white;"));
     bbt_avvia = new QPushButton(QStringLiteral("AVVIA"), this);
     bbt_avvia->setObjectName(QStringLiteral("bbt_avvia"));
+    bbt_esci = new QPushButton(QStringLiteral("Esci"), this);
+    bbt_esci->setObjectName(QStringLiteral("bbt_esci"));
     lbl_teleass = new QLabel(QStringLiteral("<a href=\"teleassistenza\" style=\"color: white;\">Tele-Assistenza</a>"), this);
     lbl_teleass->setObjectName(QStringLiteral("lbl_teleass"));
     lbl_teleass->setCursor(Qt::PointingHandCursor);
@@ -44,9 +47,15 @@ frm_avvia::frm_avvia(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm
     layout->addWidget(Label5);
     layout->addWidget(lbl_vers);
     layout->addStretch();
-    layout->addWidget(bbt_avvia, 0, Qt::AlignCenter);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bbt_avvia);
+    buttons->addWidget(bbt_esci);
+    buttons->addStretch();
+    layout->addLayout(buttons);
     layout->addWidget(lbl_teleass);
     connect(bbt_avvia, &QPushButton::clicked, this, &frm_avvia::bbt_avviaClick);
+    connect(bbt_esci, &QPushButton::clicked, this, &QWidget::close); // as the window's own X: the program ends
     connect(lbl_teleass, &QLabel::linkActivated, this, &frm_avvia::teleassistanceRequested);
 }
 

@@ -20,6 +20,7 @@ public:
     QLabel *Label5 = nullptr;
     QLabel *lbl_vers = nullptr;
     QPushButton *bbt_avvia = nullptr;
+    QPushButton *bbt_esci = nullptr; // leaves without starting
     QLabel *lbl_teleass = nullptr;
     QPlainTextEdit *memo_connetti = nullptr;
 

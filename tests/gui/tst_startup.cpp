@@ -68,6 +68,7 @@ class tst_Startup : public QObject
 {
     Q_OBJECT
 private slots:
+    void avviaEsciLeaves();
     void menusReachableByKeyboard();
     void avviaOnFreshInstallation();
     void serverChange_data();
@@ -806,6 +807,20 @@ void tst_Startup::menusReachableByKeyboard()
     QCOMPARE(bar->activeAction(), bar->actions().first());
     bar->activeAction()->menu()->close();
     p.menu.hide();
+}
+
+// The start window's own way out: closed, nothing connected, nothing asked.
+void tst_Startup::avviaEsciLeaves()
+{
+    ScriptedDialogs dialogs;
+    Program p;
+    p.avvia.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.avvia));
+    QTest::mouseClick(p.avvia.bbt_esci, Qt::LeftButton);
+    QVERIFY(!p.avvia.isVisible());
+    QVERIFY(!p.menu.isVisible());
+    QVERIFY(!p.data.db.isConnected());
+    QCOMPARE(dialogs.texts(), QStringList());
 }
 
 QTEST_MAIN(tst_Startup)
