@@ -190,34 +190,25 @@ QVector<FbRow> FbStatement::run(const QVariantList &params)
 {
     if (!m_stmt)
         throw DbError(QStringLiteral("Istruzione non preparata."));
+    QVector<FbRow> rows;
+    if (m_isSelect) {
+        each(params, [&rows](const FbRow &row) { rows.append(row); });
+        return rows;
+    }
     IMessageMetadata *inMeta = nullptr;
     QByteArray in = inputMessage(params, &inMeta);
     struct MetaGuard {
         IMessageMetadata *m;
         ~MetaGuard() { if (m) m->release(); }
     } guard{inMeta};
-    QVector<FbRow> rows;
     QByteArray out(int(m_outLength), '\0');
     auto *outBuf = reinterpret_cast<unsigned char *>(out.data());
     fbapi::call([&](ThrowStatusWrapper &st) {
         void *inBuf = in.isEmpty() ? nullptr : in.data();
-        if (m_isSelect) {
-            IResultSet *rs = m_stmt->openCursor(&st, m_tr.handle(), inMeta, inBuf, m_out, 0);
-            try {
-                while (rs->fetchNext(&st, outBuf) == IStatus::RESULT_OK)
-                    rows.append(decodeRow(outBuf));
-                rs->close(&st); // releases on success
-            } catch (...) {
-                rs->release();
-                throw;
-            }
-        } else {
-            const bool returning = !m_columns.isEmpty();
-            m_stmt->execute(&st, m_tr.handle(), inMeta, inBuf, returning ? m_out : nullptr,
-                            returning ? outBuf : nullptr);
-            if (returning)
-                rows.append(decodeRow(outBuf));
-        }
+        const bool returning = !m_columns.isEmpty();
+        m_stmt->execute(&st, m_tr.handle(), inMeta, inBuf, returning ? m_out : nullptr, returning ? outBuf : nullptr);
+        if (returning)
+            rows.append(decodeRow(outBuf));
     });
     return rows;
 }
