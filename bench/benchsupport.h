@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QVector>
 
 #include <algorithm>
@@ -9,4 +10,16 @@ inline double median(QVector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The most resident memory the process has had, in MiB (Linux: VmHWM); 0 where unknown.
+inline double peakResidentMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }

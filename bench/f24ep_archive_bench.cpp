@@ -5,7 +5,8 @@
 // (read, the 190 controls written, the unsaved-changes snapshot taken). Cold (the
 // first after connecting) and warm (median).
 //
-// Usage: f24ep_archive_bench [runs]   (default 9); runs headless.
+// Usage: f24ep_archive_bench [runs] [forms]   (default 9 runs, 10000 forms); runs headless.
+// The resident memory at the end is printed beside the times.
 
 #include "benchsupport.h"
 #include "datamodule.h"
@@ -84,6 +85,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const int runs = argc > 1 ? qMax(3, atoi(argv[1])) : 9;
+    const int forms = argc > 2 ? qMax(10000, atoi(argv[2])) : 10000;
 
     QTemporaryDir dir;
     const QString path = dir.filePath("EP.FDB");
@@ -95,8 +97,8 @@ int main(int argc, char *argv[])
         dm.db.connect();
         QElapsedTimer fill;
         fill.start();
-        fillArchive(dm, 10000);
-        out << "archive of 10000 f24_ep rows, 22 lines each, built in " << fill.elapsed() << " ms\n";
+        fillArchive(dm, forms);
+        out << "archive of " << forms << " f24_ep rows, 22 lines each, built in " << fill.elapsed() << " ms\n";
     }
 
     DataModule dm;
@@ -152,13 +154,14 @@ int main(int argc, char *argv[])
         qFatal("the page loaded nothing");
 
     const double wt = median(warmTotals), wl = median(warmLoad), wc = median(warmClick);
-    out << QString("total per tax code, 16 codes over 10000 forms: cold %1 ms, warm median of %2 runs %3 ms (goal <= 1000)\n")
-               .arg(coldTotals, 0, 'f', 1).arg(runs).arg(wt, 0, 'f', 1);
+    out << QString("total per tax code, 16 codes over %4 forms: cold %1 ms, warm median of %2 runs %3 ms (goal <= 1000)\n")
+               .arg(coldTotals, 0, 'f', 1).arg(runs).arg(wt, 0, 'f', 1).arg(forms);
     out << QString("load one form into the working copy: cold %1 ms, warm median of %2 runs %3 ms (goal <= 100)\n")
                .arg(coldLoad, 0, 'f', 1).arg(runs).arg(wl, 0, 'f', 1);
     out << QString("a list row clicked in the editor page: cold %1 ms, warm median of %2 runs %3 ms (goal <= 100)\n")
                .arg(coldClick, 0, 'f', 1).arg(runs).arg(wc, 0, 'f', 1);
     const bool ok = coldTotals <= 1000 && wt <= 1000 && coldLoad <= 100 && wl <= 100 && coldClick <= 100 && wc <= 100;
+    out << QString("peak resident memory %1 MiB\n").arg(peakResidentMiB(), 0, 'f', 0);
     out << (ok ? "goals met\n" : "GOAL MISSED\n");
     return ok ? 0 : 1;
 }
