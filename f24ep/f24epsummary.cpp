@@ -24,6 +24,8 @@ QString period(const F24EpFilter &filter)
     return QStringLiteral(" dal ") + filter.from.trimmed() + QStringLiteral(" al ") + filter.to.trimmed();
 }
 
+} // namespace
+
 std::optional<Decimal> amountOf(const QVariant &v)
 {
     if (v.userType() == qMetaTypeId<Decimal>())
@@ -32,8 +34,6 @@ std::optional<Decimal> amountOf(const QVariant &v)
         return std::nullopt;
     return Decimal::parse(v.toString());
 }
-
-} // namespace
 
 QString summaryColumns()
 {
@@ -121,17 +121,34 @@ QList<f24ep::CodeTotal> F24EpSummaries::totals(const F24EpFilter &filter, bool s
 {
     // One pass over the forms adds up every code at once; a form with the date and the
     // balance of the one just before it counts nothing when duplicates are skipped.
+    // The row is read by position (id, data, tot_imp, then code and amount of each line),
+    // nothing of it kept but the date and balance the next form is compared with.
     QHash<QString, Decimal> byCode;
-    std::optional<f24ep::SummaryForm> previous;
-    eachForm(filter, [&](const f24ep::SummaryForm &f) {
-        const bool duplicate = skipDuplicates && previous && f.balance && previous->balance
-                               && *f.balance == *previous->balance && f.date.isValid() && f.date == previous->date;
-        if (!duplicate)
-            for (int i = 0; i < f.codes.size(); ++i)
-                if (!f.codes.at(i).isEmpty())
-                    byCode[f.codes.at(i)] = byCode.value(f.codes.at(i), Decimal(0, 2)) + f.amounts.at(i);
-        previous = f;
-    });
+    bool havePrevious = false;
+    QDate previousDate;
+    std::optional<Decimal> previousBalance;
+    {
+        const F24EpSelect s = f24ep::filterSelect(filter, f24ep::summaryColumns());
+        UnitOfWork work(m_dm.db);
+        work.each(s.sql, s.params, [&](const FbRow &row) {
+            const QDate date = row.value(1).toDate();
+            const std::optional<Decimal> balance = f24ep::amountOf(row.value(2));
+            const bool duplicate = skipDuplicates && havePrevious && balance && previousBalance
+                                   && *balance == *previousBalance && date.isValid() && date == previousDate;
+            if (!duplicate) {
+                for (int line = 0; line < f24ep::kLines; ++line) {
+                    const QString code = row.value(3 + 2 * line).toString();
+                    if (code.isEmpty())
+                        continue;
+                    Decimal &sum = byCode[code];
+                    sum = sum + f24ep::amountOf(row.value(4 + 2 * line)).value_or(Decimal());
+                }
+            }
+            havePrevious = true;
+            previousDate = date;
+            previousBalance = balance;
+        });
+    }
     QString select = QStringLiteral("select sez, sezione, codice, tributo, totale, id from modalita ");
     QVariantList params;
     if (!filter.code.isEmpty()) {
@@ -149,7 +166,7 @@ QList<f24ep::CodeTotal> F24EpSummaries::totals(const F24EpFilter &filter, bool s
             t.sezione = r.value(QStringLiteral("sezione")).toString();
             t.codice = r.value(QStringLiteral("codice")).toString();
             t.tributo = r.value(QStringLiteral("tributo")).toString();
-            t.total = byCode.value(t.codice, Decimal(0, 2));
+            t.total = Decimal(0, 2) + byCode.value(t.codice);
             totals << t;
         }
         work.commit();
