@@ -24,8 +24,6 @@ QString period(const F24EpFilter &filter)
     return QStringLiteral(" dal ") + filter.from.trimmed() + QStringLiteral(" al ") + filter.to.trimmed();
 }
 
-} // namespace
-
 std::optional<Decimal> amountOf(const QVariant &v)
 {
     if (v.userType() == qMetaTypeId<Decimal>())
@@ -34,6 +32,8 @@ std::optional<Decimal> amountOf(const QVariant &v)
         return std::nullopt;
     return Decimal::parse(v.toString());
 }
+
+} // namespace
 
 QString summaryColumns()
 {
@@ -121,34 +121,23 @@ QList<f24ep::CodeTotal> F24EpSummaries::totals(const F24EpFilter &filter, bool s
 {
     // One pass over the forms adds up every code at once; a form with the date and the
     // balance of the one just before it counts nothing when duplicates are skipped.
-    // The row is read by position (id, data, tot_imp, then code and amount of each line),
-    // nothing of it kept but the date and balance the next form is compared with.
     QHash<QString, Decimal> byCode;
     bool havePrevious = false;
     QDate previousDate;
     std::optional<Decimal> previousBalance;
-    {
-        const F24EpSelect s = f24ep::filterSelect(filter, f24ep::summaryColumns());
-        UnitOfWork work(m_dm.db);
-        work.each(s.sql, s.params, [&](const FbRow &row) {
-            const QDate date = row.value(1).toDate();
-            const std::optional<Decimal> balance = f24ep::amountOf(row.value(2));
-            const bool duplicate = skipDuplicates && havePrevious && balance && previousBalance
-                                   && *balance == *previousBalance && date.isValid() && date == previousDate;
-            if (!duplicate) {
-                for (int line = 0; line < f24ep::kLines; ++line) {
-                    const QString code = row.value(3 + 2 * line).toString();
-                    if (code.isEmpty())
-                        continue;
-                    Decimal &sum = byCode[code];
-                    sum = sum + f24ep::amountOf(row.value(4 + 2 * line)).value_or(Decimal());
+    eachForm(filter, [&](const f24ep::SummaryForm &f) {
+        const bool duplicate = skipDuplicates && havePrevious && f.balance && previousBalance
+                               && *f.balance == *previousBalance && f.date.isValid() && f.date == previousDate;
+        if (!duplicate)
+            for (int i = 0; i < f.codes.size(); ++i)
+                if (!f.codes.at(i).isEmpty()) {
+                    Decimal &sum = byCode[f.codes.at(i)];
+                    sum = sum + f.amounts.at(i);
                 }
-            }
-            havePrevious = true;
-            previousDate = date;
-            previousBalance = balance;
-        });
-    }
+        havePrevious = true;
+        previousDate = f.date;
+        previousBalance = f.balance;
+    });
     QString select = QStringLiteral("select sez, sezione, codice, tributo, totale, id from modalita ");
     QVariantList params;
     if (!filter.code.isEmpty()) {

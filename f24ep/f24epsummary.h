@@ -32,9 +32,6 @@ struct SummaryForm {
 QString summaryColumns();
 SummaryForm summaryForm(const QVector<QVariant> &row);
 
-// A stored amount as a Decimal (a text one parsed); nothing for NULL.
-std::optional<Decimal> amountOf(const QVariant &v);
-
 // The amounts of the form's lines whose tax code is code.
 Decimal codeSum(const SummaryForm &form, const QString &code);
 

@@ -52,8 +52,11 @@ bool ReportLayout::writePdf(ReportLayout &report, const QString &path, QString *
     });
 }
 
-QString ReportLayout::formsPdfName(const QString &prefix, const QList<int> &ids)
+QString ReportLayout::formsPdfName(const QString &prefix, const QList<QVariantMap> &rows)
 {
+    QList<int> ids;
+    for (const QVariantMap &r : rows)
+        ids << r.value(QStringLiteral("id")).toInt();
     QString name = prefix;
     if (!ids.isEmpty())
         name += QLatin1Char('-') + QString::number(ids.first());

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -21,9 +22,9 @@ public:
     // The name "Salva PDF" proposes ("F24-12.pdf"); empty: the caller's.
     virtual QString pdfName() const { return QString(); }
 
-    // The one pattern of the forms' PDF names: prefix + "-" + the form's number, or the
-    // first and last numbers of several ("F24-3-7.pdf").
-    static QString formsPdfName(const QString &prefix, const QList<int> &ids);
+    // The one pattern of the forms' PDF names: prefix + "-" + the form's number (column
+    // id of the rows), or the first and last numbers of several ("F24-3-7.pdf").
+    static QString formsPdfName(const QString &prefix, const QList<QVariantMap> &rows);
     // A summary's: "Riepilogo-15-12-2026.pdf", with what it is of before the date when given.
     static QString summaryPdfName(const QString &what = QString());
 

@@ -158,12 +158,12 @@ QByteArray FbStatement::inputMessage(const QVariantList &params, IMessageMetadat
     });
 }
 
-void FbStatement::each(const QVariantList &params, const std::function<void(const FbRow &row)> &row)
+void FbStatement::call(const QVariantList &params, const std::function<void(Firebird::ThrowStatusWrapper &st,
+                                                                            Firebird::IMessageMetadata *inMeta,
+                                                                            void *inBuf, unsigned char *outBuf)> &body)
 {
     if (!m_stmt)
         throw DbError(QStringLiteral("Istruzione non preparata."));
-    if (!m_isSelect)
-        throw DbError(QStringLiteral("Istruzione senza righe."));
     IMessageMetadata *inMeta = nullptr;
     QByteArray in = inputMessage(params, &inMeta);
     struct MetaGuard {
@@ -172,8 +172,14 @@ void FbStatement::each(const QVariantList &params, const std::function<void(cons
     } guard{inMeta};
     QByteArray out(int(m_outLength), '\0');
     auto *outBuf = reinterpret_cast<unsigned char *>(out.data());
-    fbapi::call([&](ThrowStatusWrapper &st) {
-        void *inBuf = in.isEmpty() ? nullptr : in.data();
+    fbapi::call([&](ThrowStatusWrapper &st) { body(st, inMeta, in.isEmpty() ? nullptr : in.data(), outBuf); });
+}
+
+void FbStatement::each(const QVariantList &params, const std::function<void(const FbRow &row)> &row)
+{
+    if (m_stmt && !m_isSelect)
+        throw DbError(QStringLiteral("Istruzione senza righe."));
+    call(params, [&](ThrowStatusWrapper &st, IMessageMetadata *inMeta, void *inBuf, unsigned char *outBuf) {
         IResultSet *rs = m_stmt->openCursor(&st, m_tr.handle(), inMeta, inBuf, m_out, 0);
         try {
             while (rs->fetchNext(&st, outBuf) == IStatus::RESULT_OK)
@@ -188,23 +194,12 @@ void FbStatement::each(const QVariantList &params, const std::function<void(cons
 
 QVector<FbRow> FbStatement::run(const QVariantList &params)
 {
-    if (!m_stmt)
-        throw DbError(QStringLiteral("Istruzione non preparata."));
     QVector<FbRow> rows;
-    if (m_isSelect) {
+    if (m_stmt && m_isSelect) {
         each(params, [&rows](const FbRow &row) { rows.append(row); });
         return rows;
     }
-    IMessageMetadata *inMeta = nullptr;
-    QByteArray in = inputMessage(params, &inMeta);
-    struct MetaGuard {
-        IMessageMetadata *m;
-        ~MetaGuard() { if (m) m->release(); }
-    } guard{inMeta};
-    QByteArray out(int(m_outLength), '\0');
-    auto *outBuf = reinterpret_cast<unsigned char *>(out.data());
-    fbapi::call([&](ThrowStatusWrapper &st) {
-        void *inBuf = in.isEmpty() ? nullptr : in.data();
+    call(params, [&](ThrowStatusWrapper &st, IMessageMetadata *inMeta, void *inBuf, unsigned char *outBuf) {
         const bool returning = !m_columns.isEmpty();
         m_stmt->execute(&st, m_tr.handle(), inMeta, inBuf, returning ? m_out : nullptr, returning ? outBuf : nullptr);
         if (returning)

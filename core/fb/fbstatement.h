@@ -10,6 +10,7 @@
 namespace Firebird {
 class IStatement;
 class IMessageMetadata;
+class ThrowStatusWrapper;
 }
 
 // What a statement tells of one output column, read from its metadata alone.
@@ -55,6 +56,10 @@ public:
 private:
     QByteArray inputMessage(const QVariantList &params, Firebird::IMessageMetadata **meta);
     FbRow decodeRow(const unsigned char *buf);
+    // The parameters' message made, the output buffer ready: body runs the statement.
+    void call(const QVariantList &params, const std::function<void(Firebird::ThrowStatusWrapper &st,
+                                                                   Firebird::IMessageMetadata *inMeta, void *inBuf,
+                                                                   unsigned char *outBuf)> &body);
 
     FbTransaction &m_tr;
     Firebird::IStatement *m_stmt = nullptr;

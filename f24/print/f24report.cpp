@@ -589,10 +589,7 @@ F24Report::F24Report(QList<QVariantMap> rows, QVariantMap ente, Options options)
 
 QString F24Report::pdfName() const
 {
-    QList<int> ids;
-    for (const QVariantMap &r : m_rows)
-        ids << r.value(QStringLiteral("id")).toInt();
-    return formsPdfName(QStringLiteral("F24"), ids);
+    return formsPdfName(QStringLiteral("F24"), m_rows);
 }
 
 void F24Report::setCopy(Copy copy)

@@ -59,9 +59,6 @@ QString listHeading(const QString &column)
     return label;
 }
 
-} // namespace
-
-namespace {
 
 const QString kMarked = QStringLiteral("<");
 const QString kUnmarked = QStringLiteral("...");

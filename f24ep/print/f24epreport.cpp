@@ -137,10 +137,7 @@ F24EpReport::F24EpReport(QList<QVariantMap> rows, QVariantMap ente, bool printDa
 
 QString F24EpReport::pdfName() const
 {
-    QList<int> ids;
-    for (const QVariantMap &r : m_rows)
-        ids << r.value(QStringLiteral("id")).toInt();
-    return formsPdfName(QStringLiteral("F24EP"), ids);
+    return formsPdfName(QStringLiteral("F24EP"), m_rows);
 }
 
 QString F24EpReport::boxesText(const QString &value, int boxes)

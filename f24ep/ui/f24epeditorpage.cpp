@@ -61,9 +61,6 @@ QString listHeading(const QString &column)
     return f ? f->label : QString();
 }
 
-} // namespace
-
-namespace {
 
 const QString kMarked = QStringLiteral("<");
 const QString kUnmarked = QStringLiteral("...");
