@@ -1,26 +1,29 @@
-// Production stored in the embedded database (forced writes, as delivered): 1,000
-// tagged orders become F24 EP forms (46, goal at most 2 s) and 1,000 INAIL orders
-// ordinary F24 forms (334, three lines a form: the worst case, goal at most 5 s). The
-// same for 250 and 500 orders shows the time growing in step with the orders.
+// Production as the import page runs it (the service, the produced-orders record
+// included) into the embedded database with forced writes, as delivered: tagged orders
+// become F24 EP forms, INAIL orders ordinary F24 forms (three a form: the worst case).
+// Beside each run, its floor: the time the database spent writing its pages in that run
+// (forced writes: each one waits for the disk). Goals: from 10,000 orders on, each run
+// within twice its floor; ten times the orders in ten times the time at most.
 //
-// Usage: production_bench; runs headless.
+// Usage: production_bench [orders...]   (default 1000 10000 100000); runs headless.
 
+#include "benchsupport.h"
 #include "datamodule.h"
 #include "deliveredschema.h"
-#include "f24archive.h"
-#include "f24epform.h"
-#include "f24eparchive.h"
-#include "f24epproduction.h"
-#include "f24form.h"
-#include "f24production.h"
 #include "paymentorderlist.h"
-#include "production.h"
-#include "tagcheck.h"
+#include "productionservice.h"
+#include "unitofwork.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <atomic>
+#include <chrono>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,43 +38,105 @@ PaymentOrderList orders(int count, bool inail)
     return list;
 }
 
+// The database's own writes, timed where it makes them: the embedded engine runs in this
+// process, and these definitions stand before the C library's for it (the program exports
+// them). Forced writes make each page write synchronous.
+std::atomic<qint64> g_writeNs{0};
+std::atomic<qint64> g_writes{0};
+
+template<typename F>
+auto timedWrite(F &&f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto r = f();
+    g_writeNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    ++g_writes;
+    return r;
+}
+
+} // namespace
+
+extern "C" {
+ssize_t pwrite64(int fd, const void *buf, size_t n, off64_t at)
+{
+    static const auto real = reinterpret_cast<ssize_t (*)(int, const void *, size_t, off64_t)>(dlsym(RTLD_NEXT, "pwrite64"));
+    return timedWrite([&] { return real(fd, buf, n, at); });
+}
+ssize_t pwrite(int fd, const void *buf, size_t n, off_t at)
+{
+    static const auto real = reinterpret_cast<ssize_t (*)(int, const void *, size_t, off_t)>(dlsym(RTLD_NEXT, "pwrite"));
+    return timedWrite([&] { return real(fd, buf, n, at); });
+}
+int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    const auto start = std::chrono::steady_clock::now();
+    const int r = real(fd);
+    g_writeNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    return r;
+}
+int fdatasync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    const auto start = std::chrono::steady_clock::now();
+    const int r = real(fd);
+    g_writeNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    return r;
+}
+}
+
+namespace {
+
+qint64 pageWrites(DataModule &dm)
+{
+    UnitOfWork work(dm.db);
+    const QList<QVariantMap> r = work.rows(QStringLiteral("select mon$page_writes from mon$io_stats where mon$stat_group = 0"));
+    return r.isEmpty() ? 0 : r.first().first().toLongLong();
+}
+
 struct Timing {
-    double ms;
-    int forms;
+    double ms = 0;
+    int forms = 0;
+    qint64 writes = 0; // the database's page writes, counted by the engine
+    qint64 calls = 0;  // the writes it asked of the system
+    double floorMs = 0; // the time those took
 };
 
-Timing run(int count, bool ep, QTemporaryDir &dir)
+Timing run(int count, bool ep, const QString &folder)
 {
-    const QString path = dir.filePath(QStringLiteral("P%1%2.FDB").arg(count).arg(ep ? "ep" : "f24"));
+    const QString path = folder + QStringLiteral("/P%1%2.FDB").arg(count).arg(ep ? "ep" : "f24");
     deliveredschema::build(path, "SYSDBA", "masterkey");
     DataModule dm;
     dm.db.setDatabaseName(path);
     dm.db.setCredentials("SYSDBA", "masterkey");
     dm.db.connect();
     dm.runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES('INAIL', 'INAIL', 'N) INAIL', '5')");
-    const QVariantMap ente{{"sede_inps", "7000"}, {"matr_inps", "M"}, {"sede_inail", "12345"}, {"n_inail", "1"},
-                           {"cc_inail", "2"},     {"caus_inail", "P"}, {"sede_inail2", "RM"}, {"mese_rif", 0}};
+    dm.runCommand("UPDATE ente SET sede_inps='7000', matr_inps='M', sede_inail='12345', n_inail='1', cc_inail='2', "
+                  "caus_inail='P', sede_inail2='RM', mese_rif=0, cumulo='N'");
     const PaymentOrderList list = orders(count, !ep);
 
+    Timing timing;
+    const qint64 writesBefore = pageWrites(dm);
+    const qint64 nsBefore = g_writeNs, callsBefore = g_writes;
     QElapsedTimer t;
     t.start();
-    const TaxCodeTable codes = TagCheckTables::load(dm).codes;
-    const production::Places places = production::Places::load(dm);
-    const QList<production::Order> os = production::readOrders(list, "1", true, ep ? nullptr : &codes);
-    const production::Tell tell = [](const production::Message &m) { qFatal("%s", qPrintable(m.text)); };
-    production::Outcome out;
-    if (ep) {
-        const F24EpProduction p({ente, codes, QDate(2026, 3, 1), "16/03/2026", false}, places);
-        QString notes;
-        out = production::run(os, {}, p.passes(os, notes, [&](const F24EpForm &f, const QList<int> &) { return F24EpArchive(dm).insert(f); }),
-                              tell);
-        F24EpArchive(dm).openList(); // the list reloaded once, at the end
-    } else {
-        const F24Production p(ente, places, false, "16/03/2026");
-        out = production::run(os, {}, p.passes(os, [&](const F24Form &f, const QList<int> &) { return F24Archive(dm).insert(f); }), tell);
-        F24Archive(dm).openList();
-    }
-    return {t.nsecsElapsed() / 1e6, int(out.stored.size())};
+    production::Service service(dm);
+    production::Request request;
+    request.model = ep ? production::Model::F24Ep : production::Model::F24;
+    request.paymentDate = QStringLiteral("16/03/2026");
+    request.referenceMonth = QStringLiteral("3");
+    request.referenceYear = QStringLiteral("2026");
+    request.source = QStringLiteral("sidi");
+    if (const production::StartProblem p = service.prepare(list, request); !p.message.isEmpty())
+        qFatal("%s", qPrintable(p.message));
+    const production::Outcome out =
+        service.run(request, [](const production::Message &m) { qFatal("%s", qPrintable(m.text)); });
+    timing.ms = t.nsecsElapsed() / 1e6;
+    timing.forms = int(out.stored.size());
+    timing.floorMs = (g_writeNs - nsBefore) / 1e6;
+    timing.calls = g_writes - callsBefore;
+    timing.writes = pageWrites(dm) - writesBefore;
+    return timing;
 }
 
 } // namespace
@@ -79,18 +144,42 @@ Timing run(int count, bool ep, QTemporaryDir &dir)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    QList<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts << QByteArray(argv[i]).toInt();
+    if (counts.isEmpty())
+        counts = {1000, 10000, 100000};
     QTextStream out(stdout);
     QTemporaryDir dir;
     bool ok = true;
     for (const bool ep : {true, false}) {
-        for (int count : {250, 500, 1000}) {
-            const Timing t = run(count, ep, dir);
-            out << QString("%1 %2 orders -> %3 forms: %4 ms (%5 ms per 100 orders)\n")
-                       .arg(ep ? "F24 EP, tagged" : "F24, INAIL").arg(count).arg(t.forms)
-                       .arg(t.ms, 0, 'f', 0).arg(t.ms * 100 / count, 0, 'f', 1);
+        QMap<int, double> msByCount;
+        for (int count : std::as_const(counts)) {
+            const Timing t = run(count, ep, dir.path());
+            msByCount.insert(count, t.ms);
+            const double ratio = t.floorMs > 0 ? t.ms / t.floorMs : 0;
+            out << QString("%1 %2 orders -> %3 forms: %4 ms, %5 ms per form; floor: the database's %6 page writes "
+                           "(%7 per form, %8 system calls) took %9 ms, %10 ms per form; %11x the floor\n")
+                       .arg(ep ? "F24 EP, tagged" : "F24, INAIL")
+                       .arg(count)
+                       .arg(t.forms)
+                       .arg(t.ms, 0, 'f', 0)
+                       .arg(t.ms / qMax(1, t.forms), 0, 'f', 2)
+                       .arg(t.writes)
+                       .arg(double(t.writes) / qMax(1, t.forms), 0, 'f', 1)
+                       .arg(t.calls)
+                       .arg(t.floorMs, 0, 'f', 0)
+                       .arg(t.floorMs / qMax(1, t.forms), 0, 'f', 2)
+                       .arg(ratio, 0, 'f', 2);
             out.flush();
-            if (count == 1000)
-                ok = ok && t.ms <= (ep ? 2000 : 5000);
+            if (count >= 10000) // where the fixed cost of a run no longer counts
+                ok = ok && ratio <= 2;
+            if (msByCount.contains(count / 10)) {
+                const double growth = t.ms / msByCount.value(count / 10);
+                out << QString("  %1 orders took %2x the time of %3 (goal at most 10x)\n")
+                           .arg(count).arg(growth, 0, 'f', 1).arg(count / 10);
+                ok = ok && growth <= 10;
+            }
         }
     }
     out << (ok ? "goals met\n" : "GOAL MISSED\n");

@@ -12,6 +12,10 @@ QHash<QString, int> textColumnLengths(FbDatabase &db, const QString &table)
     QHash<QString, int> out;
     if (!identifier.match(table).hasMatch())
         return out;
+    // Read once per connection: a store checks against it every time.
+    const auto known = db.textLengths().constFind(table.toLower());
+    if (known != db.textLengths().constEnd())
+        return *known;
     FbTransaction t(db);
     t.start();
     FbStatement s(t);
@@ -21,6 +25,8 @@ QHash<QString, int> textColumnLengths(FbDatabase &db, const QString &table)
             out.insert(c.name.toLower(), int(c.charLength));
     s.free();
     t.rollback();
+    if (db.isKeeping())
+        db.textLengths().insert(table.toLower(), out);
     return out;
 }
 

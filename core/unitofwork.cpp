@@ -1,6 +1,6 @@
 #include "unitofwork.h"
 
-#include "fb/fbcommand.h"
+#include "fb/fbstatement.h"
 
 UnitOfWork::UnitOfWork(FbDatabase &db) : m_db(db), m_tr(db), m_outer(db.openWork)
 {
@@ -23,11 +23,9 @@ UnitOfWork::~UnitOfWork()
 
 FbRow UnitOfWork::exec(const QString &sql, const QVariantList &params)
 {
-    FbCommand c(transaction());
-    c.setText(sql);
-    const FbRow row = c.execute(params);
-    c.close();
-    return row;
+    std::unique_ptr<FbStatement> once;
+    const QVector<FbRow> rows = m_db.kept(transaction(), sql, once).run(params);
+    return rows.isEmpty() ? FbRow() : rows.first();
 }
 
 QList<QVariantMap> UnitOfWork::rows(const QString &select, const QVariantList &params)

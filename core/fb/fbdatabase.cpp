@@ -1,8 +1,11 @@
 #include "fbdatabase.h"
 
 #include "fbapi.h"
+#include "fbstatement.h"
 
 #include <QElapsedTimer>
+
+#include <utility>
 
 using namespace Firebird;
 
@@ -155,6 +158,7 @@ IAttachment *FbDatabase::attach(bool create)
 
 void FbDatabase::dropDatabase()
 {
+    dropKept();
     if (!m_att)
         return;
     IAttachment *att = m_att;
@@ -162,8 +166,37 @@ void FbDatabase::dropDatabase()
     m_att = nullptr;
 }
 
+FbStatement &FbDatabase::kept(FbTransaction &tr, const QString &sql, std::unique_ptr<FbStatement> &once)
+{
+    if (FbStatement *s = m_kept.value(sql)) {
+        s->runIn(tr);
+        return *s;
+    }
+    auto s = std::make_unique<FbStatement>(tr);
+    s->prepare(sql);
+    if (!m_keeping || !s->isKeepable()) {
+        once = std::move(s);
+        return *once;
+    }
+    // The program's own texts are few; a table named in the text makes more, never many.
+    if (m_kept.size() >= 200)
+        dropKept();
+    FbStatement *k = s.release();
+    m_kept.insert(sql, k);
+    return *k;
+}
+
+void FbDatabase::dropKept()
+{
+    const QHash<QString, FbStatement *> kept = std::exchange(m_kept, {});
+    for (FbStatement *s : kept)
+        delete s;
+    m_textLengths.clear();
+}
+
 void FbDatabase::disconnect()
 {
+    dropKept();
     if (!m_att)
         return;
     IAttachment *att = m_att;

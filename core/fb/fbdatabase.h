@@ -2,7 +2,13 @@
 
 #include "dberror.h"
 
+#include <QHash>
 #include <QString>
+
+#include <memory>
+
+class FbStatement;
+class FbTransaction;
 
 namespace Firebird {
 class IAttachment;
@@ -41,6 +47,36 @@ public:
 
     Firebird::IAttachment *attachment() const { return m_att; }
 
+    // While one lives, statements run through kept() stay prepared: a run of thousands of
+    // stores compiles each statement once. The last to end frees them, so an idle
+    // workstation holds no table another one's upgrade would wait for.
+    class Keeping
+    {
+    public:
+        explicit Keeping(FbDatabase &db) : m_db(db) { ++m_db.m_keeping; }
+        ~Keeping()
+        {
+            if (--m_db.m_keeping == 0)
+                m_db.dropKept();
+        }
+        Keeping(const Keeping &) = delete;
+        Keeping &operator=(const Keeping &) = delete;
+
+    private:
+        FbDatabase &m_db;
+    };
+    // The statement prepared for sql, to run in tr: the kept one while a Keeping lives and
+    // the statement reads or changes rows; otherwise one prepared for the caller alone,
+    // held in once. Throws DbError.
+    FbStatement &kept(FbTransaction &tr, const QString &sql, std::unique_ptr<FbStatement> &once);
+    // Frees the kept statements and forgets what was read of the tables: their definition
+    // is about to change, or the connection to close.
+    void dropKept();
+    // The declared lengths of a table's text columns as read while a Keeping lives (see
+    // columnlengths.h); forgotten with the kept statements.
+    QHash<QString, QHash<QString, int>> &textLengths() { return m_textLengths; }
+    bool isKeeping() const { return m_keeping > 0; }
+
     // The unit of work open on this connection, which later ones join (see unitofwork.h).
     class UnitOfWork *openWork = nullptr;
 
@@ -58,4 +94,7 @@ private:
     QString m_password;
     int m_connectTimeout = 0;
     Firebird::IAttachment *m_att = nullptr;
+    int m_keeping = 0;
+    QHash<QString, FbStatement *> m_kept;
+    QHash<QString, QHash<QString, int>> m_textLengths;
 };

@@ -62,6 +62,11 @@ FbStatement::~FbStatement()
 
 void FbStatement::free()
 {
+    if (m_in) {
+        m_in->release();
+        m_in = nullptr;
+    }
+    m_inLengths.clear();
     if (m_out) {
         m_out->release();
         m_out = nullptr;
@@ -81,13 +86,17 @@ void FbStatement::free()
 void FbStatement::prepare(const QString &sql)
 {
     free();
-    if (!m_tr.isActive())
-        m_tr.start();
+    if (!m_tr->isActive())
+        m_tr->start();
     fbapi::call([&](ThrowStatusWrapper &st) {
         const QByteArray text = sql.toUtf8();
-        m_stmt = m_tr.database().attachment()->prepare(&st, m_tr.handle(), text.size(), text.constData(), 3,
+        m_stmt = m_tr->database().attachment()->prepare(&st, m_tr->handle(), text.size(), text.constData(), 3,
                                                        IStatement::PREPARE_PREFETCH_METADATA);
-        m_isSelect = m_stmt->getType(&st) == isc_info_sql_stmt_select;
+        const unsigned type = m_stmt->getType(&st);
+        m_isSelect = type == isc_info_sql_stmt_select;
+        m_keepable = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_insert
+                     || type == isc_info_sql_stmt_update || type == isc_info_sql_stmt_delete
+                     || type == isc_info_sql_stmt_exec_procedure || type == isc_info_sql_stmt_select_for_upd;
         fbapi::Held<IMessageMetadata> in(m_stmt->getInputMetadata(&st));
         m_paramCount = in->getCount(&st);
         m_out = m_stmt->getOutputMetadata(&st);
@@ -109,6 +118,9 @@ void FbStatement::prepare(const QString &sql)
             c.nullOffset = m_out->getNullOffset(&st, i);
         }
     });
+    // A kept statement holds the tables it uses: a change to them must find none.
+    if (!m_keepable)
+        m_tr->database().dropKept();
 }
 
 QByteArray FbStatement::inputMessage(const QVariantList &params, IMessageMetadata **meta)
@@ -121,26 +133,47 @@ QByteArray FbStatement::inputMessage(const QVariantList &params, IMessageMetadat
     if (m_paramCount == 0)
         return {};
     QVector<QByteArray> texts;
+    texts.reserve(params.size());
     for (const QVariant &p : params)
         texts.append(p.isValid() && !p.isNull() ? paramText(p).toUtf8() : QByteArray());
     return fbapi::call([&](ThrowStatusWrapper &st) {
-        fbapi::Held<IMetadataBuilder> b;
-        {
-            fbapi::Held<IMessageMetadata> in(m_stmt->getInputMetadata(&st));
-            b.p = in->getBuilder(&st);
+        // Every parameter goes as text of at most the length described; the description
+        // made for one run serves the next while their texts fit, as a store's do.
+        bool fits = m_in != nullptr;
+        for (unsigned i = 0; fits && i < m_paramCount; ++i)
+            fits = unsigned(texts[int(i)].size()) <= m_inLengths[int(i)];
+        if (!fits) {
+            m_inLengths.resize(int(m_paramCount));
+            fbapi::Held<IMetadataBuilder> b;
+            {
+                fbapi::Held<IMessageMetadata> in(m_stmt->getInputMetadata(&st));
+                b.p = in->getBuilder(&st);
+            }
+            for (unsigned i = 0; i < m_paramCount; ++i) {
+                unsigned &length = m_inLengths[int(i)];
+                length = qMax(qMax(1u, length), unsigned(texts[int(i)].size()));
+                b->setType(&st, i, SQL_VARYING);
+                b->setSubType(&st, i, 0);
+                b->setScale(&st, i, 0);
+                b->setCharSet(&st, i, CS_UTF8);
+                b->setLength(&st, i, length);
+            }
+            IMessageMetadata *made = b->getMetadata(&st);
+            if (m_in)
+                m_in->release();
+            m_in = made;
+            m_inOffsets.resize(int(m_paramCount));
+            m_inNullOffsets.resize(int(m_paramCount));
+            for (unsigned i = 0; i < m_paramCount; ++i) {
+                m_inOffsets[int(i)] = m_in->getOffset(&st, i);
+                m_inNullOffsets[int(i)] = m_in->getNullOffset(&st, i);
+            }
+            m_inMessageLength = m_in->getMessageLength(&st);
         }
-        for (unsigned i = 0; i < m_paramCount; ++i) {
-            b->setType(&st, i, SQL_VARYING);
-            b->setSubType(&st, i, 0);
-            b->setScale(&st, i, 0);
-            b->setCharSet(&st, i, CS_UTF8);
-            b->setLength(&st, i, unsigned(qMax(1, int(texts[int(i)].size()))));
-        }
-        fbapi::Held<IMessageMetadata> m(b->getMetadata(&st));
-        QByteArray buf(int(m->getMessageLength(&st)), '\0');
+        QByteArray buf(int(m_inMessageLength), '\0');
         for (unsigned i = 0; i < m_paramCount; ++i) {
             char *base = buf.data();
-            auto *null = reinterpret_cast<short *>(base + m->getNullOffset(&st, i));
+            auto *null = reinterpret_cast<short *>(base + m_inNullOffsets[int(i)]);
             const QVariant &p = params[int(i)];
             if (!p.isValid() || p.isNull()) {
                 *null = -1;
@@ -148,12 +181,12 @@ QByteArray FbStatement::inputMessage(const QVariantList &params, IMessageMetadat
             }
             *null = 0;
             const QByteArray &t = texts[int(i)];
-            char *dst = base + m->getOffset(&st, i);
+            char *dst = base + m_inOffsets[int(i)];
             const auto len = quint16(t.size());
             std::memcpy(dst, &len, sizeof len);
             std::memcpy(dst + sizeof len, t.constData(), size_t(t.size()));
         }
-        *meta = m.take();
+        *meta = m_in;
         return buf;
     });
 }
@@ -164,12 +197,8 @@ void FbStatement::call(const QVariantList &params, const std::function<void(Fire
 {
     if (!m_stmt)
         throw DbError(QStringLiteral("Istruzione non preparata."));
-    IMessageMetadata *inMeta = nullptr;
+    IMessageMetadata *inMeta = nullptr; // the statement's own
     QByteArray in = inputMessage(params, &inMeta);
-    struct MetaGuard {
-        IMessageMetadata *m;
-        ~MetaGuard() { if (m) m->release(); }
-    } guard{inMeta};
     QByteArray out(int(m_outLength), '\0');
     auto *outBuf = reinterpret_cast<unsigned char *>(out.data());
     fbapi::call([&](ThrowStatusWrapper &st) { body(st, inMeta, in.isEmpty() ? nullptr : in.data(), outBuf); });
@@ -180,7 +209,7 @@ void FbStatement::each(const QVariantList &params, const std::function<void(cons
     if (m_stmt && !m_isSelect)
         throw DbError(QStringLiteral("Istruzione senza righe."));
     call(params, [&](ThrowStatusWrapper &st, IMessageMetadata *inMeta, void *inBuf, unsigned char *outBuf) {
-        IResultSet *rs = m_stmt->openCursor(&st, m_tr.handle(), inMeta, inBuf, m_out, 0);
+        IResultSet *rs = m_stmt->openCursor(&st, m_tr->handle(), inMeta, inBuf, m_out, 0);
         try {
             while (rs->fetchNext(&st, outBuf) == IStatus::RESULT_OK)
                 row(decodeRow(outBuf));
@@ -201,7 +230,7 @@ QVector<FbRow> FbStatement::run(const QVariantList &params)
     }
     call(params, [&](ThrowStatusWrapper &st, IMessageMetadata *inMeta, void *inBuf, unsigned char *outBuf) {
         const bool returning = !m_columns.isEmpty();
-        m_stmt->execute(&st, m_tr.handle(), inMeta, inBuf, returning ? m_out : nullptr, returning ? outBuf : nullptr);
+        m_stmt->execute(&st, m_tr->handle(), inMeta, inBuf, returning ? m_out : nullptr, returning ? outBuf : nullptr);
         if (returning)
             rows.append(decodeRow(outBuf));
     });
@@ -299,7 +328,7 @@ FbRow FbStatement::decodeRow(const unsigned char *buf)
             std::memcpy(&id, p, sizeof id);
             QByteArray data;
             fbapi::call([&](ThrowStatusWrapper &st) {
-                fbapi::Held<IBlob> blob(m_tr.database().attachment()->openBlob(&st, m_tr.handle(), &id, 0, nullptr));
+                fbapi::Held<IBlob> blob(m_tr->database().attachment()->openBlob(&st, m_tr->handle(), &id, 0, nullptr));
                 char chunk[8192];
                 unsigned got = 0;
                 for (;;) {

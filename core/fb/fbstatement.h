@@ -36,7 +36,7 @@ using FbRow = QVector<QVariant>;
 class FbStatement
 {
 public:
-    explicit FbStatement(FbTransaction &tr) : m_tr(tr) {}
+    explicit FbStatement(FbTransaction &tr) : m_tr(&tr) {}
     ~FbStatement();
     FbStatement(const FbStatement &) = delete;
     FbStatement &operator=(const FbStatement &) = delete;
@@ -45,6 +45,11 @@ public:
     bool isPrepared() const { return m_stmt != nullptr; }
     const QVector<FbColumn> &columns() const { return m_columns; }
     bool isSelect() const { return m_isSelect; }
+    // Inserts, updates, deletes, selects and procedures: what may be kept prepared while
+    // transactions come and go (anything else, DDL above all, is run once).
+    bool isKeepable() const { return m_keepable; }
+    // The statement runs in tr from now on (a kept one, in each store's transaction).
+    void runIn(FbTransaction &tr) { m_tr = &tr; }
 
     // A select gives all its rows; any other statement gives its RETURNING row, if any.
     QVector<FbRow> run(const QVariantList &params = {});
@@ -61,11 +66,15 @@ private:
                                                                    Firebird::IMessageMetadata *inMeta, void *inBuf,
                                                                    unsigned char *outBuf)> &body);
 
-    FbTransaction &m_tr;
+    FbTransaction *m_tr;
     Firebird::IStatement *m_stmt = nullptr;
+    Firebird::IMessageMetadata *m_in = nullptr; // the parameters as last described
+    QVector<unsigned> m_inLengths, m_inOffsets, m_inNullOffsets;
+    unsigned m_inMessageLength = 0;
     Firebird::IMessageMetadata *m_out = nullptr;
     QVector<FbColumn> m_columns;
     unsigned m_outLength = 0;
     unsigned m_paramCount = 0;
     bool m_isSelect = false;
+    bool m_keepable = false;
 };

@@ -4,6 +4,8 @@
 #include "f24eplines.h"
 #include "formats.h"
 
+#include <memory>
+
 namespace {
 
 constexpr int kNotesLimit = 1200;
@@ -28,7 +30,8 @@ production::Passes<F24EpForm> F24EpProduction::passes(const QList<production::Or
 {
     production::Passes<F24EpForm> p;
     p.clear = [this, &notes](F24EpForm &f) { clear(f, notes); };
-    p.fill = [this, &orders, &notes](F24EpForm &f, QSet<int> &done) { return fill(f, orders, done, notes); };
+    auto from = std::make_shared<qsizetype>(0);
+    p.fill = [this, &orders, &notes, from](F24EpForm &f, QSet<int> &done) { return fill(f, orders, done, notes, *from); };
     p.refuse = &F24EpProduction::refusal;
     p.store = std::move(store);
     p.storeFailure = production::insertFailure;
@@ -57,12 +60,24 @@ void F24EpProduction::clear(F24EpForm &form, const QString &notes) const
 QList<int> F24EpProduction::fill(F24EpForm &form, const QList<production::Order> &orders, QSet<int> &done,
                                  QString &notes) const
 {
+    qsizetype from = 0;
+    return fill(form, orders, done, notes, from);
+}
+
+QList<int> F24EpProduction::fill(F24EpForm &form, const QList<production::Order> &orders, QSet<int> &done,
+                                 QString &notes, qsizetype &from) const
+{
+    // Orders take lines in the list's order: those before from are placed already, and
+    // once the form is full no order after it can go on this form.
+    while (from < orders.size() && done.contains(orders.at(from).row))
+        ++from;
     QList<int> placed;
-    for (const production::Order &o : orders) {
+    for (qsizetype i = from; i < orders.size(); ++i) {
+        const production::Order &o = orders.at(i);
         if (done.contains(o.row))
             continue;
         if (!place(form, o))
-            continue;
+            break;
         done.insert(o.row);
         placed << o.row;
         if (m_s.notesPerOrder) {

@@ -45,6 +45,10 @@ public:
     static QString noteEntry(const production::Order &order);
 
 private:
+    // fill from the order at from on, which moves past the orders already placed.
+    QList<int> fill(F24EpForm &form, const QList<production::Order> &orders, QSet<int> &done, QString &notes,
+                    qsizetype &from) const;
+
     Settings m_s;
     production::Places m_places;
 };

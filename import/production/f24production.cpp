@@ -2,6 +2,8 @@
 
 #include "f24form.h"
 
+#include <memory>
+
 namespace {
 
 // A line key: the order's month and year, and the region or municipality of the tag.
@@ -38,6 +40,51 @@ bool occupied(const F24Form &form, const SectionRule &r, int line)
     return amount && !amount->isZero();
 }
 
+bool hasFreeLine(const F24Form &form, const SectionRule &r)
+{
+    for (int line = 1; line <= r.lines; ++line)
+        if (!occupied(form, r, line))
+            return true;
+    return false;
+}
+
+int sectionDigit(const production::Order &o)
+{
+    return o.tag.key.mid(4, 1).toInt();
+}
+
+const SectionRule *ruleOf(int digit)
+{
+    for (const SectionRule &r : kRules)
+        if (r.digit == digit)
+            return &r;
+    return nullptr;
+}
+
+// What an order must share with a line to be added to it: the tax code, the period and,
+// for regions and municipalities, the place; empty for an order never added to a line
+// (a VMCF contribution, a region or municipality tag without its place).
+QString orderMatch(const production::Order &o, int digit)
+{
+    const QString code = o.tag.key.mid(6);
+    if (digit == 2 && code.toUpper() == QLatin1String("VMCF"))
+        return QString();
+    const bool placeCounts = digit == 3 || digit == 4;
+    if (placeCounts && o.tag.detail.isEmpty())
+        return QString();
+    return code + QLatin1Char('\n') + keyPeriod(key(o)) + QLatin1Char('\n')
+           + (placeCounts ? o.tag.detail.trimmed().toUpper() : QString());
+}
+
+// The same for a line on the form, so an order is added to it when the two are equal.
+QString lineMatch(const F24Form &form, const SectionRule &r, int line)
+{
+    const QString lineKey = form.lineKey(r.digit, line);
+    const bool placeCounts = r.digit == 3 || r.digit == 4;
+    return form.text(r.code, line) + QLatin1Char('\n') + keyPeriod(lineKey) + QLatin1Char('\n')
+           + (placeCounts ? lineKey.section(QLatin1Char('|'), 1) : QString());
+}
+
 } // namespace
 
 production::Passes<F24Form> F24Production::passes(const QList<production::Order> &orders,
@@ -45,7 +92,8 @@ production::Passes<F24Form> F24Production::passes(const QList<production::Order>
 {
     production::Passes<F24Form> p;
     p.clear = [this](F24Form &f) { clear(f); };
-    p.fill = [this, &orders](F24Form &f, QSet<int> &done) { return fill(f, orders, done); };
+    auto q = std::make_shared<Queues>(queues(orders));
+    p.fill = [this, &orders, q](F24Form &f, QSet<int> &done) { return fill(f, orders, done, *q); };
     p.empty = [this](const F24Form &f) { return isEmpty(f); };
     p.store = std::move(store);
     p.storeFailure = production::insertFailure;
@@ -61,13 +109,54 @@ void F24Production::clear(F24Form &form) const
 
 QList<int> F24Production::fill(F24Form &form, const QList<production::Order> &orders, QSet<int> &done) const
 {
+    Queues q = queues(orders);
+    return fill(form, orders, done, q);
+}
+
+F24Production::Queues F24Production::queues(const QList<production::Order> &orders) const
+{
+    Queues q;
+    for (qsizetype at = 0; at < orders.size(); ++at) {
+        const production::Order &o = orders.at(at);
+        const int digit = sectionDigit(o);
+        const SectionRule *rule = ruleOf(digit);
+        if (!rule)
+            continue; // no section takes it: the run stops on it
+        q.orders[digit] << at;
+        if (m_cumulate && rule->code)
+            if (const QString m = orderMatch(o, digit); !m.isEmpty())
+                q.adding[digit][m] << at;
+    }
+    return q;
+}
+
+QList<int> F24Production::fill(F24Form &form, const QList<production::Order> &orders, QSet<int> &done,
+                               Queues &q) const
+{
     QList<int> placed;
-    for (const production::Order &o : orders) {
-        if (done.contains(o.row))
+    const auto take = [&](qsizetype at) {
+        const production::Order &o = orders.at(at);
+        if (done.contains(o.row) || !place(form, o))
+            return;
+        done.insert(o.row);
+        placed << o.row;
+    };
+    for (const SectionRule &r : kRules) {
+        const QList<qsizetype> &section = q.orders[r.digit];
+        qsizetype &next = q.next[r.digit];
+        // While the section has a free line, every order of it finds a line.
+        for (; next < section.size() && hasFreeLine(form, r); ++next)
+            take(section.at(next));
+        if (!m_cumulate || !r.code || hasFreeLine(form, r))
             continue;
-        if (place(form, o)) {
-            done.insert(o.row);
-            placed << o.row;
+        // Full: only the orders adding to one of its lines still go on this form.
+        for (int line = 1; line <= r.lines; ++line) {
+            const auto it = q.adding[r.digit].find(lineMatch(form, r, line));
+            if (it == q.adding[r.digit].end())
+                continue;
+            for (qsizetype at : std::as_const(*it))
+                take(at);
+            q.adding[r.digit].erase(it);
         }
     }
     return placed;

@@ -32,6 +32,17 @@ public:
     bool place(F24Form &form, const production::Order &order) const;
 
 private:
+    // The orders still to place, by section, as positions in the list: a pass takes a
+    // section's orders while it has a free line and then, when cumulating, those that
+    // add to one of its lines, never looking again at orders placed before.
+    struct Queues {
+        QList<qsizetype> orders[7];                     // by section digit, in the list's order
+        qsizetype next[7] = {};                          // the first that may still be left
+        QHash<QString, QList<qsizetype>> adding[7];     // cumulation: line match -> orders
+    };
+    Queues queues(const QList<production::Order> &orders) const;
+    QList<int> fill(F24Form &form, const QList<production::Order> &orders, QSet<int> &done, Queues &q) const;
+
     QString ente(const char *column) const { return m_ente.value(QLatin1String(column)).toString(); }
     int meseRif() const { return m_ente.value(QStringLiteral("mese_rif")).toInt(); }
 

@@ -88,10 +88,16 @@ QString insertFailure(const QString &error)
 QString numbers(const QList<Order> &orders, const QList<int> &rows)
 {
     QStringList n;
-    for (int row : rows)
+    for (int row : rows) {
+        // The orders of a list sit at their row: found without a search.
+        if (row >= 0 && row < orders.size() && orders.at(row).row == row) {
+            n << orders.at(row).number;
+            continue;
+        }
         for (const Order &o : orders)
             if (o.row == row)
                 n << o.number;
+    }
     return n.join(QStringLiteral(", "));
 }
 

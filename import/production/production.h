@@ -96,25 +96,30 @@ template<typename Form>
 Outcome run(const QList<Order> &orders, QSet<int> done, const Passes<Form> &p, const Tell &tell)
 {
     Outcome out;
+    // Orders only ever become done: the first one not done moves forward, never back,
+    // so asking whether all are done costs nothing per form.
+    qsizetype first = 0;
     const auto allDone = [&] {
-        for (const Order &o : orders)
-            if (!done.contains(o.row))
-                return false;
-        return true;
+        while (first < orders.size() && done.contains(orders.at(first).row))
+            ++first;
+        return first == orders.size();
     };
+    bool firstPass = true;
     while (!allDone()) {
         Form form;
         p.clear(form);
-        // A tag that can't be split is told once, by the pass that meets it, and counts as
-        // done: on no line of any form, and (F24 EP) never named in the notes, so once mended
+        // A tag that can't be split is told once, by the first pass, and counts as done:
+        // on no line of any form, and (F24 EP) never named in the notes, so once mended
         // and loaded again it does not read as already sent.
         QList<int> placed;
-        for (const Order &o : orders)
-            if (!done.contains(o.row) && o.tag.malformed) {
-                tell({Message::Kind::Error, tagErrorMessage(o.number)});
-                done.insert(o.row);
-                placed << o.row;
-            }
+        if (firstPass)
+            for (const Order &o : orders)
+                if (!done.contains(o.row) && o.tag.malformed) {
+                    tell({Message::Kind::Error, tagErrorMessage(o.number)});
+                    done.insert(o.row);
+                    placed << o.row;
+                }
+        firstPass = false;
         placed += p.fill(form, done);
         std::sort(placed.begin(), placed.end());
         if (placed.isEmpty()) {

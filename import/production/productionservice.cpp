@@ -163,6 +163,7 @@ Outcome Service::run(Request &request, const Tell &tell, const std::function<voi
             stored(id, f.amount(balance).value_or(Decimal(0, 2)));
         return id;
     };
+    const FbDatabase::Keeping keeping(m_dm.db); // every form stored with the same statements
     QSet<int> done = request.excluded;
     if (!request.rerun)
         for (int row : std::as_const(m_already))

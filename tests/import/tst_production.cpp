@@ -188,6 +188,14 @@ void tst_Production::f24SevenCodesTwoForms()
     QCOMPARE(forms[1].value("er_trib1"), QString("1002"));
     QCOMPARE(forms[1].value("er_imp1"), QString("7,00"));
     QVERIFY(!forms[1].contains("er_trib2"));
+
+    // A later order of a code already on the full section still adds to its line.
+    const QList<Fields> eight = produceF24(seven + QStringList{"8;12/03/2026;8;$F24-102E$"}, true);
+    QCOMPARE(eight.size(), 2);
+    QCOMPARE(eight[0].value("er_trib2"), QString("102E"));
+    QCOMPARE(eight[0].value("er_imp2"), QString("10,00"));
+    QCOMPARE(eight[1].value("er_trib1"), QString("1002"));
+    QVERIFY(!eight[1].contains("er_trib2"));
 }
 
 // A body without its INAIL office: every order keeps its own line, and a form of INAIL
