@@ -19,10 +19,20 @@ FormArchive::FormArchive(DataModule &dm, const Table &table, FbDataset &list)
 
 void FormArchive::openList()
 {
+    const QString keys = QStringLiteral("select id, %1 from %2 ORDER BY ID").arg(m_table.balance, m_table.name);
+    // Open already: only the forms stored, changed or deleted since, here or elsewhere, are read.
+    if (m_list.isOpen() && m_list.isKeyed() && m_list.selectText() == keys) {
+        m_list.reopen();
+        return;
+    }
     m_list.close();
-    m_list.setKeyedSelect(QStringLiteral("select id from %1 ORDER BY ID").arg(m_table.name),
-                          QStringLiteral("select * from %1 WHERE id BETWEEN ? AND ? ORDER BY ID").arg(m_table.name),
+    m_list.setKeyedSelect(keys, QStringLiteral("select * from %1 WHERE id BETWEEN ? AND ? ORDER BY ID").arg(m_table.name),
                           QStringLiteral("id"));
+    m_list.setChangeLog(QStringLiteral("select distinct l.id, t.id, t.%1 from elenco_modifiche l "
+                                       "left join %2 t on t.id = l.id "
+                                       "where l.tabella = '%3' and l.transazione >= ?")
+                            .arg(m_table.balance, m_table.name, m_table.name.toUpper()),
+                        QStringLiteral("select mon$oldest_active from mon$database"));
     m_list.open();
 }
 
@@ -47,6 +57,11 @@ QString FormArchive::listSummary()
         const int column = m_list.fieldIndex(m_table.balance);
         for (int r = 0; column >= 0 && r < n; ++r)
             add(m_list.value(r, column));
+    } else if (m_list.isOpen()) {
+        // The whole archive: its keys came with each form's balance.
+        n = m_list.recordCount();
+        for (int r = 0; r < n; ++r)
+            add(m_list.keyValue(r, 1));
     } else {
         UnitOfWork work(m_dm.db);
         const QVariantMap r = work.rows(QStringLiteral("select count(*) as n, sum(%1) as total from %2")

@@ -30,14 +30,15 @@ public:
     const Table &table() const { return m_table; }
 
     // Every form in number order, into the archive's list dataset; only the rows a
-    // grid shows are read, so years of forms open quickly.
+    // grid shows are read, so years of forms open quickly, and a list already open reads
+    // only the forms changed since (by any workstation).
     void openList();
     // The forms numbered above id, into the list dataset.
     void openAfter(int id);
 
     // What the list under an editor says of what it shows: "12 modelli F24, saldo
-    // complessivo 1.234,56". The whole archive is counted by the database, not by
-    // reading every row; a filtered list is counted as it stands.
+    // complessivo 1.234,56". The whole archive is counted from the keys and balances its
+    // list holds (by the database when no list is open); a filtered list as it stands.
     QString listSummary();
 
     // One stored row (lower-case column -> value); nothing when the form does not exist.

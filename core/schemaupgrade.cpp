@@ -64,6 +64,31 @@ const char *const kProducedF24EpTrigger[] = {
     "CREATE TRIGGER F24_EP_AD_PRODOTTI FOR F24_EP ACTIVE AFTER DELETE POSITION 0 AS BEGIN "
     "DELETE FROM MANDATI_PRODOTTI WHERE MODELLO = 'EP' AND ID_MODELLO = OLD.ID; END"};
 
+// Which forms were stored, changed in their balance or deleted, by which transaction:
+// a list reopened reads only the forms changed since it last read, wherever they were
+// changed (see FbDataset::setChangeLog).
+const char kListChanges[] =
+    "CREATE TABLE ELENCO_MODIFICHE ("
+    "TABELLA VARCHAR(31) NOT NULL, "
+    "ID INTEGER NOT NULL, "
+    "TRANSAZIONE BIGINT NOT NULL)";
+const char *const kListChangesIndex[] = {
+    "IDX_ELENCO_MODIFICHE",
+    "CREATE INDEX IDX_ELENCO_MODIFICHE ON ELENCO_MODIFICHE (TABELLA, TRANSAZIONE)"};
+const char *const kListF24Trigger[] = {
+    "F24_AIUD_ELENCO",
+    "CREATE TRIGGER F24_AIUD_ELENCO FOR F24 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 1 AS BEGIN "
+    "IF (DELETING OR UPDATING AND NEW.ID <> OLD.ID) THEN "
+    "INSERT INTO ELENCO_MODIFICHE (TABELLA, ID, TRANSAZIONE) VALUES ('F24', OLD.ID, CURRENT_TRANSACTION); "
+    "IF (INSERTING OR UPDATING AND (NEW.ID <> OLD.ID OR NEW.TOT_GEN IS DISTINCT FROM OLD.TOT_GEN)) THEN "
+    "INSERT INTO ELENCO_MODIFICHE (TABELLA, ID, TRANSAZIONE) VALUES ('F24', NEW.ID, CURRENT_TRANSACTION); END"};
+const char *const kListF24EpTrigger[] = {
+    "F24_EP_AIUD_ELENCO",
+    "CREATE TRIGGER F24_EP_AIUD_ELENCO FOR F24_EP ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 1 AS BEGIN "
+    "IF (DELETING OR UPDATING AND NEW.ID <> OLD.ID) THEN "
+    "INSERT INTO ELENCO_MODIFICHE (TABELLA, ID, TRANSAZIONE) VALUES ('F24_EP', OLD.ID, CURRENT_TRANSACTION); "
+    "IF (INSERTING OR UPDATING AND (NEW.ID <> OLD.ID OR NEW.TOT_IMP IS DISTINCT FROM OLD.TOT_IMP)) THEN "
+    "INSERT INTO ELENCO_MODIFICHE (TABELLA, ID, TRANSAZIONE) VALUES ('F24_EP', NEW.ID, CURRENT_TRANSACTION); END"};
 
 const char *kCreditsAlter =
     "ALTER TABLE F24_EP ADD CRED1 NUMERIC(12,2), ADD CRED2 NUMERIC(12,2), ADD CRED3 NUMERIC(12,2), "
@@ -185,10 +210,20 @@ void toVersion3(SchemaUpgrade &u)
         u.apply(u.tableMissing(QString::fromLatin1(t[0])), QString::fromLatin1(t[1]));
 }
 
+// The log of changed forms the archive lists reopen from.
+void toVersion4(SchemaUpgrade &u)
+{
+    u.apply(u.tableMissing(QStringLiteral("ELENCO_MODIFICHE")), QString::fromLatin1(kListChanges));
+    u.apply(u.indexMissing(QString::fromLatin1(kListChangesIndex[0])), QString::fromLatin1(kListChangesIndex[1]));
+    for (const char *const *t : {kListF24Trigger, kListF24EpTrigger})
+        u.apply(u.triggerMissing(QString::fromLatin1(t[0])), QString::fromLatin1(t[1]));
+}
+
 const SchemaUpgrade::Step kSteps[] = {
     {1, upToVersion1},
     {2, toVersion2},
     {3, toVersion3},
+    {4, toVersion4},
 };
 
 } // namespace
@@ -252,6 +287,13 @@ SchemaUpgrade::Probe SchemaUpgrade::tableMissing(const QString &table)
 {
     const QString select = QStringLiteral("select * from %1").arg(table);
     return [this, select] { return describe(select).isEmpty(); };
+}
+
+SchemaUpgrade::Probe SchemaUpgrade::indexMissing(const QString &index)
+{
+    return [this, index] {
+        return read(QStringLiteral("select 1 from rdb$indices where rdb$index_name = '%1'").arg(index)).isEmpty();
+    };
 }
 
 SchemaUpgrade::Probe SchemaUpgrade::triggerMissing(const QString &trigger)

@@ -79,6 +79,7 @@ public:
     bool apply(const Probe &behind, const QString &sql, bool probed = false, const QString &retrySql = QString());
     Probe tableMissing(const QString &table);
     Probe triggerMissing(const QString &trigger); // a name of the program's own
+    Probe indexMissing(const QString &index);     // a name of the program's own
     // Columns that "select ..." would give, from its metadata; empty when it can't be prepared.
     QVector<FbColumn> describe(const QString &select);
     bool columnPresent(const QString &select, const QString &column);

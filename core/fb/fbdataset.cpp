@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMap>
 
 #include <algorithm>
 #include <numeric>
@@ -65,24 +66,80 @@ constexpr int kBlock = 64; // rows read at a time: a screenful or two
 
 } // namespace
 
+void FbDataset::reopen()
+{
+    if (isKeyed() && followChanges())
+        return;
+    open(QVariantList(m_params));
+}
+
 void FbDataset::openKeyed()
 {
     close();
     BusyScope busy;
     try {
-        for (const FbRow &r : fetch(m_sql, {}, nullptr, true))
+        // Before the keys: what commits while they are read is read again next time.
+        if (!m_changesSql.isEmpty())
+            m_horizon = fetch(m_horizonSql, {}, nullptr, true).value(0).value(0);
+        m_keyRows = fetch(m_sql, {}, nullptr, true);
+        m_keys.reserve(m_keyRows.size());
+        for (const FbRow &r : std::as_const(m_keyRows))
             m_keys << r.value(0);
         // The columns come from the rows' statement, read from its metadata alone.
         fetch(m_rowsSql, {}, &m_columns, false);
     } catch (const DbError &) {
         m_columns.clear();
         m_keys.clear();
+        m_keyRows.clear();
+        m_horizon.clear();
         throw;
     }
     m_rows = QVector<FbRow>(m_keys.size());
     m_params.clear();
     m_open = true;
     m_cur = m_rows.isEmpty() ? -1 : 0;
+}
+
+bool FbDataset::followChanges()
+{
+    if (!m_open || m_changesSql.isEmpty() || !m_horizon.isValid() || m_sorted)
+        return false;
+    BusyScope busy;
+    const QVariant horizon = fetch(m_horizonSql, {}, nullptr, true).value(0).value(0);
+    // Each changed key as it is now; a key changed twice reads the same twice.
+    QMap<qlonglong, FbRow> changed;
+    for (const FbRow &r : fetch(m_changesSql, {m_horizon}, nullptr, true))
+        changed.insert(r.value(0).toLongLong(), r.mid(1));
+    QVector<FbRow> keyRows;
+    keyRows.reserve(m_keyRows.size() + changed.size());
+    auto next = changed.cbegin();
+    const auto takeChanged = [&] {
+        if (next->value(0).isValid())
+            keyRows << *next;
+        ++next;
+    };
+    for (const FbRow &held : std::as_const(m_keyRows)) {
+        const qlonglong key = held.value(0).toLongLong();
+        while (next != changed.cend() && next.key() < key)
+            takeChanged();
+        if (next != changed.cend() && next.key() == key)
+            takeChanged();
+        else
+            keyRows << held;
+    }
+    while (next != changed.cend())
+        takeChanged();
+    m_keyRows = keyRows;
+    m_keys.clear();
+    m_keys.reserve(m_keyRows.size());
+    for (const FbRow &r : std::as_const(m_keyRows))
+        m_keys << r.value(0);
+    // Rows are read again as they are shown: another workstation may have changed them.
+    m_rows = QVector<FbRow>(m_keys.size());
+    m_unreadable.clear();
+    m_horizon = horizon;
+    m_cur = m_rows.isEmpty() ? -1 : 0;
+    return true;
 }
 
 bool FbDataset::ensureRow(int row) const
@@ -134,6 +191,9 @@ void FbDataset::close()
 {
     m_open = false;
     m_keys.clear();
+    m_keyRows.clear();
+    m_horizon.clear();
+    m_sorted = false;
     m_unreadable.clear();
     m_rows.clear();
     m_columns.clear();
@@ -268,18 +328,23 @@ std::optional<QVector<int>> FbDataset::sortBy(int column, bool descending)
         const int c = compareValues(m_rows.at(x).value(column), m_rows.at(y).value(column));
         return descending ? c > 0 : c < 0;
     });
-    QVector<FbRow> rows;
+    QVector<FbRow> rows, keyRows;
     QVector<QVariant> keys;
     QVector<int> moved(m_rows.size());
     for (int i = 0; i < order.size(); ++i) {
         rows << m_rows.at(order.at(i));
-        if (isKeyed())
+        if (isKeyed()) {
             keys << m_keys.at(order.at(i));
+            keyRows << m_keyRows.value(order.at(i));
+        }
         moved[order.at(i)] = i;
     }
     m_rows = rows;
-    if (isKeyed())
+    if (isKeyed()) {
         m_keys = keys;
+        m_keyRows = keyRows;
+        m_sorted = true;
+    }
     if (m_cur >= 0)
         m_cur = moved.at(m_cur);
     return moved;

@@ -25,6 +25,7 @@ public:
     {
         m_sql = sql;
         m_rowsSql.clear();
+        m_changesSql.clear();
     }
     QString selectText() const { return m_sql; }
 
@@ -36,8 +37,23 @@ public:
     // column stays available; the cost of opening no longer grows with the width.
     void setKeyedSelect(const QString &keysSelect, const QString &rowsSelect, const QString &keyColumn);
     bool isKeyed() const { return !m_rowsSql.isEmpty(); }
+    // A keyed list whose table logs the keys its transactions change: once open, reopen()
+    // reads only the keys changed since the list last read, so its cost follows what
+    // changed, not the table's size. horizonSelect gives a transaction number that no
+    // transaction still running is below (read before the keys, the next reopen counts
+    // changes from it); changesSelect takes that number and gives each key changed since,
+    // then the keys select's columns as they are now (all NULL for a row gone). The keys
+    // select must give integer keys in ascending order; its further columns are kept
+    // per key (keyValue()).
+    void setChangeLog(const QString &changesSelect, const QString &horizonSelect)
+    {
+        m_changesSql = changesSelect;
+        m_horizonSql = horizonSelect;
+    }
+    // Column column of the keys select for row, read with the keys.
+    QVariant keyValue(int row, int column) const { return m_keyRows.value(row).value(column); }
     // Runs the same select with the same parameters again, to see what changed.
-    void reopen() { open(QVariantList(m_params)); }
+    void reopen();
     void close();
     bool isOpen() const { return m_open; }
 
@@ -73,6 +89,9 @@ public:
 
 private:
     void openKeyed();
+    // The keys changed since the last read applied to the keys held; false when the list
+    // must be read whole instead.
+    bool followChanges();
     // One statement's rows (and columns, when asked), in the dataset's transaction.
     QVector<FbRow> fetch(const QString &sql, const QVariantList &params, QVector<FbColumn> *columns, bool run) const;
     // The row's columns, read with their block when not read yet; false when they can't be.
@@ -83,6 +102,10 @@ private:
     QString m_rowsSql;
     QString m_keyColumn;
     QVector<QVariant> m_keys;
+    QVector<FbRow> m_keyRows; // the keys select's rows, the key first
+    QString m_changesSql, m_horizonSql;
+    QVariant m_horizon;       // where the changes not yet read begin
+    bool m_sorted = false;    // rows reordered by sortBy: keys no longer ascending
     mutable QSet<int> m_unreadable; // first rows of the blocks whose read failed
     QVariantList m_params;
     bool m_open = false;

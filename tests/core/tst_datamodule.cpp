@@ -6,6 +6,7 @@
 #include "f24form.h"
 #include "f24archive.h"
 #include "unitofwork.h"
+#include "fb/fbstatement.h"
 #include "formats.h"
 #include "sqlliterals.h"
 #include "decimal.h"
@@ -32,6 +33,7 @@ private slots:
     void datasetValues();
     void datasetColumnsByNameAnyCase();
     void keyedDatasetReadsRowsWhenAsked();
+    void archiveListFollowsOtherWorkstations();
     void connectFailures_data();
     void connectFailures();
 
@@ -84,6 +86,54 @@ void tst_DataModule::keyedDatasetReadsRowsWhenAsked()
     QVERIFY(!m_b.tr.isActive());
     m_a.runCommand("DELETE FROM f24");
     keyed.close();
+}
+
+// A list open on one workstation, reopened after the other stored, changed and deleted
+// forms, shows the archive as a list read whole would, its count and balance included,
+// also for a store whose transaction began before the list was read and ended after.
+void tst_DataModule::archiveListFollowsOtherWorkstations()
+{
+    QVariantList ids;
+    for (int i = 0; i < 5; ++i)
+        ids << m_a.runCommand("INSERT INTO f24(data, tot_gen) VALUES('2026-01-16', ?) RETURNING id", {10 + i}).value(0);
+    const auto expectSameAsWhole = [&](int count, const QString &summary) {
+        F24Archive b(m_b);
+        b.openList();
+        FbDataset whole(m_a.tr);
+        whole.setSelectText("select id, tot_gen from f24 ORDER BY ID");
+        whole.open();
+        QCOMPARE(m_b.t_f24.recordCount(), count);
+        QCOMPARE(whole.recordCount(), count);
+        for (int r = 0; r < count; ++r) {
+            QCOMPARE(m_b.t_f24.value(r, m_b.t_f24.fieldIndex("id")), whole.value(r, 0));
+            QCOMPARE(m_b.t_f24.value(r, m_b.t_f24.fieldIndex("tot_gen")), whole.value(r, 1));
+        }
+        QCOMPARE(b.listSummary(), summary);
+    };
+    expectSameAsWhole(5, "5 modelli F24, saldo complessivo 60,00");
+
+    // Begun before the next reopen reads, committed after it.
+    FbTransaction late(m_a.db);
+    late.start();
+    FbStatement insert(late);
+    insert.prepare("INSERT INTO f24(data, tot_gen) VALUES('2026-02-16', 100) RETURNING id");
+    const QVariant lateId = insert.run().value(0).value(0);
+    insert.free();
+
+    m_a.runCommand("DELETE FROM f24 WHERE id=?", {ids.at(1)});
+    m_a.runCommand("UPDATE f24 SET tot_gen = 1000 WHERE id=?", {ids.at(3)});
+    m_a.runCommand("INSERT INTO f24(data, tot_gen) VALUES('2026-03-16', 7)");
+    expectSameAsWhole(5, "5 modelli F24, saldo complessivo 1.043,00");
+    late.commit();
+    expectSameAsWhole(6, "6 modelli F24, saldo complessivo 1.143,00");
+    QVERIFY(m_b.t_f24.locate("id", lateId));
+
+    // Emptied and numbered again from one: the new form 1 is not the old one.
+    F24Archive(m_a).removeAll();
+    m_a.runCommand("INSERT INTO f24(data, tot_gen) VALUES('2026-04-16', 3)");
+    expectSameAsWhole(1, "1 modello F24, saldo complessivo 3,00");
+    m_a.runCommand("DELETE FROM f24");
+    m_b.t_f24.close();
 }
 
 void tst_DataModule::connect(DataModule &d)

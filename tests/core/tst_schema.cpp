@@ -242,16 +242,19 @@ void tst_Schema::upgradeOldDatabase()
     QCOMPARE(upgrade.storedVersion(), 0);
     const QStringList done = upgrade.run();
     // The releases without a version, the table of produced orders and its two triggers,
-    // then the three tables of the authority's codes.
-    QCOMPARE(done.size(), 19);
+    // then the three tables of the authority's codes, then the log of changed forms, its
+    // index and its two triggers.
+    QCOMPARE(done.size(), 23);
     QCOMPARE(done.first(), QString("ALTER TABLE ENTE ADD REGIONE CHAR(20)"));
     QVERIFY(done.contains("ALTER TABLE F24_EP ALTER COLUMN NOTE TYPE VARCHAR(1200)"));
     QCOMPARE(done.at(12), QString("ALTER TABLE ENTE ADD TIPO_XLS VARCHAR(100)"));
     QVERIFY(done.at(13).startsWith("CREATE TABLE MANDATI_PRODOTTI"));
     QVERIFY(done.at(15).startsWith("CREATE TRIGGER F24_EP_AD_PRODOTTI"));
     QVERIFY(done.at(16).startsWith("CREATE TABLE TABELLE_UFFICIALI"));
-    QVERIFY(done.last().startsWith("CREATE TABLE CAUSALI_INPS_UFFICIALI"));
-    QCOMPARE(upgrade.versionStatements().size(), 4); // the table, its row, then one update per later step
+    QVERIFY(done.at(18).startsWith("CREATE TABLE CAUSALI_INPS_UFFICIALI"));
+    QVERIFY(done.at(19).startsWith("CREATE TABLE ELENCO_MODIFICHE"));
+    QVERIFY(done.last().startsWith("CREATE TRIGGER F24_EP_AIUD_ELENCO"));
+    QCOMPARE(upgrade.versionStatements().size(), 5); // the table, its row, then one update per later step
     QCOMPARE(upgrade.storedVersion(), upgrade.latestVersion());
     QCOMPARE(columnsOf(d, "versione_schema"), (QStringList{"ID", "VERSIONE"}));
 
