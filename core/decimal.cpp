@@ -1,6 +1,5 @@
 #include "decimal.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -58,21 +57,35 @@ QString Decimal::toShortString(QChar decimalPoint) const
 
 std::optional<Decimal> Decimal::parse(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)(\\d*)(?:[.,](\\d*))?\\s*$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    // By hand, not by a pattern: files and lists parse amounts by the thousand.
+    // Blanks around, a sign, digits with at most one point or comma; 18 digits at most.
+    qsizetype i = 0, end = text.size();
+    while (i < end && text.at(i).isSpace())
+        ++i;
+    while (end > i && text.at(end - 1).isSpace())
+        --end;
+    bool negative = false;
+    if (i < end && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        negative = text.at(i++) == QLatin1Char('-');
+    qint64 units = 0;
+    int digits = 0, scale = 0;
+    bool point = false;
+    for (; i < end; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 18)
+                return std::nullopt;
+            units = units * 10 + (c - u'0');
+            scale += point;
+        } else if ((c == u'.' || c == u',') && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
         return std::nullopt;
-    const QString intPart = m.captured(2);
-    const QString fracPart = m.captured(3);
-    if (intPart.isEmpty() && fracPart.isEmpty())
-        return std::nullopt;
-    if (intPart.size() + fracPart.size() > 18)
-        return std::nullopt;
-    bool ok = true;
-    const qint64 units = (intPart + fracPart).isEmpty() ? 0 : (intPart + fracPart).toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return Decimal(m.captured(1) == QLatin1String("-") ? -units : units, int(fracPart.size()));
+    return Decimal(negative ? -units : units, scale);
 }
 
 bool Decimal::operator==(const Decimal &o) const

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 
 namespace formats {
 
@@ -22,12 +21,32 @@ void setDateFormat(const QString &f)
 
 std::optional<Decimal> parseAmount(const QString &text)
 {
-    // Italian: comma for decimals, points only between groups of three digits.
-    static const QRegularExpression italian(
-        QStringLiteral("^-?(\\d*|\\d{1,3}(\\.\\d{3})+)(,\\d*)?$"));
+    // Italian: comma for decimals, points only between groups of three digits. By hand,
+    // not by a pattern: files and lists parse amounts by the thousand.
     const QString t = text.trimmed();
-    if (!italian.match(t).hasMatch())
+    const auto digit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
+    qsizetype i = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    int group = 0;
+    bool grouped = false;
+    for (; i < t.size() && (digit(t.at(i)) || t.at(i) == QLatin1Char('.')); ++i) {
+        if (digit(t.at(i))) {
+            ++group;
+            continue;
+        }
+        if (group == 0 || group > 3 || (grouped && group != 3))
+            return std::nullopt;
+        grouped = true;
+        group = 0;
+    }
+    if (grouped && group != 3)
         return std::nullopt;
+    if (i < t.size()) {
+        if (t.at(i) != QLatin1Char(','))
+            return std::nullopt;
+        for (++i; i < t.size(); ++i)
+            if (!digit(t.at(i)))
+                return std::nullopt;
+    }
     return Decimal::parse(QString(t).remove(thousandsSeparator()));
 }
 

@@ -6,6 +6,7 @@
 #include "formats.h"
 
 #include <QHash>
+#include <QVector>
 
 #include <QDate>
 
@@ -30,6 +31,26 @@ QString label(const QString &column)
         return body.value(column);
     const auto f = f24ep::fieldOfColumn(column);
     return f ? f->label : column;
+}
+
+// A line's columns and their labels, made once: a file is written a field at a time.
+struct LineColumns {
+    QString names[8];  // sez, trib, ente, ei, mm, aa, imp, cred
+    QString labels[8];
+};
+const QVector<LineColumns> &lineColumns()
+{
+    static const QVector<LineColumns> lines = [] {
+        QVector<LineColumns> out(f24ep::kLines);
+        const char *const prefixes[8] = {"sez", "trib", "ente", "ei", "mm", "aa", "imp", "cred"};
+        for (int n = 1; n <= f24ep::kLines; ++n)
+            for (int i = 0; i < 8; ++i) {
+                out[n - 1].names[i] = QLatin1String(prefixes[i]) + QString::number(n);
+                out[n - 1].labels[i] = label(out[n - 1].names[i]);
+            }
+        return out;
+    }();
+    return lines;
 }
 
 // What the records take from the paying body and the form's header.
@@ -80,15 +101,15 @@ void writeV(Record &v, const Payment &p, const Form &form)
     v.text(105, 18, form("id_trib_loc"), label(QStringLiteral("id_trib_loc")));
     for (int n = 1; n <= f24ep::kLines; ++n) {
         const int pos = Places::firstLine + Places::lineLength * (n - 1);
-        const auto col = [n](const char *prefix) { return QLatin1String(prefix) + QString::number(n); };
-        v.text(pos, 1, form(col("sez")).left(1), label(col("sez")));
-        v.text(pos + 1, 6, form(col("trib")), label(col("trib")));
-        v.text(pos + 7, 5, form(col("ente")), label(col("ente")));
-        v.text(pos + 12, 17, form(col("ei")), label(col("ei")));
-        v.text(pos + 29, 6, form(col("mm")), label(col("mm")));
-        v.text(pos + 35, 6, form(col("aa")), label(col("aa")));
-        v.amount(pos + Places::debit, form(col("imp")), label(col("imp")));
-        v.amount(pos + Places::credit, form(col("cred")), label(col("cred")));
+        const LineColumns &c = lineColumns().at(n - 1);
+        v.text(pos, 1, form(c.names[0]).left(1), c.labels[0]);
+        v.text(pos + 1, 6, form(c.names[1]), c.labels[1]);
+        v.text(pos + 7, 5, form(c.names[2]), c.labels[2]);
+        v.text(pos + 12, 17, form(c.names[3]), c.labels[3]);
+        v.text(pos + 29, 6, form(c.names[4]), c.labels[4]);
+        v.text(pos + 35, 6, form(c.names[5]), c.labels[5]);
+        v.amount(pos + Places::debit, form(c.names[6]), c.labels[6]);
+        v.amount(pos + Places::credit, form(c.names[7]), c.labels[7]);
     }
     v.blanks(1685, 58);
     v.amount(Places::totalDebit, form("tot_deb"), label(QStringLiteral("tot_deb")));
@@ -102,9 +123,9 @@ void writeV(Record &v, const Payment &p, const Form &form)
 QString totalsMismatch(const Form &form)
 {
     qint64 debit = 0, credit = 0;
-    for (int n = 1; n <= f24ep::kLines; ++n) {
-        debit += fixedrecord::centsOf(form(QStringLiteral("imp%1").arg(n)));
-        credit += fixedrecord::centsOf(form(QStringLiteral("cred%1").arg(n)));
+    for (const LineColumns &c : lineColumns()) {
+        debit += fixedrecord::centsOf(form(c.names[6]));
+        credit += fixedrecord::centsOf(form(c.names[7]));
     }
     const std::pair<const char *, qint64> checks[] = {{"tot_deb", debit}, {"tot_cred", credit}, {"tot_imp", debit - credit}};
     for (const auto &[column, computed] : checks) {

@@ -142,6 +142,13 @@ void tst_CoreRules::decimal_data()
     QTest::newRow("text") << "abc" << false << "" << "";
     QTest::newRow("thousands point and comma") << "1.234,56" << false << "" << "";
     QTest::newRow("empty") << "" << false << "" << "";
+    QTest::newRow("blanks and plus around") << "  +7,25 " << true << "7,25" << "7,25";
+    QTest::newRow("no integer part") << ",5" << true << "0,5" << "0,5";
+    QTest::newRow("sign alone") << "-" << false << "" << "";
+    QTest::newRow("blank inside") << "1 2" << false << "" << "";
+    QTest::newRow("two decimal points") << "1,2,3" << false << "" << "";
+    QTest::newRow("eighteen digits") << "123456789012345678" << true << "123456789012345678" << "123456789012345678";
+    QTest::newRow("nineteen digits") << "1234567890123456789" << false << "" << "";
 }
 
 void tst_CoreRules::decimal()
@@ -177,6 +184,13 @@ void tst_CoreRules::amounts_data()
     QTest::newRow("zero") << "0" << "0,00" << "0,00";
     QTest::newRow("two groups") << "1.234.567" << "1234567,00" << "1.234.567,00";
     QTest::newRow("letters") << "12a" << "" << "";
+    QTest::newRow("group before the first digit") << ".123" << "" << "";
+    QTest::newRow("first group too long") << "1234.567" << "" << "";
+    QTest::newRow("last group too long") << "1.2345" << "" << "";
+    QTest::newRow("comma first") << ",5" << "0,50" << "0,50";
+    QTest::newRow("comma last") << "1.234," << "1234,00" << "1.234,00";
+    QTest::newRow("blanks around") << " 12,5 " << "12,50" << "12,50";
+    QTest::newRow("minus alone") << "-" << "" << "";
 }
 
 void tst_CoreRules::amounts()
