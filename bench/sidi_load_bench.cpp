@@ -3,7 +3,7 @@
 // run the tag check. Goal: at most 1 s. For comparison, the same file through xlsx2csv
 // and, where installed, LibreOffice's converter (ratios printed).
 //
-// Usage: sidi_load_bench [runs]   (default 5)
+// Usage: sidi_load_bench [runs] [rows]   (default 5 runs, 20000 rows)
 
 #include "benchsupport.h"
 #include "filesources.h"
@@ -73,9 +73,21 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
+    const int rows = argc > 2 ? qMax(100, atoi(argv[2])) : 20000;
     QTemporaryDir dir;
     const QString path = dir.filePath("sidi.xlsx");
-    writeExport(path, 20000);
+    writeExport(path, rows);
+
+    // The reader alone, as the converters below only read and write out.
+    QVector<double> reads;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        readWorkbook(path);
+        reads << t.nsecsElapsed() / 1e6;
+    }
+    const double readMs = median(reads);
+    out << QString("reading the %1-row .xlsx alone: median of %2 runs %3 ms\n").arg(rows).arg(runs).arg(readMs, 0, 'f', 1);
 
     TagCheckContext context;
     context.dovePag = "1";
@@ -94,8 +106,8 @@ int main(int argc, char *argv[])
         Q_UNUSED(r);
     }
     const double ms = median(times);
-    out << QString("load + tag check of a 20000-row SIDI .xlsx (%1 tagged orders listed): median of %2 runs %3 ms\n")
-               .arg(listed).arg(runs).arg(ms, 0, 'f', 1);
+    out << QString("load + tag check of a %1-row SIDI .xlsx (%2 tagged orders listed): median of %3 runs %4 ms\n")
+               .arg(rows).arg(listed).arg(runs).arg(ms, 0, 'f', 1);
 
     const QString xlsx2csv = QStandardPaths::findExecutable("xlsx2csv");
     if (!xlsx2csv.isEmpty()) {
@@ -107,11 +119,13 @@ int main(int argc, char *argv[])
     const QString soffice = QStandardPaths::findExecutable("soffice");
     if (!soffice.isEmpty()) {
         const double c = timeProcess(soffice, {"--headless", "--convert-to", "csv", "--outdir", dir.path(), path});
-        out << QString("soffice --convert-to csv: %1 ms, ratio %2\n").arg(c, 0, 'f', 1).arg(ms / c, 0, 'f', 2);
+        out << QString("soffice --convert-to csv: %1 ms; our reader alone %2x its time, load and check %3x\n")
+                   .arg(c, 0, 'f', 1).arg(readMs / c, 0, 'f', 2).arg(ms / c, 0, 'f', 2);
     } else {
         out << "soffice not installed: no comparison\n";
     }
-    const bool ok = ms <= 1000.0;
-    out << (ok ? "goal met (<= 1 s)\n" : "GOAL MISSED (<= 1 s)\n");
+    // The goal is for the 20,000-row export; larger files are for the comparison.
+    const bool ok = ms <= 1000.0 * rows / 20000;
+    out << (ok ? "goal met (<= 1 s per 20,000 rows)\n" : "GOAL MISSED (<= 1 s per 20,000 rows)\n");
     return ok ? 0 : 1;
 }

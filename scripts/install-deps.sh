@@ -17,9 +17,9 @@ PACKAGES=(
   libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils
   # protection of the stored source passwords
   libsodium-dev
-  # spreadsheet exports: zip archives (.xlsx, .ods) and Excel 97-2003 (.xls); test files are written
-  # with libxlsxwriter and, for .xls, python3-xlwt run by /usr/bin/python3
-  libzip-dev libfreexl-dev libxlsxwriter-dev python3-xlwt
+  # spreadsheet exports: zip archives (.xlsx, .ods); test files are written with libxlsxwriter and,
+  # for .xls, python3-xlwt run by /usr/bin/python3 (python3-xlrd: what the .xls benchmark compares with)
+  libzip-dev libxlsxwriter-dev python3-xlwt python3-xlrd
   # the in-memory database the spreadsheet queries run in
   libsqlite3-dev
   # the accounting databases over ODBC; the tests' data sources use the SQLite ODBC driver
