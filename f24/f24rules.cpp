@@ -167,8 +167,12 @@ struct PeriodRule {
 PeriodRule periodRule(const QString &rule)
 {
     PeriodRule r;
-    QString n = rule.toUpper();
-    n.remove(QRegularExpression(QStringLiteral("\\s")));
+    // Blanks dropped by hand: a pattern built per call cost more than the rest of a form's rules.
+    QString n;
+    n.reserve(rule.size());
+    for (const QChar c : rule)
+        if (!c.isSpace())
+            n.append(c.toUpper());
     if (n.isEmpty())
         return r;
     if (n == QLatin1String("0")) {
