@@ -56,12 +56,12 @@ void fillF24Ep(F24EpForm &f, int i)
 {
     f.clear(QDate(2026, 1, 1));
     for (int line = 1; line <= f24ep::kLines; ++line) {
-        f.setText(QString("edt_sez%1").arg(line), "F) ERARIO");
-        f.setText(QString("edt_trib%1").arg(line), "100E");
-        f.setText(QString("edt_ente%1").arg(line), "H501");
-        f.setText(QString("edt_mm%1").arg(line), "0003");
-        f.setText(QString("edt_aa%1").arg(line), "2026");
-        f.setText(QString("edt_imp%1").arg(line), QString("%1,%2").arg(10 + i % 90).arg(line));
+        f.setText(QString("sez%1").arg(line), "F) ERARIO");
+        f.setText(QString("trib%1").arg(line), "100E");
+        f.setText(QString("ente%1").arg(line), "H501");
+        f.setText(QString("mm%1").arg(line), "0003");
+        f.setText(QString("aa%1").arg(line), "2026");
+        f.setText(QString("imp%1").arg(line), QString("%1,%2").arg(10 + i % 90).arg(line));
     }
     f.setText("data", QDate(2020, 1, 1).addDays(i % 2000).toString("dd/MM/yyyy"));
 }

@@ -1,6 +1,7 @@
 // The F24 EP archive with 10,000 stored forms of 22 lines each: the total paid per
 // tax code over all of them and the 16 delivered codes ("Riepilogo totale di tutti
-// i codici tributo", goal at most 1 s), and loading one form (goal at most 100 ms): into
+// i codici tributo", goal at most 1 s), one code's amount on every form ("Riepilogo per
+// codice", goal at most 1 s), and loading one form (goal at most 100 ms): into
 // the working copy, and as the clerk waits for it, clicked in the editor page's list
 // (read, the 190 controls written, the unsaved-changes snapshot taken). Cold (the
 // first after connecting) and warm (median).
@@ -33,18 +34,19 @@ const char *const kCodes[] = {"100E", "102E", "110E", "104E", "620E", "381E", "3
 
 void fillArchive(DataModule &dm, int forms)
 {
+    const FbDatabase::Keeping keeping(dm.db);
     UnitOfWork work(dm.db);
     F24EpForm form;
     for (int i = 0; i < forms; ++i) {
         if (i % 50 == 0) { // fifty kinds of form, every line filled
             form.clear(QDate(2026, 1, 1));
             for (int line = 1; line <= f24ep::kLines; ++line) {
-                form.setText(QString("edt_sez%1").arg(line), "F) ERARIO");
-                form.setText(QString("edt_trib%1").arg(line), kCodes[(i / 50 + line) % 16]);
-                form.setText(QString("edt_ente%1").arg(line), "H501");
-                form.setText(QString("edt_mm%1").arg(line), "0003");
-                form.setText(QString("edt_aa%1").arg(line), "2026");
-                form.setText(QString("edt_imp%1").arg(line), QString("%1,%2").arg(10 + i % 90).arg(line));
+                form.setText(QString("sez%1").arg(line), "F) ERARIO");
+                form.setText(QString("trib%1").arg(line), kCodes[(i / 50 + line) % 16]);
+                form.setText(QString("ente%1").arg(line), "H501");
+                form.setText(QString("mm%1").arg(line), "0003");
+                form.setText(QString("aa%1").arg(line), "2026");
+                form.setText(QString("imp%1").arg(line), QString("%1,%2").arg(10 + i % 90).arg(line));
             }
             form.setText("note", "\r[123 del 15/03/2026] ");
         }
@@ -122,6 +124,17 @@ int main(int argc, char *argv[])
     if (totals.size() != 16)
         qFatal("expected the 16 delivered codes");
 
+    // "Riepilogo per codice": one code's amount on every form that has it.
+    F24EpFilter oneCode;
+    oneCode.code = QStringLiteral("100E");
+    QList<f24ep::CodeLine> lines;
+    const double coldCode = timed([&] { lines = summaries.codeLines(oneCode); });
+    QVector<double> warmCode;
+    for (int i = 0; i < runs; ++i)
+        warmCode << timed([&] { lines = summaries.codeLines(oneCode); });
+    if (lines.isEmpty())
+        qFatal("no form has code 100E");
+
     F24EpArchive archive(dm);
     F24EpForm form;
     const double coldLoad = timed([&] { archive.load(5000, form); });
@@ -156,11 +169,14 @@ int main(int argc, char *argv[])
     const double wt = median(warmTotals), wl = median(warmLoad), wc = median(warmClick);
     out << QString("total per tax code, 16 codes over %4 forms: cold %1 ms, warm median of %2 runs %3 ms (goal <= 1000)\n")
                .arg(coldTotals, 0, 'f', 1).arg(runs).arg(wt, 0, 'f', 1).arg(forms);
+    const double wk = median(warmCode);
+    out << QString("one code's summary (100E, %4 forms with it): cold %1 ms, warm median of %2 runs %3 ms (goal <= 1000)\n")
+               .arg(coldCode, 0, 'f', 1).arg(runs).arg(wk, 0, 'f', 1).arg(lines.size());
     out << QString("load one form into the working copy: cold %1 ms, warm median of %2 runs %3 ms (goal <= 100)\n")
                .arg(coldLoad, 0, 'f', 1).arg(runs).arg(wl, 0, 'f', 1);
     out << QString("a list row clicked in the editor page: cold %1 ms, warm median of %2 runs %3 ms (goal <= 100)\n")
                .arg(coldClick, 0, 'f', 1).arg(runs).arg(wc, 0, 'f', 1);
-    const bool ok = coldTotals <= 1000 && wt <= 1000 && coldLoad <= 100 && wl <= 100 && coldClick <= 100 && wc <= 100;
+    const bool ok = coldTotals <= 1000 && wt <= 1000 && coldCode <= 1000 && wk <= 1000 && coldLoad <= 100 && wl <= 100 && coldClick <= 100 && wc <= 100;
     out << QString("peak resident memory %1 MiB\n").arg(peakResidentMiB(), 0, 'f', 0);
     out << (ok ? "goals met\n" : "GOAL MISSED\n");
     return ok ? 0 : 1;
