@@ -59,10 +59,12 @@ std::optional<Decimal> Decimal::parse(const QString &text)
 {
     // By hand, not by a pattern: files and lists parse amounts by the thousand.
     // Blanks around, a sign, digits with at most one point or comma; 18 digits at most.
+    // Blanks as the C locale knows them (tab to carriage return, space), not Unicode's.
+    const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
     qsizetype i = 0, end = text.size();
-    while (i < end && text.at(i).isSpace())
+    while (i < end && blank(text.at(i)))
         ++i;
-    while (end > i && text.at(end - 1).isSpace())
+    while (end > i && blank(text.at(end - 1)))
         --end;
     bool negative = false;
     if (i < end && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))

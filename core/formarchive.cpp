@@ -30,9 +30,9 @@ void FormArchive::openList()
                           QStringLiteral("id"));
     m_list.setChangeLog(QStringLiteral("select distinct l.id, t.id, t.%1 from elenco_modifiche l "
                                        "left join %2 t on t.id = l.id "
-                                       "where l.tabella = '%3' and l.transazione >= ?")
+                                       "where l.tabella = '%3' and l.transazione >= ? and l.transazione < ?")
                             .arg(m_table.balance, m_table.name, m_table.name.toUpper()),
-                        QStringLiteral("select mon$oldest_active from mon$database"));
+                        QStringLiteral("select mon$oldest_active, mon$next_transaction from mon$database"));
     m_list.open();
 }
 

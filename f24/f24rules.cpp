@@ -171,7 +171,7 @@ PeriodRule periodRule(const QString &rule)
     QString n;
     n.reserve(rule.size());
     for (const QChar c : rule)
-        if (!c.isSpace())
+        if (c != u' ' && (c < u'\t' || c > u'\r')) // the blanks of the C locale, as before
             n.append(c.toUpper());
     if (n.isEmpty())
         return r;

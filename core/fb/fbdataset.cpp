@@ -105,10 +105,10 @@ bool FbDataset::followChanges()
     if (!m_open || m_changesSql.isEmpty() || !m_horizon.isValid() || m_sorted)
         return false;
     BusyScope busy;
-    const QVariant horizon = fetch(m_horizonSql, {}, nullptr, true).value(0).value(0);
+    const FbRow horizon = fetch(m_horizonSql, {}, nullptr, true).value(0);
     // Each changed key as it is now; a key changed twice reads the same twice.
     QMap<qlonglong, FbRow> changed;
-    for (const FbRow &r : fetch(m_changesSql, {m_horizon}, nullptr, true))
+    for (const FbRow &r : fetch(m_changesSql, {m_horizon, horizon.value(1)}, nullptr, true))
         changed.insert(r.value(0).toLongLong(), r.mid(1));
     QVector<FbRow> keyRows;
     keyRows.reserve(m_keyRows.size() + changed.size());
@@ -137,7 +137,7 @@ bool FbDataset::followChanges()
     // Rows are read again as they are shown: another workstation may have changed them.
     m_rows = QVector<FbRow>(m_keys.size());
     m_unreadable.clear();
-    m_horizon = horizon;
+    m_horizon = horizon.value(0);
     m_cur = m_rows.isEmpty() ? -1 : 0;
     return true;
 }

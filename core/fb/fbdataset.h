@@ -39,9 +39,11 @@ public:
     bool isKeyed() const { return !m_rowsSql.isEmpty(); }
     // A keyed list whose table logs the keys its transactions change: once open, reopen()
     // reads only the keys changed since the list last read, so its cost follows what
-    // changed, not the table's size. horizonSelect gives a transaction number that no
+    // changed, not the table's size. horizonSelect gives two transaction numbers: one no
     // transaction still running is below (read before the keys, the next reopen counts
-    // changes from it); changesSelect takes that number and gives each key changed since,
+    // changes from it) and one no committed transaction reaches. changesSelect takes the
+    // first as read last time and the second as read now (entries numbered beyond it come
+    // from before a restore, which numbers transactions again) and gives each key changed,
     // then the keys select's columns as they are now (all NULL for a row gone). The keys
     // select must give integer keys in ascending order; its further columns are kept
     // per key (keyValue()).

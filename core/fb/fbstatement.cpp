@@ -143,14 +143,16 @@ QByteArray FbStatement::inputMessage(const QVariantList &params, IMessageMetadat
         for (unsigned i = 0; fits && i < m_paramCount; ++i)
             fits = unsigned(texts[int(i)].size()) <= m_inLengths[int(i)];
         if (!fits) {
-            m_inLengths.resize(int(m_paramCount));
+            // Made aside and taken whole: a failure halfway leaves the last description as it was.
+            QVector<unsigned> lengths = m_inLengths;
+            lengths.resize(int(m_paramCount));
             fbapi::Held<IMetadataBuilder> b;
             {
                 fbapi::Held<IMessageMetadata> in(m_stmt->getInputMetadata(&st));
                 b.p = in->getBuilder(&st);
             }
             for (unsigned i = 0; i < m_paramCount; ++i) {
-                unsigned &length = m_inLengths[int(i)];
+                unsigned &length = lengths[int(i)];
                 length = qMax(qMax(1u, length), unsigned(texts[int(i)].size()));
                 b->setType(&st, i, SQL_VARYING);
                 b->setSubType(&st, i, 0);
@@ -158,17 +160,21 @@ QByteArray FbStatement::inputMessage(const QVariantList &params, IMessageMetadat
                 b->setCharSet(&st, i, CS_UTF8);
                 b->setLength(&st, i, length);
             }
-            IMessageMetadata *made = b->getMetadata(&st);
+            fbapi::Held<IMessageMetadata> made(b->getMetadata(&st));
+            const qsizetype count = m_paramCount;
+            QVector<unsigned> offsets(count), nullOffsets(count);
+            for (unsigned i = 0; i < m_paramCount; ++i) {
+                offsets[int(i)] = made->getOffset(&st, i);
+                nullOffsets[int(i)] = made->getNullOffset(&st, i);
+            }
+            const unsigned messageLength = made->getMessageLength(&st);
             if (m_in)
                 m_in->release();
-            m_in = made;
-            m_inOffsets.resize(int(m_paramCount));
-            m_inNullOffsets.resize(int(m_paramCount));
-            for (unsigned i = 0; i < m_paramCount; ++i) {
-                m_inOffsets[int(i)] = m_in->getOffset(&st, i);
-                m_inNullOffsets[int(i)] = m_in->getNullOffset(&st, i);
-            }
-            m_inMessageLength = m_in->getMessageLength(&st);
+            m_in = made.take();
+            m_inLengths = lengths;
+            m_inOffsets = offsets;
+            m_inNullOffsets = nullOffsets;
+            m_inMessageLength = messageLength;
         }
         QByteArray buf(int(m_inMessageLength), '\0');
         for (unsigned i = 0; i < m_paramCount; ++i) {

@@ -323,6 +323,8 @@ public:
         return r;
     }
 
+    qsizetype position() const { return m_pos; }
+
     bool nextIs(quint16 type) const
     {
         return m_pos >= 0 && m_pos + 4 <= m_stream.size() && le16(m_stream.constData() + m_pos) == type;
@@ -785,16 +787,18 @@ Worksheet readSheet(const QByteArray &stream, const SheetEntry &entry, const Glo
     int depth = 1;
     CellAt pendingText;
     while (depth > 0) {
+        // Charged by what was read, the CONTINUE records a long text takes included.
+        const qsizetype from = records.position();
         const Record r = records.next();
-        bytesLeft -= 4 + r.size;
-        if (bytesLeft < 0)
-            throw damaged();
         if (r.type == kBof)
             ++depth;
         else if (r.type == kEof)
             --depth;
         else if (depth == 1)
             readCell(r, records, g, grid, pendingText);
+        bytesLeft -= records.position() - from;
+        if (bytesLeft < 0)
+            throw damaged();
     }
     return sheet;
 }
