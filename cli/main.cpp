@@ -32,7 +32,8 @@ const char *kUsage =
     "                [--rerun]\n"
     "     versia-cli [--root CARTELLA] check FILE\n"
     "     versia-cli [--root CARTELLA] codici aggiorna FILE...\n"
-    "     versia-cli --help\n";
+    "     versia-cli --help\n"
+    "     versia-cli --version\n";
 
 const char *kHelp =
     "Comandi:\n"
@@ -96,6 +97,7 @@ const char *kHelp =
     "            Causali_INPS_gg_mm_aaaa.xls delle causali INPS), con il nome che hanno; rifiuta\n"
     "            un file che non e' una di queste tabelle o e' piu' vecchio di quello in uso\n"
     "  --help    mostra questo aiuto\n"
+    "  --version mostra la versione del programma\n"
     "\n"
     "La cartella di installazione e' CARTELLA/VERSIA; senza --root vale la variabile\n"
     "VERSIA_ROOT, altrimenti la cartella home dell'utente.\n"
@@ -165,10 +167,14 @@ int main(int argc, char *argv[])
              && command != QLatin1String("online"))
         return usageError(err, QStringLiteral("Comando sconosciuto: %1").arg(command));
     rules.valued << QStringLiteral("--root");
-    rules.flags << QStringLiteral("--help") << QStringLiteral("-h");
+    rules.flags << QStringLiteral("--help") << QStringLiteral("-h") << QStringLiteral("--version");
     cli::Options options;
     QString error;
     const bool parsed = options.parse(args, rules, &error);
+    if (options.has(QStringLiteral("--version"))) {
+        out << "versia-cli " << VERSIA_VERSION << "\n";
+        return 0;
+    }
     // "versia-cli f24 --help" asks for help, not for a lesson on the missing words.
     if (options.has(QStringLiteral("--help")) || options.has(QStringLiteral("-h"))) {
         out << kUsage << "\n" << kHelp;

@@ -1,6 +1,7 @@
 #include "installpaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace installpaths {
 
@@ -31,5 +32,15 @@ QString vozorodList(const QString &drive) { return sysDir(drive) + QStringLitera
 QString connectionFile(const QString &drive) { return sysDir(drive) + QStringLiteral("F24.cnt"); }
 QString settingsFile(const QString &drive) { return sysDir(drive) + QStringLiteral("versia.ini"); }
 QString bilFile(const QString &drive) { return sysDir(drive) + QStringLiteral("Bil.txt"); }
+
+QString programFile(const QString &executableDir, const QString &name)
+{
+    const QDir dir(executableDir);
+    const QString beside = dir.filePath(name);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = QDir::cleanPath(dir.filePath(QStringLiteral("../share/versia/") + name));
+    return QFileInfo::exists(installed) ? installed : beside;
+}
 
 } // namespace installpaths

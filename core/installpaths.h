@@ -21,4 +21,9 @@ QString settingsFile(const QString &drive);   // .../Sys/versia.ini
 QString bilFile(const QString &drive);        // .../Sys/Bil.txt
 QString vozorodList(const QString &drive);    // .../Sys/Vozorod.txt: the tax codes with their tags
 
+// A file the program ships (the user guide, Help.pdf): beside the programs in the build
+// tree, or in the data folder of an installed package (<prefix>/share/versia beside
+// <prefix>/bin). Where neither holds it, the path beside the programs, for the message.
+QString programFile(const QString &executableDir, const QString &name);
+
 } // namespace installpaths

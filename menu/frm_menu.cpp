@@ -58,7 +58,7 @@ frm_menu::frm_menu(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 #else
     m_trayProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/Vozorod");
 #endif
-    m_helpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/Help.pdf");
+    m_helpFile = installpaths::programFile(QCoreApplication::applicationDirPath(), QStringLiteral("Help.pdf"));
     setObjectName(QStringLiteral("frm_menu"));
     setWindowTitle(QStringLiteral("Menu generale"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages VERSIA needs to build, run and test, when missing.
-# Usage: scripts/install-deps.sh [--server] [--fuzz]   (as root, or with sudo available)
+# Usage: scripts/install-deps.sh [--server] [--fuzz] [--package]   (as root, or with sudo available)
 #   --server  also the Firebird server (firebird3.0-server), which the tests of
 #             several workstations sharing one database need; its SYSDBA password
 #             is preseeded as "masterkey", the tests' account. And PostgreSQL with
 #             its ODBC driver, a second driver the SISSI source is tested on.
 #   --fuzz    also clang and its libFuzzer runtime, for the fuzz targets (fuzz/build.sh).
+#   --package also what builds and checks the Debian package (scripts/package.sh): the
+#             manual page from --help, the libraries' package names, lintian, and the
+#             desktop entry and AppStream checkers.
 set -euo pipefail
 
 PACKAGES=(
@@ -39,6 +42,9 @@ for arg in "$@"; do
       ;;
     --fuzz)
       PACKAGES+=(clang libclang-rt-dev)
+      ;;
+    --package)
+      PACKAGES+=(help2man dpkg-dev lintian desktop-file-utils appstream)
       ;;
     *)
       echo "unknown option: $arg" >&2

@@ -23,10 +23,11 @@ if [ "${1:-}" = "--sanitize" ]; then
   SANITIZE=1
   builddir=build-asan
 fi
+# --package: the tools the package test builds and checks the Debian package with.
 if [ "$(id -u)" -eq 0 ]; then
-  scripts/install-deps.sh --server
+  scripts/install-deps.sh --server --package
 else
-  scripts/install-deps.sh
+  scripts/install-deps.sh --package
 fi
 if [ "$SANITIZE" -eq 1 ]; then
   scripts/build.sh --sanitize

@@ -4,6 +4,7 @@
 #include "connectionfile.h"
 #include "decimal.h"
 #include "formats.h"
+#include "installpaths.h"
 #include "menuconfig.h"
 #include "settings.h"
 #include "sqlliterals.h"
@@ -33,6 +34,8 @@ private slots:
     void connectionFileUnwritable();
     void settings_data();
     void settings();
+    void programFiles_data();
+    void programFiles();
 };
 
 void tst_CoreRules::literals_data()
@@ -149,6 +152,8 @@ void tst_CoreRules::decimal_data()
     QTest::newRow("two decimal points") << "1,2,3" << false << "" << "";
     QTest::newRow("eighteen digits") << "123456789012345678" << true << "123456789012345678" << "123456789012345678";
     QTest::newRow("nineteen digits") << "1234567890123456789" << false << "" << "";
+    QTest::newRow("a no-break space is no blank") << QString("12,50") + QChar(0xA0) << false << "" << "";
+    QTest::newRow("tab and line break around") << "\t12,5\r\n" << true << "12,5" << "12,5";
 }
 
 void tst_CoreRules::decimal()
@@ -298,4 +303,30 @@ void tst_CoreRules::settings()
 }
 
 QTEST_GUILESS_MAIN(tst_CoreRules)
+// The guide is found beside the programs (the build tree) or in the data folder of an
+// installed package, wherever the package's prefix is.
+void tst_CoreRules::programFiles_data()
+{
+    QTest::addColumn<QStringList>("files"); // made under a throwaway prefix
+    QTest::addColumn<QString>("found");     // relative to the prefix
+    QTest::newRow("build tree") << QStringList{"bin/Help.pdf"} << "bin/Help.pdf";
+    QTest::newRow("installed") << QStringList{"share/versia/Help.pdf"} << "share/versia/Help.pdf";
+    QTest::newRow("both: beside the programs first") << QStringList{"bin/Help.pdf", "share/versia/Help.pdf"}
+                                                     << "bin/Help.pdf";
+    QTest::newRow("nowhere: named beside the programs") << QStringList{} << "bin/Help.pdf";
+}
+
+void tst_CoreRules::programFiles()
+{
+    QFETCH(QStringList, files);
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath("bin"));
+    for (const QString &f : files) {
+        QVERIFY(QDir(prefix.path()).mkpath(QFileInfo(f).path()));
+        QFile file(prefix.filePath(f));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QTEST(QDir(prefix.path()).relativeFilePath(installpaths::programFile(prefix.filePath("bin"), "Help.pdf")), "found");
+}
+
 #include "tst_corerules.moc"
