@@ -112,9 +112,7 @@ Result measure(const QString &path, int forms, int runs, FbDataset DataModule::*
 {
     dropFromCache(path);
     DataModule dm;
-    dm.db.setDatabaseName(path);
-    dm.db.setCredentials("SYSDBA", "masterkey");
-    dm.db.connect();
+    connectTo(dm, path);
     DatasetGrid grid(dm.*list);
     grid.resize(440, 700);
     grid.show();
@@ -182,9 +180,7 @@ int main(int argc, char *argv[])
         deliveredschema::build(path, "SYSDBA", "masterkey");
         {
             DataModule dm;
-            dm.db.setDatabaseName(path);
-            dm.db.setCredentials("SYSDBA", "masterkey");
-            dm.db.connect();
+            connectTo(dm, path);
             QElapsedTimer fill;
             fill.start();
             fillArchives(dm, forms);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datamodule.h"
+
 #include <QFile>
 #include <QVector>
 
@@ -22,4 +24,12 @@ inline double peakResidentMiB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+// The benchmark's database, embedded, with the delivered account.
+inline void connectTo(DataModule &dm, const QString &path)
+{
+    dm.db.setDatabaseName(path);
+    dm.db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    dm.db.connect();
 }

@@ -94,9 +94,7 @@ int main(int argc, char *argv[])
     deliveredschema::build(path, "SYSDBA", "masterkey");
     {
         DataModule dm;
-        dm.db.setDatabaseName(path);
-        dm.db.setCredentials("SYSDBA", "masterkey");
-        dm.db.connect();
+        connectTo(dm, path);
         QElapsedTimer fill;
         fill.start();
         fillArchive(dm, forms);
@@ -104,9 +102,7 @@ int main(int argc, char *argv[])
     }
 
     DataModule dm;
-    dm.db.setDatabaseName(path);
-    dm.db.setCredentials("SYSDBA", "masterkey");
-    dm.db.connect();
+    connectTo(dm, path);
 
     auto timed = [](const std::function<void()> &f) {
         QElapsedTimer t;

@@ -107,9 +107,7 @@ Timing run(int count, bool ep, const QString &folder)
     const QString path = folder + QStringLiteral("/P%1%2.FDB").arg(count).arg(ep ? "ep" : "f24");
     deliveredschema::build(path, "SYSDBA", "masterkey");
     DataModule dm;
-    dm.db.setDatabaseName(path);
-    dm.db.setCredentials("SYSDBA", "masterkey");
-    dm.db.connect();
+    connectTo(dm, path);
     dm.runCommand("INSERT INTO modalita(codice, tributo, sezione, sez) VALUES('INAIL', 'INAIL', 'N) INAIL', '5')");
     dm.runCommand("UPDATE ente SET sede_inps='7000', matr_inps='M', sede_inail='12345', n_inail='1', cc_inail='2', "
                   "caus_inail='P', sede_inail2='RM', mese_rif=0, cumulo='N'");
