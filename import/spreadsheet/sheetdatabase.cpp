@@ -137,6 +137,18 @@ SheetDatabase::SheetDatabase(const Workbook &workbook)
 {
     if (sqlite3_open(":memory:", &m_db) != SQLITE_OK)
         throw SpreadsheetError(QStringLiteral("memoria insufficiente per leggere il foglio"));
+    // A constructor that throws runs no destructor: the database is closed here then.
+    try {
+        fill(workbook);
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+void SheetDatabase::fill(const Workbook &workbook)
+{
     sqlite3_create_function(m_db, "int", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlInt, nullptr, nullptr);
     sqlite3_create_function(m_db, "round", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlRound, nullptr, nullptr);
     sqlite3_create_function(m_db, "round", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlRound, nullptr, nullptr);

@@ -37,6 +37,8 @@ public:
     Result query(const QString &sql, const QVariantList &params = {}) const;
 
 private:
+    // The workbook's sheets into tables, in one transaction.
+    void fill(const Workbook &workbook);
     void exec(const QString &sql);
     sqlite3 *m_db = nullptr;
     QHash<QString, QStringList> m_columns; // by lower-case sheet name
