@@ -44,14 +44,21 @@ PaymentOrderList orders(int count, bool inail)
 std::atomic<qint64> g_writeNs{0};
 std::atomic<qint64> g_writes{0};
 
+// Runs the C library's own f, its time added to the floor; a write is also counted.
 template<typename F>
-auto timedWrite(F &&f)
+auto timed(bool write, F &&f)
 {
     const auto start = std::chrono::steady_clock::now();
     auto r = f();
     g_writeNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-    ++g_writes;
+    g_writes += write;
     return r;
+}
+
+template<typename Fn>
+Fn *real(const char *name)
+{
+    return reinterpret_cast<Fn *>(dlsym(RTLD_NEXT, name));
 }
 
 } // namespace
@@ -59,29 +66,23 @@ auto timedWrite(F &&f)
 extern "C" {
 ssize_t pwrite64(int fd, const void *buf, size_t n, off64_t at)
 {
-    static const auto real = reinterpret_cast<ssize_t (*)(int, const void *, size_t, off64_t)>(dlsym(RTLD_NEXT, "pwrite64"));
-    return timedWrite([&] { return real(fd, buf, n, at); });
+    static const auto f = real<ssize_t(int, const void *, size_t, off64_t)>("pwrite64");
+    return timed(true, [&] { return f(fd, buf, n, at); });
 }
 ssize_t pwrite(int fd, const void *buf, size_t n, off_t at)
 {
-    static const auto real = reinterpret_cast<ssize_t (*)(int, const void *, size_t, off_t)>(dlsym(RTLD_NEXT, "pwrite"));
-    return timedWrite([&] { return real(fd, buf, n, at); });
+    static const auto f = real<ssize_t(int, const void *, size_t, off_t)>("pwrite");
+    return timed(true, [&] { return f(fd, buf, n, at); });
 }
 int fsync(int fd)
 {
-    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    const auto start = std::chrono::steady_clock::now();
-    const int r = real(fd);
-    g_writeNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-    return r;
+    static const auto f = real<int(int)>("fsync");
+    return timed(false, [&] { return f(fd); });
 }
 int fdatasync(int fd)
 {
-    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
-    const auto start = std::chrono::steady_clock::now();
-    const int r = real(fd);
-    g_writeNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-    return r;
+    static const auto f = real<int(int)>("fdatasync");
+    return timed(false, [&] { return f(fd); });
 }
 }
 

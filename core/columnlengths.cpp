@@ -12,7 +12,7 @@ QHash<QString, int> textColumnLengths(FbDatabase &db, const QString &table)
     QHash<QString, int> out;
     if (!identifier.match(table).hasMatch())
         return out;
-    // Read once per connection: a store checks against it every time.
+    // Read once while a run of stores keeps its statements (FbDatabase::Keeping).
     const auto known = db.textLengths().constFind(table.toLower());
     if (known != db.textLengths().constEnd())
         return *known;

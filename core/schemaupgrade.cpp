@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <iterator>
+#include <utility>
 #include <stdexcept>
 
 namespace {
@@ -75,20 +76,19 @@ const char kListChanges[] =
 const char *const kListChangesIndex[] = {
     "IDX_ELENCO_MODIFICHE",
     "CREATE INDEX IDX_ELENCO_MODIFICHE ON ELENCO_MODIFICHE (TABELLA, TRANSAZIONE)"};
-const char *const kListF24Trigger[] = {
-    "F24_AIUD_ELENCO",
-    "CREATE TRIGGER F24_AIUD_ELENCO FOR F24 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 1 AS BEGIN "
-    "IF (DELETING OR UPDATING AND NEW.ID <> OLD.ID) THEN "
-    "INSERT INTO ELENCO_MODIFICHE (TABELLA, ID, TRANSAZIONE) VALUES ('F24', OLD.ID, CURRENT_TRANSACTION); "
-    "IF (INSERTING OR UPDATING AND (NEW.ID <> OLD.ID OR NEW.TOT_GEN IS DISTINCT FROM OLD.TOT_GEN)) THEN "
-    "INSERT INTO ELENCO_MODIFICHE (TABELLA, ID, TRANSAZIONE) VALUES ('F24', NEW.ID, CURRENT_TRANSACTION); END"};
-const char *const kListF24EpTrigger[] = {
-    "F24_EP_AIUD_ELENCO",
-    "CREATE TRIGGER F24_EP_AIUD_ELENCO FOR F24_EP ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 1 AS BEGIN "
-    "IF (DELETING OR UPDATING AND NEW.ID <> OLD.ID) THEN "
-    "INSERT INTO ELENCO_MODIFICHE (TABELLA, ID, TRANSAZIONE) VALUES ('F24_EP', OLD.ID, CURRENT_TRANSACTION); "
-    "IF (INSERTING OR UPDATING AND (NEW.ID <> OLD.ID OR NEW.TOT_IMP IS DISTINCT FROM OLD.TOT_IMP)) THEN "
-    "INSERT INTO ELENCO_MODIFICHE (TABELLA, ID, TRANSAZIONE) VALUES ('F24_EP', NEW.ID, CURRENT_TRANSACTION); END"};
+// The log's trigger on a form table, named "<TABLE>_AIUD_ELENCO" (the text of schema.sql).
+QString listTrigger(const QString &table, const QString &balance)
+{
+    const QString log = QStringLiteral("INSERT INTO ELENCO_MODIFICHE (TABELLA, ID, TRANSAZIONE) VALUES ('%1', %2.ID, "
+                                       "CURRENT_TRANSACTION); ");
+    return QStringLiteral("CREATE TRIGGER %1_AIUD_ELENCO FOR %1 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 1 AS "
+                          "BEGIN IF (DELETING OR UPDATING AND NEW.ID <> OLD.ID) THEN ")
+               .arg(table)
+           + log.arg(table, QStringLiteral("OLD"))
+           + QStringLiteral("IF (INSERTING OR UPDATING AND (NEW.ID <> OLD.ID OR NEW.%1 IS DISTINCT FROM OLD.%1)) THEN ")
+                 .arg(balance)
+           + log.arg(table, QStringLiteral("NEW")) + QStringLiteral("END");
+}
 
 const char *kCreditsAlter =
     "ALTER TABLE F24_EP ADD CRED1 NUMERIC(12,2), ADD CRED2 NUMERIC(12,2), ADD CRED3 NUMERIC(12,2), "
@@ -215,8 +215,9 @@ void toVersion4(SchemaUpgrade &u)
 {
     u.apply(u.tableMissing(QStringLiteral("ELENCO_MODIFICHE")), QString::fromLatin1(kListChanges));
     u.apply(u.indexMissing(QString::fromLatin1(kListChangesIndex[0])), QString::fromLatin1(kListChangesIndex[1]));
-    for (const char *const *t : {kListF24Trigger, kListF24EpTrigger})
-        u.apply(u.triggerMissing(QString::fromLatin1(t[0])), QString::fromLatin1(t[1]));
+    for (const auto &[table, balance] : {std::pair{"F24", "TOT_GEN"}, std::pair{"F24_EP", "TOT_IMP"}})
+        u.apply(u.triggerMissing(QLatin1String(table) + QStringLiteral("_AIUD_ELENCO")),
+                listTrigger(QLatin1String(table), QLatin1String(balance)));
 }
 
 const SchemaUpgrade::Step kSteps[] = {

@@ -20,6 +20,7 @@ void FbDataset::setKeyedSelect(const QString &keysSelect, const QString &rowsSel
     m_sql = keysSelect;
     m_rowsSql = rowsSelect;
     m_keyColumn = keyColumn;
+    m_changesSql.clear(); // a change log belongs to the keys select it was set for
 }
 
 QVector<FbRow> FbDataset::fetch(const QString &sql, const QVariantList &params, QVector<FbColumn> *columns,

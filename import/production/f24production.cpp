@@ -48,9 +48,15 @@ bool hasFreeLine(const F24Form &form, const SectionRule &r)
     return false;
 }
 
+// A tag's key, "F24-" + section + "-" + code: the section's digit and the tax code.
 int sectionDigit(const production::Order &o)
 {
     return o.tag.key.mid(4, 1).toInt();
+}
+
+QString taxCode(const production::Order &o)
+{
+    return o.tag.key.mid(6);
 }
 
 const SectionRule *ruleOf(int digit)
@@ -66,7 +72,7 @@ const SectionRule *ruleOf(int digit)
 // (a VMCF contribution, a region or municipality tag without its place).
 QString orderMatch(const production::Order &o, int digit)
 {
-    const QString code = o.tag.key.mid(6);
+    const QString code = taxCode(o);
     if (digit == 2 && code.toUpper() == QLatin1String("VMCF"))
         return QString();
     const bool placeCounts = digit == 3 || digit == 4;
@@ -173,12 +179,9 @@ bool F24Production::isEmpty(const F24Form &form) const
 
 bool F24Production::place(F24Form &form, const production::Order &o) const
 {
-    const int digit = o.tag.key.mid(4, 1).toInt();
-    const QString code = o.tag.key.mid(6);
-    const SectionRule *rule = nullptr;
-    for (const SectionRule &r : kRules)
-        if (r.digit == digit)
-            rule = &r;
+    const int digit = sectionDigit(o);
+    const QString code = taxCode(o);
+    const SectionRule *rule = ruleOf(digit);
     if (!rule)
         return false;
     const QString period = key(o).section(QLatin1Char('|'), 0, 0);
