@@ -40,7 +40,7 @@ QList<QVariantMap> UnitOfWork::rows(const QString &select, const QVariantList &p
 }
 
 void UnitOfWork::each(const QString &select, const QVariantList &params,
-                      const std::function<void(const FbRow &row)> &row)
+                      const std::function<void(const FbRowView &row)> &row)
 {
     FbStatement stmt(transaction());
     try {

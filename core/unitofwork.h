@@ -22,8 +22,8 @@ public:
     FbRow exec(const QString &sql, const QVariantList &params = {});
     // Every row of a select, lower-case column name -> value.
     QList<QVariantMap> rows(const QString &select, const QVariantList &params = {});
-    // A select's rows one at a time, by column position, none kept. Throws DbError.
-    void each(const QString &select, const QVariantList &params, const std::function<void(const FbRow &row)> &row);
+    // A select's rows one at a time, by column position, read in place, none kept. Throws DbError.
+    void each(const QString &select, const QVariantList &params, const std::function<void(const FbRowView &row)> &row);
     void commit();
 
     FbTransaction &transaction() { return m_outer ? m_outer->transaction() : m_tr; }

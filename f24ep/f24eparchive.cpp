@@ -44,7 +44,7 @@ QString filterProblem(const F24EpFilter &filter)
     return QString();
 }
 
-F24EpSelect filterSelect(const F24EpFilter &filter, const QString &columns)
+F24EpSelect filterSelect(const F24EpFilter &filter, const QString &columns, bool ordered)
 {
     F24EpSelect s;
     s.sql = QStringLiteral("select ") + columns + QStringLiteral(" from f24_ep where 1=1 ");
@@ -65,7 +65,8 @@ F24EpSelect filterSelect(const F24EpFilter &filter, const QString &columns)
         }
         s.sql += QStringLiteral("AND (") + lines.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
     }
-    s.sql += QStringLiteral("ORDER BY data, id");
+    if (ordered)
+        s.sql += QStringLiteral("ORDER BY data, id");
     return s;
 }
 

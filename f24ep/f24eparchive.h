@@ -28,9 +28,10 @@ namespace f24ep {
 // Why the filter can't run, or an empty text: one date without the other, a date
 // that does not exist, an end before the start.
 QString filterProblem(const F24EpFilter &filter);
-// The filtered forms ordered by date (and by number among forms of one date); what
-// reaches the database typed goes as parameters. columns is the select list.
-F24EpSelect filterSelect(const F24EpFilter &filter, const QString &columns = QStringLiteral("*"));
+// The filtered forms ordered by date (and by number among forms of one date), or in no
+// order when ordered is false; what reaches the database typed goes as parameters.
+// columns is the select list.
+F24EpSelect filterSelect(const F24EpFilter &filter, const QString &columns = QStringLiteral("*"), bool ordered = true);
 
 } // namespace f24ep
 

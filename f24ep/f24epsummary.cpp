@@ -5,8 +5,9 @@
 #include "unitofwork.h"
 #include "fb/dberror.h"
 
-#include <QHash>
 #include <QThread>
+
+#include <algorithm>
 
 namespace f24ep {
 
@@ -24,51 +25,7 @@ QString period(const F24EpFilter &filter)
     return QStringLiteral(" dal ") + filter.from.trimmed() + QStringLiteral(" al ") + filter.to.trimmed();
 }
 
-std::optional<Decimal> amountOf(const QVariant &v)
-{
-    if (v.userType() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>();
-    if (!v.isValid())
-        return std::nullopt;
-    return Decimal::parse(v.toString());
-}
-
 } // namespace
-
-QString summaryColumns()
-{
-    static const QString list = [] {
-        QStringList c{QStringLiteral("id"), QStringLiteral("data"), QStringLiteral("tot_imp")};
-        for (int line = 1; line <= kLines; ++line)
-            c << QStringLiteral("trib%1").arg(line) << QStringLiteral("imp%1").arg(line);
-        return c.join(QStringLiteral(", "));
-    }();
-    return list;
-}
-
-SummaryForm summaryForm(const QVector<QVariant> &row)
-{
-    // id, data, tot_imp, then each line's code and amount.
-    SummaryForm f;
-    f.date = row.value(1).toDate();
-    f.balance = amountOf(row.value(2));
-    f.codes.reserve(kLines);
-    f.amounts.reserve(kLines);
-    for (int line = 0; line < kLines; ++line) {
-        f.codes << row.value(3 + 2 * line).toString();
-        f.amounts << amountOf(row.value(4 + 2 * line)).value_or(Decimal());
-    }
-    return f;
-}
-
-Decimal codeSum(const SummaryForm &form, const QString &code)
-{
-    Decimal sum(0, 2);
-    for (int i = 0; i < form.codes.size(); ++i)
-        if (form.codes.at(i) == code)
-            sum = sum + form.amounts.at(i);
-    return sum;
-}
 
 QString bodyHeading(const QVariantMap &ente)
 {
@@ -103,41 +60,118 @@ QString codeTitle(const F24EpFilter &filter)
 
 } // namespace f24ep
 
-void F24EpSummaries::eachForm(const F24EpFilter &filter, const std::function<void(const f24ep::SummaryForm &)> &form)
+namespace {
+
+// The select list of both summaries: id, data, tot_imp, then each line's code and amount.
+QString summaryColumns()
 {
-    const F24EpSelect s = f24ep::filterSelect(filter, f24ep::summaryColumns());
-    UnitOfWork work(m_dm.db);
-    work.each(s.sql, s.params, [&](const FbRow &row) { form(f24ep::summaryForm(row)); });
+    static const QString list = [] {
+        QStringList c{QStringLiteral("id"), QStringLiteral("data"), QStringLiteral("tot_imp")};
+        for (int line = 1; line <= f24ep::kLines; ++line)
+            c << QStringLiteral("trib%1").arg(line) << QStringLiteral("imp%1").arg(line);
+        return c.join(QStringLiteral(", "));
+    }();
+    return list;
+}
+constexpr int kId = 0, kDate = 1, kBalance = 2, kFirstLine = 3;
+int codeColumn(int line) { return kFirstLine + 2 * line; }
+int amountColumn(int line) { return kFirstLine + 2 * line + 1; }
+
+// The filtered forms in no order, read in place: a pass over ten years of forms makes no
+// text or value per line, and the database sorts no whole row (the list's order is made
+// from each form's date and number, see FormKey).
+void eachForm(DataModule &dm, const F24EpFilter &filter, const std::function<void(const FbRowView &form)> &form)
+{
+    const F24EpSelect s = f24ep::filterSelect(filter, summaryColumns(), false);
+    UnitOfWork work(dm.db);
+    work.each(s.sql, s.params, form);
 }
 
-QList<f24ep::SummaryForm> F24EpSummaries::forms(const F24EpFilter &filter)
+// Where a form stands in the list ("ORDER BY data, id": a form without a date first, as
+// the database puts NULL), with what the duplicate rule compares.
+struct FormKey {
+    QDate date;
+    int id = 0;
+    std::optional<Decimal> balance;
+
+    explicit FormKey(const FbRowView &f) : date(f.date(kDate)), id(f.value(kId).toInt()), balance(f.decimal(kBalance)) {}
+    bool operator<(const FormKey &o) const
+    {
+        if (date.isValid() != o.date.isValid())
+            return !date.isValid();
+        if (date != o.date)
+            return date < o.date;
+        return id < o.id;
+    }
+    // The form just before it in the list is the same payment entered twice.
+    bool duplicates(const FormKey &previous) const
+    {
+        return balance && previous.balance && *balance == *previous.balance && date.isValid() && date == previous.date;
+    }
+};
+
+// The codes a pass meets, each with a number: an archive holds a few tens, found by a look
+// along them after the one the same line held on the form before, most often the same.
+class Codes
 {
-    QList<f24ep::SummaryForm> forms;
-    eachForm(filter, [&](const f24ep::SummaryForm &f) { forms << f; });
-    return forms;
-}
+public:
+    Codes() { std::fill(std::begin(m_lastOfLine), std::end(m_lastOfLine), -1); }
+    int indexOf(QByteArrayView code, int line)
+    {
+        int &last = m_lastOfLine[line];
+        if (last >= 0 && m_codes.at(last) == code)
+            return last;
+        for (int i = 0; i < m_codes.size(); ++i)
+            if (m_codes.at(i) == code)
+                return last = i;
+        m_codes.append(code.toByteArray());
+        return last = int(m_codes.size()) - 1;
+    }
+    int find(const QString &code) const { return int(m_codes.indexOf(code.toUtf8())); }
+    int size() const { return int(m_codes.size()); }
+
+private:
+    QList<QByteArray> m_codes;
+    int m_lastOfLine[f24ep::kLines];
+};
+
+} // namespace
 
 QList<f24ep::CodeTotal> F24EpSummaries::totals(const F24EpFilter &filter, bool skipDuplicates, QString *notKept)
 {
-    // One pass over the forms adds up every code at once; a form with the date and the
-    // balance of the one just before it counts nothing when duplicates are skipped.
-    QHash<QString, Decimal> byCode;
-    bool havePrevious = false;
-    QDate previousDate;
-    std::optional<Decimal> previousBalance;
-    eachForm(filter, [&](const f24ep::SummaryForm &f) {
-        const bool duplicate = skipDuplicates && havePrevious && f.balance && previousBalance
-                               && *f.balance == *previousBalance && f.date.isValid() && f.date == previousDate;
-        if (!duplicate)
-            for (int i = 0; i < f.codes.size(); ++i)
-                if (!f.codes.at(i).isEmpty()) {
-                    Decimal &sum = byCode[f.codes.at(i)];
-                    sum = sum + f.amounts.at(i);
-                }
-        havePrevious = true;
-        previousDate = f.date;
-        previousBalance = f.balance;
+    // One pass over the forms adds up every code at once. A form with the date and the
+    // balance of the one just before it in the list counts nothing when duplicates are
+    // skipped: then each form's lines wait, as code numbers and amounts, for the list's order.
+    struct Form {
+        FormKey key;
+        int firstLine, endLine;
+    };
+    struct Line {
+        int code;
+        Decimal amount;
+    };
+    Codes codes;
+    QList<Form> forms;
+    QList<Line> lines;
+    eachForm(m_dm, filter, [&](const FbRowView &f) {
+        const int first = int(lines.size());
+        for (int line = 0; line < f24ep::kLines; ++line) {
+            const QByteArrayView code = f.text(codeColumn(line));
+            if (!code.isEmpty())
+                lines.append({codes.indexOf(code, line), f.decimal(amountColumn(line)).value_or(Decimal())});
+        }
+        forms.append({FormKey(f), first, int(lines.size())});
     });
+    if (skipDuplicates)
+        std::sort(forms.begin(), forms.end(), [](const Form &a, const Form &b) { return a.key < b.key; });
+    QList<Decimal> sums(codes.size(), Decimal(0, 2));
+    for (qsizetype i = 0; i < forms.size(); ++i) {
+        const Form &form = forms.at(i);
+        if (skipDuplicates && i > 0 && form.key.duplicates(forms.at(i - 1).key))
+            continue;
+        for (int l = form.firstLine; l < form.endLine; ++l)
+            sums[lines.at(l).code] = sums.at(lines.at(l).code) + lines.at(l).amount;
+    }
     QString select = QStringLiteral("select sez, sezione, codice, tributo, totale, id from modalita ");
     QVariantList params;
     if (!filter.code.isEmpty()) {
@@ -155,7 +189,8 @@ QList<f24ep::CodeTotal> F24EpSummaries::totals(const F24EpFilter &filter, bool s
             t.sezione = r.value(QStringLiteral("sezione")).toString();
             t.codice = r.value(QStringLiteral("codice")).toString();
             t.tributo = r.value(QStringLiteral("tributo")).toString();
-            t.total = Decimal(0, 2) + byCode.value(t.codice);
+            const int code = codes.find(t.codice);
+            t.total = code < 0 ? Decimal(0, 2) : sums.at(code);
             totals << t;
         }
         work.commit();
@@ -186,10 +221,23 @@ QList<f24ep::CodeTotal> F24EpSummaries::totals(const F24EpFilter &filter, bool s
 
 QList<f24ep::CodeLine> F24EpSummaries::codeLines(const F24EpFilter &filter)
 {
-    QList<f24ep::CodeLine> lines;
-    eachForm(filter, [&](const f24ep::SummaryForm &f) {
-        const Decimal sum = f24ep::codeSum(f, filter.code);
-        lines << f24ep::CodeLine{f.date, sum.isZero() ? std::nullopt : std::optional<Decimal>(sum)};
+    struct Form {
+        FormKey key;
+        Decimal sum;
+    };
+    QList<Form> forms;
+    const QByteArray code = filter.code.toUtf8();
+    eachForm(m_dm, filter, [&](const FbRowView &f) {
+        Decimal sum(0, 2);
+        for (int line = 0; line < f24ep::kLines; ++line)
+            if (f.text(codeColumn(line)) == code)
+                sum = sum + f.decimal(amountColumn(line)).value_or(Decimal());
+        forms.append({FormKey(f), sum});
     });
+    std::sort(forms.begin(), forms.end(), [](const Form &a, const Form &b) { return a.key < b.key; });
+    QList<f24ep::CodeLine> lines;
+    lines.reserve(forms.size());
+    for (const Form &f : std::as_const(forms))
+        lines << f24ep::CodeLine{f.key.date, f.sum.isZero() ? std::nullopt : std::optional<Decimal>(f.sum)};
     return lines;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "decimal.h"
 #include "f24eparchive.h"
 
@@ -19,21 +17,6 @@ class DataModule;
 // per tax code ("Riepilogo totale di tutti i codici tributo") and the amounts of one code
 // form by form ("Riepilogo date/importi singolo Tributo"). Codes compare exactly.
 namespace f24ep {
-
-// What the summaries read of a form.
-struct SummaryForm {
-    QDate date;
-    std::optional<Decimal> balance; // tot_imp
-    QStringList codes;              // trib1 .. trib22
-    QList<Decimal> amounts;         // imp1 .. imp22, null as 0
-};
-// The select list the summaries need ("id, data, tot_imp, trib1, imp1, ..."), and a
-// row of it, by position, as a form.
-QString summaryColumns();
-SummaryForm summaryForm(const QVector<QVariant> &row);
-
-// The amounts of the form's lines whose tax code is code.
-Decimal codeSum(const SummaryForm &form, const QString &code);
 
 // The paying body's heading of both summaries: name, address, mail and phone, codes.
 QString bodyHeading(const QVariantMap &ente);
@@ -62,11 +45,6 @@ class F24EpSummaries
 {
 public:
     explicit F24EpSummaries(DataModule &dm) : m_dm(dm) {}
-
-    // The filtered forms, in the list's order. Throws DbError.
-    QList<f24ep::SummaryForm> forms(const F24EpFilter &filter);
-    // The same forms one at a time, none kept. Throws DbError.
-    void eachForm(const F24EpFilter &filter, const std::function<void(const f24ep::SummaryForm &form)> &form);
 
     // Every tax code of the table in its order ("sez, sezione, codice"), or only the
     // filter's code when it has one, with its total over the filtered forms, zero

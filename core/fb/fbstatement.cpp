@@ -210,15 +210,16 @@ void FbStatement::call(const QVariantList &params, const std::function<void(Fire
     fbapi::call([&](ThrowStatusWrapper &st) { body(st, inMeta, in.isEmpty() ? nullptr : in.data(), outBuf); });
 }
 
-void FbStatement::each(const QVariantList &params, const std::function<void(const FbRow &row)> &row)
+void FbStatement::each(const QVariantList &params, const std::function<void(const FbRowView &row)> &row)
 {
     if (m_stmt && !m_isSelect)
         throw DbError(QStringLiteral("Istruzione senza righe."));
     call(params, [&](ThrowStatusWrapper &st, IMessageMetadata *inMeta, void *inBuf, unsigned char *outBuf) {
         IResultSet *rs = m_stmt->openCursor(&st, m_tr->handle(), inMeta, inBuf, m_out, 0);
         try {
+            const FbRowView view(*this, outBuf);
             while (rs->fetchNext(&st, outBuf) == IStatus::RESULT_OK)
-                row(decodeRow(outBuf));
+                row(view);
             rs->close(&st); // releases on success
         } catch (...) {
             rs->release();
@@ -231,7 +232,7 @@ QVector<FbRow> FbStatement::run(const QVariantList &params)
 {
     QVector<FbRow> rows;
     if (m_stmt && m_isSelect) {
-        each(params, [&rows](const FbRow &row) { rows.append(row); });
+        each(params, [&rows](const FbRowView &row) { rows.append(row.m_statement.decodeRow(row.m_buf)); });
         return rows;
     }
     call(params, [&](ThrowStatusWrapper &st, IMessageMetadata *inMeta, void *inBuf, unsigned char *outBuf) {
@@ -243,116 +244,185 @@ QVector<FbRow> FbStatement::run(const QVariantList &params)
     return rows;
 }
 
-FbRow FbStatement::decodeRow(const unsigned char *buf)
+FbRow FbStatement::decodeRow(const unsigned char *buf) const
 {
     FbRow row;
     row.reserve(m_columns.size());
-    IUtil *util = fbapi::master()->getUtilInterface();
-    for (const FbColumn &c : m_columns) {
-        if (*reinterpret_cast<const short *>(buf + c.nullOffset)) {
-            row.append(QVariant());
-            continue;
-        }
-        const unsigned char *p = buf + c.offset;
-        switch (c.type) {
-        case SQL_TEXT: {
-            QString s = decodeText(reinterpret_cast<const char *>(p), c.byteLength, c.charSet);
-            int end = s.size();
-            while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
-                --end;
-            s.truncate(end);
-            row.append(s);
-            break;
-        }
-        case SQL_VARYING: {
-            quint16 len;
-            std::memcpy(&len, p, sizeof len);
-            row.append(decodeText(reinterpret_cast<const char *>(p + 2), len, c.charSet));
-            break;
-        }
-        case SQL_SHORT: {
-            qint16 v;
-            std::memcpy(&v, p, sizeof v);
-            row.append(c.scale < 0 ? scaled(v, c.scale) : QVariant(int(v)));
-            break;
-        }
-        case SQL_LONG: {
-            qint32 v;
-            std::memcpy(&v, p, sizeof v);
-            row.append(c.scale < 0 ? scaled(v, c.scale) : QVariant(int(v)));
-            break;
-        }
-        case SQL_INT64: {
-            qint64 v;
-            std::memcpy(&v, p, sizeof v);
-            row.append(c.scale < 0 ? scaled(v, c.scale) : QVariant(qlonglong(v)));
-            break;
-        }
-        case SQL_FLOAT: {
-            float v;
-            std::memcpy(&v, p, sizeof v);
-            row.append(double(v));
-            break;
-        }
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT: {
-            double v;
-            std::memcpy(&v, p, sizeof v);
-            row.append(v);
-            break;
-        }
-        case SQL_TYPE_DATE: {
-            ISC_DATE d;
-            std::memcpy(&d, p, sizeof d);
-            unsigned y, m, dd;
-            util->decodeDate(d, &y, &m, &dd);
-            row.append(QDate(int(y), int(m), int(dd)));
-            break;
-        }
-        case SQL_TYPE_TIME: {
-            ISC_TIME t;
-            std::memcpy(&t, p, sizeof t);
-            unsigned h, mi, s, frac;
-            util->decodeTime(t, &h, &mi, &s, &frac);
-            row.append(QTime(int(h), int(mi), int(s), int(frac / 10)));
-            break;
-        }
-        case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP ts;
-            std::memcpy(&ts, p, sizeof ts);
-            unsigned y, m, dd, h, mi, s, frac;
-            util->decodeDate(ts.timestamp_date, &y, &m, &dd);
-            util->decodeTime(ts.timestamp_time, &h, &mi, &s, &frac);
-            row.append(QDateTime(QDate(int(y), int(m), int(dd)), QTime(int(h), int(mi), int(s), int(frac / 10))));
-            break;
-        }
-        case SQL_BOOLEAN:
-            row.append(bool(*p));
-            break;
-        case SQL_BLOB: {
-            ISC_QUAD id;
-            std::memcpy(&id, p, sizeof id);
-            QByteArray data;
-            fbapi::call([&](ThrowStatusWrapper &st) {
-                fbapi::Held<IBlob> blob(m_tr->database().attachment()->openBlob(&st, m_tr->handle(), &id, 0, nullptr));
-                char chunk[8192];
-                unsigned got = 0;
-                for (;;) {
-                    const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
-                    if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
-                        break;
-                    data.append(chunk, int(got));
-                }
-                blob->close(&st); // releases on success
-                blob.take();
-            });
-            row.append(c.subType == 1 ? QVariant(decodeText(data.constData(), unsigned(data.size()), c.charSet))
-                                      : QVariant(data));
-            break;
-        }
-        default:
-            row.append(QVariant());
-        }
-    }
+    for (const FbColumn &c : m_columns)
+        row.append(decodeColumn(c, buf));
     return row;
+}
+
+QVariant FbStatement::decodeColumn(const FbColumn &c, const unsigned char *buf) const
+{
+    if (*reinterpret_cast<const short *>(buf + c.nullOffset))
+        return QVariant();
+    IUtil *util = fbapi::master()->getUtilInterface();
+    const unsigned char *p = buf + c.offset;
+    switch (c.type) {
+    case SQL_TEXT: {
+        QString s = decodeText(reinterpret_cast<const char *>(p), c.byteLength, c.charSet);
+        int end = s.size();
+        while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
+            --end;
+        s.truncate(end);
+        return s;
+    }
+    case SQL_VARYING: {
+        quint16 len;
+        std::memcpy(&len, p, sizeof len);
+        return decodeText(reinterpret_cast<const char *>(p + 2), len, c.charSet);
+    }
+    case SQL_SHORT: {
+        qint16 v;
+        std::memcpy(&v, p, sizeof v);
+        return c.scale < 0 ? scaled(v, c.scale) : QVariant(int(v));
+    }
+    case SQL_LONG: {
+        qint32 v;
+        std::memcpy(&v, p, sizeof v);
+        return c.scale < 0 ? scaled(v, c.scale) : QVariant(int(v));
+    }
+    case SQL_INT64: {
+        qint64 v;
+        std::memcpy(&v, p, sizeof v);
+        return c.scale < 0 ? scaled(v, c.scale) : QVariant(qlonglong(v));
+    }
+    case SQL_FLOAT: {
+        float v;
+        std::memcpy(&v, p, sizeof v);
+        return double(v);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        std::memcpy(&d, p, sizeof d);
+        unsigned y, m, dd;
+        util->decodeDate(d, &y, &m, &dd);
+        return QDate(int(y), int(m), int(dd));
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME t;
+        std::memcpy(&t, p, sizeof t);
+        unsigned h, mi, s, frac;
+        util->decodeTime(t, &h, &mi, &s, &frac);
+        return QTime(int(h), int(mi), int(s), int(frac / 10));
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
+        unsigned y, m, dd, h, mi, s, frac;
+        util->decodeDate(ts.timestamp_date, &y, &m, &dd);
+        util->decodeTime(ts.timestamp_time, &h, &mi, &s, &frac);
+        return QDateTime(QDate(int(y), int(m), int(dd)), QTime(int(h), int(mi), int(s), int(frac / 10)));
+    }
+    case SQL_BOOLEAN:
+        return bool(*p);
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        QByteArray data;
+        fbapi::call([&](ThrowStatusWrapper &st) {
+            fbapi::Held<IBlob> blob(m_tr->database().attachment()->openBlob(&st, m_tr->handle(), &id, 0, nullptr));
+            char chunk[8192];
+            unsigned got = 0;
+            for (;;) {
+                const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+                if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
+                    break;
+                data.append(chunk, int(got));
+            }
+            blob->close(&st); // releases on success
+            blob.take();
+        });
+        return c.subType == 1 ? QVariant(decodeText(data.constData(), unsigned(data.size()), c.charSet))
+                            : QVariant(data);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+int FbRowView::size() const
+{
+    return int(m_statement.m_columns.size());
+}
+
+const FbColumn &FbRowView::column(int column) const
+{
+    return m_statement.m_columns.at(column);
+}
+
+bool FbRowView::isNull(int c) const
+{
+    return *reinterpret_cast<const short *>(m_buf + column(c).nullOffset) != 0;
+}
+
+QVariant FbRowView::value(int c) const
+{
+    return m_statement.decodeColumn(column(c), m_buf);
+}
+
+QByteArrayView FbRowView::text(int c) const
+{
+    const FbColumn &col = column(c);
+    if (isNull(c))
+        return {};
+    const char *p = reinterpret_cast<const char *>(m_buf + col.offset);
+    if (col.type == SQL_VARYING) {
+        quint16 len;
+        std::memcpy(&len, p, sizeof len);
+        return QByteArrayView(p + 2, len);
+    }
+    if (col.type != SQL_TEXT)
+        return {};
+    qsizetype end = col.byteLength;
+    while (end > 0 && p[end - 1] == ' ')
+        --end;
+    return QByteArrayView(p, end);
+}
+
+std::optional<Decimal> FbRowView::decimal(int c) const
+{
+    const FbColumn &col = column(c);
+    if (isNull(c) || col.scale > 0)
+        return std::nullopt;
+    const unsigned char *p = m_buf + col.offset;
+    qint64 units;
+    switch (col.type) {
+    case SQL_SHORT: {
+        qint16 v;
+        std::memcpy(&v, p, sizeof v);
+        units = v;
+        break;
+    }
+    case SQL_LONG: {
+        qint32 v;
+        std::memcpy(&v, p, sizeof v);
+        units = v;
+        break;
+    }
+    case SQL_INT64:
+        std::memcpy(&units, p, sizeof units);
+        break;
+    default:
+        return std::nullopt;
+    }
+    return Decimal(units, -col.scale);
+}
+
+QDate FbRowView::date(int c) const
+{
+    const FbColumn &col = column(c);
+    if (isNull(c) || (col.type != SQL_TYPE_DATE && col.type != SQL_TIMESTAMP))
+        return {};
+    // Days since 17 November 1858, the day before Julian day 2400001.
+    ISC_DATE d;
+    std::memcpy(&d, m_buf + col.offset, sizeof d);
+    return QDate::fromJulianDay(qint64(d) + 2400001);
 }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include "../decimal.h"
 #include "fbtransaction.h"
 
+#include <QByteArrayView>
+#include <QDate>
 #include <QVariant>
 #include <QVector>
 
@@ -30,6 +34,35 @@ struct FbColumn
 
 using FbRow = QVector<QVariant>;
 
+class FbStatement;
+
+// A fetched row read where the client library left it, valid only during the call that
+// receives it: a pass over many rows makes no value it does not ask for.
+class FbRowView
+{
+public:
+    int size() const;
+    bool isNull(int column) const;
+    // The column as a run's row holds it.
+    QVariant value(int column) const;
+    // A text column's bytes as stored (UTF-8, or octets), a CHAR's trailing blanks dropped;
+    // empty when NULL or not text.
+    QByteArrayView text(int column) const;
+    // An exact number (NUMERIC, DECIMAL, or an integer at scale 0); nullopt when NULL or
+    // not a number.
+    std::optional<Decimal> decimal(int column) const;
+    // A DATE or TIMESTAMP column's day; invalid when NULL or of another type.
+    QDate date(int column) const;
+
+private:
+    friend class FbStatement;
+    FbRowView(const FbStatement &statement, const unsigned char *buf) : m_statement(statement), m_buf(buf) {}
+    const FbColumn &column(int column) const;
+
+    const FbStatement &m_statement;
+    const unsigned char *m_buf;
+};
+
 // One prepared statement. Parameters are sent as text and converted by the
 // server to the column's type, so a value never becomes part of the SQL text.
 // QVariant() is NULL; QDate, QDateTime, Decimal, numbers and strings are accepted.
@@ -53,14 +86,17 @@ public:
 
     // A select gives all its rows; any other statement gives its RETURNING row, if any.
     QVector<FbRow> run(const QVariantList &params = {});
-    // A select's rows one at a time, none kept: a pass over many rows in little memory.
-    void each(const QVariantList &params, const std::function<void(const FbRow &row)> &row);
+    // A select's rows one at a time, read in place, none kept: a pass over many rows in
+    // little memory.
+    void each(const QVariantList &params, const std::function<void(const FbRowView &row)> &row);
 
     void free();
 
 private:
     QByteArray inputMessage(const QVariantList &params, Firebird::IMessageMetadata **meta);
-    FbRow decodeRow(const unsigned char *buf);
+    friend class FbRowView;
+    FbRow decodeRow(const unsigned char *buf) const;
+    QVariant decodeColumn(const FbColumn &c, const unsigned char *buf) const;
     // The parameters' message made, the output buffer ready: body runs the statement.
     void call(const QVariantList &params, const std::function<void(Firebird::ThrowStatusWrapper &st,
                                                                    Firebird::IMessageMetadata *inMeta, void *inBuf,

@@ -31,6 +31,9 @@ private slots:
     void failedCommandLeavesChannelWorking();
     void parametersKeepStatementShape();
     void datasetValues();
+    void rowViewDates_data();
+    void rowViewDates();
+    void rowViewValues();
     void datasetColumnsByNameAnyCase();
     void keyedDatasetReadsRowsWhenAsked();
     void archiveListFollowsOtherWorkstations();
@@ -326,6 +329,62 @@ void tst_DataModule::datasetValues()
     QVERIFY(m_a.t_f24.isNull("tot_gen"));
     m_a.runCommand("DELETE FROM f24 WHERE id=?", {row[0]});
     m_a.t_f24.close();
+}
+
+void tst_DataModule::rowViewDates_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("the engine's day 0") << QDate(1858, 11, 17);
+    QTest::newRow("the day before it") << QDate(1858, 11, 16);
+    QTest::newRow("first day") << QDate(1, 1, 1);
+    QTest::newRow("last day") << QDate(9999, 12, 31);
+    QTest::newRow("leap day") << QDate(2024, 2, 29);
+    QTest::newRow("1900 is no leap year") << QDate(1900, 3, 1);
+    QTest::newRow("today's kind") << QDate(2026, 3, 16);
+}
+
+void tst_DataModule::rowViewDates()
+{
+    // Read in place, a date must be the day the engine's own conversion gives.
+    QFETCH(QDate, date);
+    UnitOfWork work(m_a.db);
+    int rows = 0;
+    work.each("select cast(? as date), cast(? as timestamp) from rdb$database", {date, QDateTime(date, QTime(23, 59))},
+              [&](const FbRowView &row) {
+                  ++rows;
+                  QCOMPARE(row.date(0), date);
+                  QCOMPARE(row.value(0).toDate(), date);
+                  QCOMPARE(row.date(1), date);
+              });
+    QCOMPARE(rows, 1);
+}
+
+void tst_DataModule::rowViewValues()
+{
+    UnitOfWork work(m_a.db);
+    int rows = 0;
+    work.each("select cast('100E' as char(6)), cast('381E' as varchar(6)), cast('' as varchar(6)), "
+              "cast(null as varchar(6)), cast(-12.05 as numeric(12,2)), cast(7 as integer), "
+              "cast(3.5 as numeric(4,1)), cast(null as numeric(12,2)), cast(null as date), 'Però' from rdb$database",
+              {}, [&](const FbRowView &row) {
+                  ++rows;
+                  QCOMPARE(row.size(), 10);
+                  QCOMPARE(row.text(0), QByteArrayView("100E")); // a CHAR's padding dropped, as by value
+                  QCOMPARE(row.value(0).toString(), QString("100E"));
+                  QCOMPARE(row.text(1), QByteArrayView("381E"));
+                  QVERIFY(!row.isNull(2));
+                  QVERIFY(row.text(2).isEmpty());
+                  QVERIFY(row.isNull(3));
+                  QVERIFY(row.text(3).isEmpty());
+                  QCOMPARE(*row.decimal(4), Decimal(-1205, 2));
+                  QCOMPARE(*row.decimal(5), Decimal(7, 0));
+                  QCOMPARE(*row.decimal(6), Decimal(35, 1));
+                  QVERIFY(!row.decimal(7));
+                  QVERIFY(!row.date(8).isValid());
+                  QVERIFY(!row.decimal(1)); // text is no number
+                  QCOMPARE(QString::fromUtf8(row.text(9)), QString("Però"));
+              });
+    QCOMPARE(rows, 1);
 }
 
 void tst_DataModule::datasetColumnsByNameAnyCase()

@@ -43,6 +43,7 @@ private slots:
     void filters_data();
     void filters();
     void totalsPerCode();
+    void duplicatesGoByTheListOrder();
     void singleCodeLines();
 
 private:
@@ -296,6 +297,36 @@ void tst_F24EpArchive::totalsPerCode()
     notKept.clear();
     summaries.totals({}, false, &notKept);
     QCOMPARE(notKept, QString());
+}
+
+void tst_F24EpArchive::duplicatesGoByTheListOrder()
+{
+    // Stored out of date order: the form that repeats the one before it in the list (by
+    // date, then number) is the fourth, which follows the first there, not the third.
+    store("11/02/2026", {"100E=20"});
+    store("10/02/2026", {"100E=20"});
+    store("12/02/2026", {"100E=20"});
+    store("11/02/2026", {"100E=20", "381E=0"});
+    store("12/02/2026", {"100E=7", "381E=13"});
+    F24EpSummaries summaries(*m_dm);
+    auto totalOf = [](const QList<f24ep::CodeTotal> &totals, const QString &code) {
+        for (const f24ep::CodeTotal &t : totals)
+            if (t.codice == code)
+                return t.total;
+        return Decimal(-1, 0);
+    };
+    QCOMPARE(totalOf(summaries.totals({}, false), "100E"), Decimal(8700, 2));
+    QCOMPARE(totalOf(summaries.totals({}, true), "100E"), Decimal(6000, 2));
+    // The fifth has the third's date and balance too.
+    QCOMPARE(totalOf(summaries.totals({}, true), "381E"), Decimal(0, 2));
+    QCOMPARE(totalOf(summaries.totals({}, false), "381E"), Decimal(1300, 2));
+    // One code's lines in the list's order.
+    const QList<f24ep::CodeLine> lines = summaries.codeLines({"", "", "", "381E"});
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0).date, QDate(2026, 2, 11));
+    QVERIFY(!lines.at(0).amount);
+    QCOMPARE(lines.at(1).date, QDate(2026, 2, 12));
+    QCOMPARE(*lines.at(1).amount, Decimal(1300, 2));
 }
 
 void tst_F24EpArchive::singleCodeLines()
