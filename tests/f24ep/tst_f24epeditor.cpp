@@ -155,8 +155,10 @@ void tst_F24EpEditor::storedTotalsRecomputedOnLoad()
 {
     ScriptedDialogs dialogs;
     Program p;
+    // Dated today: the list opens on this year's forms.
     p.data.runCommand("INSERT INTO f24_ep(data, sez1, trib1, imp1, tot_deb, tot_cred, tot_imp) "
-                      "VALUES('2026-03-15', 'F', '100E', 100, 0, 0, 100)");
+                      "VALUES(?, 'F', '100E', 100, 0, 0, 100)",
+                      {QDate::currentDate()});
     QVERIFY(p.page->sbt_filtri_f24epClick());
     p.click(p.page->dbg_f24ep, 0);
     QCOMPARE(p.form->id(), 1);
