@@ -78,7 +78,7 @@ void frm_avvia::bbt_avviaClick()
     StartupSequence::fixDateFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
     start.locateInstallation(QCoreApplication::applicationDirPath());
     m_menu->hideFetchEntries();
-    if (!start.connect() || !start.upgrade())
+    if (!start.prepareInstallation() || !start.connect() || !start.upgrade())
         return;
     menuconfig::ModelMenus models;
     menuconfig::Source source = menuconfig::Source::None;

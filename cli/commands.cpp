@@ -7,6 +7,7 @@
 #include "fb/fbdatabase.h"
 #include "datamodule.h"
 #include "deliveredschema.h"
+#include "installation.h"
 #include "installpaths.h"
 #include "schemaupgrade.h"
 #include "settings.h"
@@ -77,168 +78,11 @@ void sayFailure(const session::Failure &f, QTextStream &err)
     err.flush();
 }
 
-bool connectWith(DataModule &data, const QString &connection, const Settings &s, QTextStream &err)
-{
-    try {
-        session::connect(data, connection, s);
-    } catch (const session::Failure &f) {
-        sayFailure(f, err);
-        return false;
-    }
-    return true;
-}
-
-bool runUpgrade(DataModule &data, QTextStream &err)
-{
-    try {
-        SchemaUpgrade upgrade(data);
-        const QStringList done = upgrade.run();
-        if (done.isEmpty() && upgrade.versionStatements().isEmpty())
-            err << "Database aggiornato: nessuna modifica necessaria." << Qt::endl;
-        for (const QString &sql : done)
-            err << "Eseguito: " << sql << Qt::endl;
-        if (!upgrade.versionStatements().isEmpty())
-            err << "Versione dello schema del database: " << upgrade.storedVersion() << Qt::endl;
-    } catch (const DbError &e) {
-        err << "Aggiornamento del database fallito:\n" << e.text() << Qt::endl;
-        return false;
-    }
-    return true;
-}
-
-// The delivered database is built and brought up to date under another name and
-// renamed into place only when complete, so a run stopped at any moment leaves no
-// half-built database where the programs look for it.
-bool buildDatabase(const QString &drive, const Settings &settings, QTextStream &err)
-{
-    const QString dbPath = installpaths::databaseFile(drive);
-    const QString temp = installpaths::databaseBuildFile(drive);
-    // Two inits at once must not build into the same file; a killed one's lock is stale.
-    QLockFile lock(temp + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(5 * 60 * 1000)) {
-        err << "Un'altra esecuzione di versia-cli init sta creando il database " << dbPath << "; riprovare più tardi."
-            << Qt::endl;
-        return false;
-    }
-    // Never a new database over what a restore killed half-way set aside.
-    try {
-        if (const QString notice = databasecopy::recoverInterruptedRestore(dbPath); !notice.isEmpty())
-            err << notice << Qt::endl;
-    } catch (const databasecopy::Failed &f) {
-        err << f.text() << Qt::endl;
-        return false;
-    }
-    if (QFile::exists(dbPath)) {
-        err << "Database già presente: " << dbPath << Qt::endl;
-        return true;
-    }
-    if (QFile::exists(temp)) {
-        if (!QFile::remove(temp)) {
-            err << "Impossibile rimuovere il database incompleto " << temp << Qt::endl;
-            return false;
-        }
-        err << "Rimosso il database incompleto di un'esecuzione interrotta: " << temp << Qt::endl;
-    }
-    err << "Creazione del database " << dbPath << "..." << Qt::endl;
-    try {
-        deliveredschema::build(temp, settings.dbUser, settings.dbPassword);
-    } catch (const DbError &e) {
-        err << "Creazione del database fallita:\n" << e.text() << Qt::endl;
-        return false;
-    } catch (const std::exception &e) {
-        err << "Creazione del database fallita:\n" << QString::fromStdString(e.what()) << Qt::endl;
-        return false;
-    }
-    bool upgraded;
-    QString upgradeReport; // what a failure has to say; the delivered database needs nothing
-    {
-        QTextStream report(&upgradeReport);
-        DataModule data;
-        upgraded = connectWith(data, temp, settings, report) && runUpgrade(data, report);
-    }
-    if (!upgraded) {
-        err << upgradeReport << Qt::flush;
-        QFile::remove(temp);
-        return false;
-    }
-    // rename(2) never falls back to copying, which could leave a partial file under the final name.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(dbPath).constData()) != 0) {
-        err << "Impossibile rinominare " << temp << " in " << dbPath << Qt::endl;
-        QFile::remove(temp);
-        return false;
-    }
-    err << "Creato il database " << dbPath << Qt::endl;
-    return true;
-}
-
 } // namespace
 
 int init(const QString &drive, QTextStream &err)
 {
-    const QString settingsPath = installpaths::settingsFile(drive);
-    const bool settingsExisted = QFile::exists(settingsPath);
-    Settings settings;
-    if (!loadSettings(drive, &settings, err))
-        return 1;
-    for (const QString &dir : {installpaths::sysDir(drive), installpaths::databaseDir(drive),
-                               installpaths::backupDir(drive), installpaths::f24OnlineDir(drive)}) {
-        if (QDir(dir).exists())
-            continue;
-        if (!QDir().mkpath(dir)) {
-            err << "Impossibile creare la cartella " << dir << Qt::endl;
-            return 1;
-        }
-        err << "Creata la cartella " << dir << Qt::endl;
-    }
-
-    const QString cntPath = installpaths::connectionFile(drive);
-    const QString dbPath = installpaths::databaseFile(drive);
-    QString connection;
-    try {
-        connection = connectionfile::readExisting(cntPath);
-    } catch (const connectionfile::FileError &e) {
-        err << e.text() << Qt::endl;
-        return 1;
-    }
-    // A workstation of an office uses the office's database and key: it creates neither.
-    const bool onServer = FbDatabase::isServerForm(connection);
-
-    if (!settingsExisted) {
-        const bool ownDatabase = !onServer && !QFile::exists(dbPath);
-        settings.passwordKey = ownDatabase ? Settings::newKey() : Settings::defaultKey();
-        try {
-            Settings::createFile(settingsPath, settings.passwordKey);
-        } catch (const Settings::Error &e) {
-            err << e.text() << Qt::endl;
-            return 1;
-        }
-        err << "Scritte le impostazioni " << settingsPath << Qt::endl;
-        if (!ownDatabase)
-            err << "Copiare in " << settingsPath << " la chiave ([security] key) del posto di lavoro che ha creato "
-                   "il database."
-                << Qt::endl;
-    }
-
-    if (onServer)
-        err << "Il file di connessione indica il server (" << connection << "): nessun database locale creato."
-            << Qt::endl;
-    else if (!buildDatabase(drive, settings, err))
-        return 1;
-
-    try {
-        bool created = false;
-        connection = connectionfile::readOrCreate(cntPath, dbPath, &created);
-        if (created)
-            err << "Scritto il file di connessione " << cntPath << Qt::endl;
-    } catch (const connectionfile::FileError &e) {
-        err << e.text() << Qt::endl;
-        return 1;
-    }
-    DataModule data;
-    if (!connectWith(data, connection, settings, err))
-        return 1;
-    return runUpgrade(data, err) ? 0 : 1;
+    return installation::init(drive, err) ? 0 : 1;
 }
 
 bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err)
@@ -407,7 +251,7 @@ int upgrade(const QString &drive, QTextStream &err)
     DataModule data;
     if (!connectInstalled(drive, data, err))
         return 1;
-    return runUpgrade(data, err) ? 0 : 1;
+    return installation::upgrade(data, err) ? 0 : 1;
 }
 
 } // namespace cli

@@ -1,10 +1,15 @@
 #include "startup.h"
 
+#include "busy.h"
 #include "formats.h"
+#include "installation.h"
 #include "installpaths.h"
 #include "schemaupgrade.h"
 #include "session.h"
 #include "settings.h"
+
+#include <QDir>
+#include <QTextStream>
 
 void StartupSequence::fixDateFormat(const QString &userShortDateFormat)
 {
@@ -14,6 +19,36 @@ void StartupSequence::fixDateFormat(const QString &userShortDateFormat)
 void StartupSequence::locateInstallation(const QString &executableDir)
 {
     m_dm.drive = installpaths::computeDrive(executableDir);
+}
+
+bool StartupSequence::prepareInstallation()
+{
+    if (!installation::needsSetUp(m_dm.drive))
+        return true;
+    QString report;
+    installation::Outcome made;
+    bool ok;
+    {
+        BusyScope busy;
+        QTextStream stream(&report);
+        ok = installation::init(m_dm.drive, stream, &made);
+    }
+    const QString folder = QDir::toNativeSeparators(installpaths::installDir(m_dm.drive));
+    if (!ok) {
+        m_dialogs.error(QStringLiteral("Preparazione della cartella dei dati %1 non riuscita:\n").arg(folder)
+                        + report.trimmed());
+        return false;
+    }
+    QString text = QStringLiteral("Prima apertura di VERSIA su questo computer: creata la cartella dei dati %1").arg(folder);
+    if (made.onServer)
+        text += QStringLiteral("; il database è quello del server (%1).").arg(made.connection);
+    else
+        text += QStringLiteral(" con il database %1.").arg(QDir::toNativeSeparators(made.connection));
+    if (made.keyToCopy)
+        text += QStringLiteral("\nCopiare in %1 la chiave ([security] key) del posto di lavoro che ha creato il database.")
+                    .arg(QDir::toNativeSeparators(installpaths::settingsFile(m_dm.drive)));
+    m_dialogs.information(text);
+    return true;
 }
 
 bool StartupSequence::connect()

@@ -14,6 +14,9 @@ public:
 
     static void fixDateFormat(const QString &userShortDateFormat);
     void locateInstallation(const QString &executableDir);
+    // On a first start (see installation::needsSetUp) the folder is made as versia-cli init
+    // makes it, and the user told where; a failure is shown and answers false.
+    bool prepareInstallation();
 
     // Settings, connection file (written when missing), connect with the hourglass.
     bool connect();

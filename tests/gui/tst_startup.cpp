@@ -13,6 +13,7 @@
 #include "modalitapage.h"
 #include "installpaths.h"
 #include "scripteddialogs.h"
+#include "settings.h"
 #include "pdftext.h"
 #include "programwindows.h"
 #include "testinstall.h"
@@ -71,6 +72,8 @@ private slots:
     void avviaEsciLeaves();
     void menusReachableByKeyboard();
     void avviaOnFreshInstallation();
+    void firstStartMakesTheFolder();
+    void firstStartOfAnOfficeWorkstation();
     void serverChange_data();
     void serverChange();
     void networkIdentity();
@@ -178,6 +181,102 @@ void tst_Startup::menuFromPayingBody()
         QCOMPARE(seen["v_da" + s + "_ep"], s == source);
         QCOMPARE(seen["v_da" + s + "_ici"], s == source);
     }
+}
+
+void tst_Startup::firstStartMakesTheFolder()
+{
+    // Installed from the package, started from the menu: no folder yet.
+    TestInstall inst;
+    inst.useAsRoot();
+    const QString drive = inst.drive();
+    QVERIFY(!QDir(installpaths::installDir(drive)).exists());
+    ScriptedDialogs dialogs;
+    {
+        Program p;
+        p.avvia.show();
+        bool connected = false;
+        QTimer::singleShot(0, [&] {
+            connected = p.menu.isVisible() && p.data.db.isConnected();
+            dialogs.answers << true;
+            p.menu.close();
+        });
+        p.avvia.bbt_avviaClick();
+        QVERIFY(connected);
+    }
+    QCOMPARE(dialogs.texts(), (QStringList{"Prima apertura di VERSIA su questo computer: creata la cartella dei dati "
+                                           + drive + "VERSIA/ con il database " + inst.databaseFile() + ".",
+                                           "Uscire dal programma?"}));
+    QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Information);
+    // What versia-cli init makes: every folder, settings with a key of its own, the connection file.
+    for (const QString &dir : {installpaths::backupDir(drive), installpaths::f24OnlineDir(drive)})
+        QVERIFY2(QDir(dir).exists(), qPrintable(dir));
+    QCOMPARE(readFile(installpaths::connectionFile(drive)), (inst.databaseFile() + "\r\n").toUtf8());
+    const QByteArray ini = readFile(installpaths::settingsFile(drive));
+    QVERIFY(ini.contains("key="));
+    QVERIFY(!ini.contains(Settings::defaultKey().toUtf8()));
+    QVERIFY(!QFile::exists(installpaths::databaseBuildFile(drive)));
+
+    // The next start finds it all and says nothing of it.
+    dialogs.clear();
+    Program again;
+    QTimer::singleShot(0, [&] {
+        dialogs.answers << true;
+        again.menu.close();
+    });
+    again.avvia.bbt_avviaClick();
+    QCOMPARE(dialogs.texts(), QStringList{"Uscire dal programma?"});
+}
+
+void tst_Startup::firstStartOfAnOfficeWorkstation()
+{
+    // Pointed at the office's server (versia-cli connection) before its first start: the rest
+    // of the folder is made, no local database, and the user is told to copy the office's key.
+    const QString host = qEnvironmentVariable("VERSIA_TEST_FB_SERVER");
+    QTemporaryDir serverDir; // written by the server's own user
+    QFile::setPermissions(serverDir.path(), QFileDevice::Permissions(0x7777));
+    const QString connection = host.isEmpty() ? QString("127.0.0.1/1:/srv/VERSIA/Database/F24.FDB")
+                                              : host + ":" + serverDir.filePath("UFFICIO.FDB");
+    if (!host.isEmpty()) {
+        TestInstall::copyDeliveredDatabase(serverDir.filePath("UFFICIO.FDB"));
+        QFile::setPermissions(serverDir.filePath("UFFICIO.FDB"), QFileDevice::Permissions(0x6666));
+    }
+    TestInstall inst;
+    inst.useAsRoot();
+    const QString drive = inst.drive();
+    QVERIFY(QDir().mkpath(installpaths::sysDir(drive)));
+    writeFile(installpaths::connectionFile(drive), (connection + "\r\n").toUtf8());
+
+    ScriptedDialogs dialogs;
+    Program p;
+    bool connected = false;
+    QTimer::singleShot(0, [&] {
+        connected = p.menu.isVisible() && p.data.db.isConnected();
+        dialogs.answers << true;
+        p.menu.close();
+    });
+    p.avvia.bbt_avviaClick();
+    const QString key = "Copiare in " + installpaths::settingsFile(drive)
+                        + " la chiave ([security] key) del posto di lavoro che ha creato il database.";
+    if (host.isEmpty()) {
+        // Nothing listens there: the start stops, saying why.
+        QCOMPARE(dialogs.calls.size(), 1);
+        QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Error);
+        const QString text = dialogs.calls.first().text;
+        QVERIFY2(text.startsWith("Preparazione della cartella dei dati " + drive + "VERSIA/ non riuscita:\n"),
+                 qPrintable(text));
+        QVERIFY2(text.contains("Connessione al database fallita!"), qPrintable(text));
+        QVERIFY(!connected);
+    } else {
+        QVERIFY(connected);
+        QCOMPARE(dialogs.texts(), (QStringList{"Prima apertura di VERSIA su questo computer: creata la cartella dei "
+                                               "dati " + drive + "VERSIA/; il database è quello del server ("
+                                               + connection + ").\n" + key,
+                                               "Uscire dal programma?"}));
+    }
+    QCOMPARE(readFile(installpaths::connectionFile(drive)), (connection + "\r\n").toUtf8());
+    QVERIFY(readFile(installpaths::settingsFile(drive)).contains("key=" + Settings::defaultKey().toUtf8()));
+    QVERIFY(QDir(installpaths::backupDir(drive)).exists());
+    QVERIFY(!QFile::exists(inst.databaseFile()));
 }
 
 void tst_Startup::connectionFailures_data()
