@@ -10,7 +10,8 @@ namespace autostart {
 
 namespace {
 
-const QString kFile = QStringLiteral("versia-vozorod.desktop");
+const QString kOwnFile = QStringLiteral("versia-vozorod.desktop");
+const QString kInstalledFile = QStringLiteral("it.scuola.vozorod.desktop");
 
 QString systemDir()
 {
@@ -32,10 +33,41 @@ bool writable(const QString &dir)
     return fi.isDir() && fi.isWritable();
 }
 
+// The installed entry with the autostart keys set, in its [Desktop Entry] group.
+bool installedText(const QString &installed, bool hidden, QString *text, QString *error)
+{
+    QFile in(installed);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Avvio automatico non impostato: %1: %2").arg(installed, in.errorString());
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+    QStringList out;
+    bool inMain = false;
+    for (const QString &line : lines) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1Char('['))) {
+            inMain = t == QLatin1String("[Desktop Entry]");
+            out << line;
+            if (inMain)
+                out << QStringLiteral("Hidden=%1").arg(hidden ? QStringLiteral("true") : QStringLiteral("false"))
+                    << QStringLiteral("X-GNOME-Autostart-enabled=%1")
+                           .arg(hidden ? QStringLiteral("false") : QStringLiteral("true"));
+            continue;
+        }
+        if (inMain && (t.startsWith(QLatin1String("Hidden=")) || t.startsWith(QLatin1String("X-GNOME-Autostart-enabled="))))
+            continue;
+        out << line;
+    }
+    *text = out.join(QLatin1Char('\n'));
+    return true;
+}
+
 bool writeEntry(const QString &program, bool hidden, QString *error)
 {
-    const QString path = entryPath();
+    const QString path = entryPath(program);
     QDir().mkpath(QFileInfo(path).path());
+    const QString installed = installedEntry(program);
     // Quoted as the desktop-entry rules ask: \\ " ` $ escaped inside the quotes, % doubled.
     QString exec;
     // The string rule applies first, so each escaping backslash is written twice.
@@ -49,16 +81,21 @@ bool writeEntry(const QString &program, bool hidden, QString *error)
         else
             exec += c;
     }
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=VERSIA Vozorod\n"
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=VERSIA Vozorod\n"
                                         "Comment=Elenco codici tributi\nExec=\"%1\"\nHidden=%2\n"
                                         "X-GNOME-Autostart-enabled=%3\n")
                              .arg(exec, hidden ? QStringLiteral("true") : QStringLiteral("false"),
                                   hidden ? QStringLiteral("false") : QStringLiteral("true"));
+    if (!installed.isEmpty() && !installedText(installed, hidden, &text, error))
+        return false;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit()) {
         *error = QStringLiteral("Avvio automatico non impostato: %1: %2").arg(path, out.errorString());
         return false;
     }
+    // The entry an earlier start at logon wrote under our own name would start it twice.
+    if (!installed.isEmpty())
+        QFile::remove(QFileInfo(path).dir().filePath(kOwnFile));
     return true;
 }
 
@@ -81,9 +118,17 @@ bool writeRun(const QString &value, QString *error)
 }
 #endif
 
-QString entryPath()
+QString installedEntry(const QString &program)
 {
-    return (writable(systemDir()) ? systemDir() : userDir()) + QLatin1Char('/') + kFile;
+    const QFileInfo exe(program);
+    const QString entry = QDir::cleanPath(exe.absolutePath() + QStringLiteral("/../share/applications/") + kInstalledFile);
+    return QFileInfo(entry).isFile() ? entry : QString();
+}
+
+QString entryPath(const QString &program)
+{
+    const QString name = installedEntry(program).isEmpty() ? kOwnFile : kInstalledFile;
+    return (writable(systemDir()) ? systemDir() : userDir()) + QLatin1Char('/') + name;
 }
 
 bool enable(const QString &program, QString *error)

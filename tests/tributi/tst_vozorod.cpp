@@ -38,6 +38,7 @@ private slots:
     void copyTexts();
     void windowCopies();
     void startAtLogon();
+    void startAtLogonOfTheInstalledProgram();
 };
 
 void tst_Vozorod::listLines_data()
@@ -180,7 +181,7 @@ void tst_Vozorod::startAtLogon()
     w.AttivaiconaallavviodiWindows1Click();
     QCOMPARE(dialogs.texts(), QStringList{"Confermi ATTIVAZIONE?"});
     const QString entry = dir.filePath("system/autostart/versia-vozorod.desktop");
-    QCOMPARE(autostart::entryPath(), entry);
+    QCOMPARE(autostart::entryPath("/opt/VERSIA/Vozorod"), entry);
     auto read = [&] {
         QFile f(entry);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -200,7 +201,7 @@ void tst_Vozorod::startAtLogon()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     qputenv("XDG_CONFIG_DIRS", dir.filePath("blocked").toUtf8());
-    QCOMPARE(autostart::entryPath(), dir.filePath("user/autostart/versia-vozorod.desktop"));
+    QCOMPARE(autostart::entryPath("/opt/VERSIA/Vozorod"), dir.filePath("user/autostart/versia-vozorod.desktop"));
     // A path with characters the entry's quoting must escape.
     QString error;
     QVERIFY(autostart::enable("/opt/V$R \"S\"\\A 100%/Vozorod", &error));
@@ -208,6 +209,47 @@ void tst_Vozorod::startAtLogon()
     QVERIFY(user.open(QIODevice::ReadOnly));
     QVERIFY2(user.readAll().contains("Exec=\"/opt/V\\\\$R \\\\\"S\\\\\"\\\\\\\\A 100%%/Vozorod\"\n"), "escaping");
     w.closing = true;
+}
+
+void tst_Vozorod::startAtLogonOfTheInstalledProgram()
+{
+    // Installed by the package: the menu's entry, copied under its own name, starts it.
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_DIRS", dir.filePath("system").toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath("user").toUtf8());
+    QVERIFY(QDir().mkpath(dir.filePath("usr/share/applications")));
+    const QByteArray menuEntry = "[Desktop Entry]\nType=Application\nName=Vozorod\nExec=Vozorod\nIcon=vozorod\n"
+                                 "Hidden=true\n\n[Desktop Action other]\nName=Altro\nExec=Vozorod --altro\n";
+    QFile installed(dir.filePath("usr/share/applications/it.scuola.vozorod.desktop"));
+    QVERIFY(installed.open(QIODevice::WriteOnly));
+    installed.write(menuEntry);
+    installed.close();
+    // What an earlier start at logon wrote under our own name.
+    QVERIFY(QDir().mkpath(dir.filePath("system/autostart")));
+    QFile old(dir.filePath("system/autostart/versia-vozorod.desktop"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+
+    const QString program = dir.filePath("usr/bin/Vozorod");
+    QCOMPARE(autostart::installedEntry(program), installed.fileName());
+    const QString entry = dir.filePath("system/autostart/it.scuola.vozorod.desktop");
+    QCOMPARE(autostart::entryPath(program), entry);
+    auto read = [&] {
+        QFile f(entry);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QString error;
+    QVERIFY2(autostart::enable(program, &error), qPrintable(error));
+    QCOMPARE(read(), QString("[Desktop Entry]\nHidden=false\nX-GNOME-Autostart-enabled=true\nType=Application\n"
+                             "Name=Vozorod\nExec=Vozorod\nIcon=vozorod\n\n[Desktop Action other]\nName=Altro\n"
+                             "Exec=Vozorod --altro\n"));
+    QVERIFY(!old.exists());
+    QVERIFY2(autostart::disable(program, &error), qPrintable(error));
+    QVERIFY(read().startsWith("[Desktop Entry]\nHidden=true\nX-GNOME-Autostart-enabled=false\nType=Application\n"));
+    QCOMPARE(read().count("Hidden="), 1);
+    // The menu's own entry is never touched.
+    QVERIFY(installed.open(QIODevice::ReadOnly));
+    QCOMPARE(installed.readAll(), menuEntry);
 }
 
 QTEST_MAIN(tst_Vozorod)
