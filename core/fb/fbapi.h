@@ -13,6 +13,13 @@ namespace fbapi {
 
 Firebird::IMaster *master();
 
+// The folder the embedded engine of this process is to keep its lock files in, when the
+// one all users share (shared, the engine's /tmp/firebird) is missing or this user may not
+// use it: runtimeDir/firebird when the user's runtime folder is given, else
+// tempDir/firebird-<uid>, made for this user alone. Empty: the engine's own will do, or
+// no folder of this user's could be had. master() applies it unless FIREBIRD_LOCK is set.
+QString lockDirectory(const QString &shared, const QString &runtimeDir, const QString &tempDir, unsigned uid);
+
 // Turns the library's exception into our error, keeping the server's text.
 DbError toDbError(const Firebird::FbException &e);
 

@@ -3,17 +3,76 @@
 #include "fbapi.h"
 #include "fbstatement.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <utility>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Firebird;
 
 namespace fbapi {
 
+namespace {
+
+#ifdef Q_OS_UNIX
+// A folder of this user's alone: a directory, not a link, owned by uid, that nobody
+// else may write.
+bool ownFolder(const QString &path, unsigned uid)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid
+           && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+#endif
+
+// The embedded engine's lock folder, /tmp/firebird, is made by the first user of the PC
+// for that user alone (or for the group firebird once the server is installed): any other
+// user could open no database at all. A folder of each user's own is as safe, since the
+// engine also locks the database file itself: a second process is refused either way.
+void chooseLockDirectory()
+{
+#ifdef Q_OS_UNIX
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        return;
+    const QString dir = lockDirectory(QStringLiteral("/tmp/firebird"), qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                      QDir::tempPath(), unsigned(::getuid()));
+    if (!dir.isEmpty())
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(dir));
+#endif
+}
+
+} // namespace
+
+QString lockDirectory(const QString &shared, const QString &runtimeDir, const QString &tempDir, unsigned uid)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray sharedPath = QFile::encodeName(shared);
+    struct stat st;
+    if (::stat(sharedPath.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(sharedPath.constData(), W_OK | X_OK) == 0)
+        return QString();
+    const bool runtime = !runtimeDir.isEmpty() && ownFolder(runtimeDir, uid);
+    const QString dir = runtime ? runtimeDir + QStringLiteral("/firebird")
+                                : tempDir + QStringLiteral("/firebird-%1").arg(uid);
+    ::mkdir(QFile::encodeName(dir).constData(), 0700);
+    return ownFolder(dir, uid) ? dir : QString();
+#else
+    Q_UNUSED(shared) Q_UNUSED(runtimeDir) Q_UNUSED(tempDir) Q_UNUSED(uid)
+    return QString();
+#endif
+}
+
 IMaster *master()
 {
-    static IMaster *m = fb_get_master_interface();
+    static IMaster *m = [] {
+        chooseLockDirectory();
+        return fb_get_master_interface();
+    }();
     return m;
 }
 

@@ -14,7 +14,11 @@
 #include "testinstall.h"
 
 #include <QElapsedTimer>
+#include "fb/fbapi.h"
+
 #include <QtTest>
+
+#include <unistd.h>
 
 class tst_DataModule : public QObject
 {
@@ -31,6 +35,8 @@ private slots:
     void failedCommandLeavesChannelWorking();
     void parametersKeepStatementShape();
     void datasetValues();
+    void lockDirectory_data();
+    void lockDirectory();
     void rowViewDates_data();
     void rowViewDates();
     void rowViewValues();
@@ -329,6 +335,53 @@ void tst_DataModule::datasetValues()
     QVERIFY(m_a.t_f24.isNull("tot_gen"));
     m_a.runCommand("DELETE FROM f24 WHERE id=?", {row[0]});
     m_a.t_f24.close();
+}
+
+void tst_DataModule::lockDirectory_data()
+{
+    QTest::addColumn<QString>("shared");  // what stands at the engine's shared lock folder
+    QTest::addColumn<bool>("runtime");    // the user's runtime folder is given
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("shared folder usable") << "folder" << true << "";
+    QTest::newRow("shared folder missing, runtime folder") << "missing" << true << "RUN/firebird";
+    QTest::newRow("shared folder missing, no runtime folder") << "missing" << false << "TMP/firebird-UID";
+    QTest::newRow("a file in its place") << "file" << true << "RUN/firebird";
+}
+
+void tst_DataModule::lockDirectory()
+{
+    QFETCH(QString, shared);
+    QFETCH(bool, runtime);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString sharedPath = dir.filePath("firebird");
+    if (shared == "folder")
+        QVERIFY(QDir().mkpath(sharedPath));
+    if (shared == "file") {
+        QFile f(sharedPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString run = dir.filePath("run"), tmp = dir.filePath("tmp");
+    for (const QString &d : {run, tmp}) {
+        QVERIFY(QDir().mkpath(d));
+        QVERIFY(QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const unsigned uid = unsigned(::getuid());
+    expected.replace("RUN", run).replace("TMP", tmp).replace("UID", QString::number(uid));
+    QCOMPARE(fbapi::lockDirectory(sharedPath, runtime ? run : QString(), tmp, uid), expected);
+    if (!expected.isEmpty()) {
+        // Made for this user alone.
+        QVERIFY(QFileInfo(expected).isDir());
+        QCOMPARE(QFileInfo(expected).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+    }
+    // A folder of that name that another user could write is not taken.
+    if (expected.startsWith(tmp)) {
+        QVERIFY(QFile::setPermissions(expected, QFile::permissions(expected) | QFile::WriteOther | QFile::ExeOther));
+        QCOMPARE(fbapi::lockDirectory(sharedPath, QString(), tmp, uid), QString());
+    }
+    // Nor a runtime folder of someone else's.
+    if (runtime && !expected.isEmpty())
+        QVERIFY(!fbapi::lockDirectory(sharedPath, run, tmp, uid + 1).startsWith(run));
 }
 
 void tst_DataModule::rowViewDates_data()
