@@ -5,7 +5,10 @@
 // (forced writes: each one waits for the disk). Goals: from 10,000 orders on, each run
 // within twice its floor; ten times the orders in ten times the time at most.
 //
-// Usage: production_bench [orders...]   (default 1000 10000 100000); runs headless.
+// Each size runs three times (--runs N), on a new database each time, and counts by its
+// median run: one run's disk is too unsteady for a ratio near its goal.
+//
+// Usage: production_bench [--runs N] [orders...]   (default 1000 10000 100000); runs headless.
 
 #include "benchsupport.h"
 #include "datamodule.h"
@@ -16,9 +19,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -106,6 +111,7 @@ struct Timing {
 Timing run(int count, bool ep, const QString &folder)
 {
     const QString path = folder + QStringLiteral("/P%1%2.FDB").arg(count).arg(ep ? "ep" : "f24");
+    QFile::remove(path); // the run before's
     deliveredschema::build(path, "SYSDBA", "masterkey");
     DataModule dm;
     connectTo(dm, path);
@@ -144,8 +150,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QList<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts << QByteArray(argv[i]).toInt();
+    int runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)
+            runs = qMax(1, QByteArray(argv[++i]).toInt());
+        else
+            counts << QByteArray(argv[i]).toInt();
+    }
     if (counts.isEmpty())
         counts = {1000, 10000, 100000};
     QTextStream out(stdout);
@@ -154,11 +165,16 @@ int main(int argc, char *argv[])
     for (const bool ep : {true, false}) {
         QMap<int, double> msByCount;
         for (int count : std::as_const(counts)) {
-            const Timing t = run(count, ep, dir.path());
+            QList<Timing> timings;
+            for (int r = 0; r < runs; ++r)
+                timings << run(count, ep, dir.path());
+            std::sort(timings.begin(), timings.end(), [](const Timing &a, const Timing &b) { return a.ms < b.ms; });
+            const Timing t = timings.at(timings.size() / 2);
             msByCount.insert(count, t.ms);
             const double ratio = t.floorMs > 0 ? t.ms / t.floorMs : 0;
-            out << QString("%1 %2 orders -> %3 forms: %4 ms, %5 ms per form; floor: the database's %6 page writes "
-                           "(%7 per form, %8 system calls) took %9 ms, %10 ms per form; %11x the floor\n")
+            out << QString("%1 %2 orders -> %3 forms (median of %12 runs, %13 to %14 ms): %4 ms, %5 ms per form; floor: "
+                           "the database's %6 page writes (%7 per form, %8 system calls) took %9 ms, %10 ms per form; "
+                           "%11x the floor\n")
                        .arg(ep ? "F24 EP, tagged" : "F24, INAIL")
                        .arg(count)
                        .arg(t.forms)
@@ -169,7 +185,10 @@ int main(int argc, char *argv[])
                        .arg(t.calls)
                        .arg(t.floorMs, 0, 'f', 0)
                        .arg(t.floorMs / qMax(1, t.forms), 0, 'f', 2)
-                       .arg(ratio, 0, 'f', 2);
+                       .arg(ratio, 0, 'f', 2)
+                       .arg(runs)
+                       .arg(timings.first().ms, 0, 'f', 0)
+                       .arg(timings.last().ms, 0, 'f', 0);
             out.flush();
             if (count >= 10000) // where the fixed cost of a run no longer counts
                 ok = ok && ratio <= 2;

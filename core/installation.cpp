@@ -201,6 +201,9 @@ bool needsSetUp(const QString &drive)
 {
     if (!QDir(installpaths::installDir(drive)).exists())
         return true;
+    // A set-up stopped half-way: init writes the connection file last, after the database.
+    if (!QFile::exists(installpaths::connectionFile(drive)) && !QFile::exists(installpaths::databaseFile(drive)))
+        return true;
     // A workstation pointed at the office's server before its first start has only that line.
     if (QFile::exists(installpaths::settingsFile(drive)) || QDir(installpaths::databaseDir(drive)).exists())
         return false;

@@ -24,8 +24,9 @@ bool init(const QString &drive, QTextStream &report, Outcome *outcome = nullptr)
 // Runs the database's upgrade, each statement told; false when one fails.
 bool upgrade(DataModule &data, QTextStream &report);
 
-// A first start: no installation folder at all, or only the connection file a workstation
-// was pointed at its server with (no settings, no Database folder).
+// A first start: no installation folder at all, one whose set-up stopped half-way (neither
+// the connection file nor the database), or only the connection file a workstation was
+// pointed at its server with (no settings, no Database folder).
 bool needsSetUp(const QString &drive);
 
 } // namespace installation

@@ -62,7 +62,10 @@ QString lockDirectory(const QString &shared, const QString &runtimeDir, const QS
     ::mkdir(QFile::encodeName(dir).constData(), 0700);
     return ownFolder(dir, uid) ? dir : QString();
 #else
-    Q_UNUSED(shared) Q_UNUSED(runtimeDir) Q_UNUSED(tempDir) Q_UNUSED(uid)
+    Q_UNUSED(shared);
+    Q_UNUSED(runtimeDir);
+    Q_UNUSED(tempDir);
+    Q_UNUSED(uid);
     return QString();
 #endif
 }

@@ -72,6 +72,7 @@ private slots:
     void avviaEsciLeaves();
     void menusReachableByKeyboard();
     void avviaOnFreshInstallation();
+    void firstStartMakesTheFolder_data();
     void firstStartMakesTheFolder();
     void firstStartOfAnOfficeWorkstation();
     void serverChange_data();
@@ -183,13 +184,25 @@ void tst_Startup::menuFromPayingBody()
     }
 }
 
+void tst_Startup::firstStartMakesTheFolder_data()
+{
+    QTest::addColumn<bool>("halfWay");
+    QTest::newRow("installed from the package, no folder yet") << false;
+    QTest::newRow("a set-up stopped before the database") << true;
+}
+
 void tst_Startup::firstStartMakesTheFolder()
 {
-    // Installed from the package, started from the menu: no folder yet.
+    QFETCH(bool, halfWay);
     TestInstall inst;
     inst.useAsRoot();
     const QString drive = inst.drive();
-    QVERIFY(!QDir(installpaths::installDir(drive)).exists());
+    const QByteArray officeKey = "[security]\nkey=chiave-di-prima\n";
+    if (halfWay) {
+        QVERIFY(QDir().mkpath(installpaths::databaseDir(drive)));
+        QVERIFY(QDir().mkpath(installpaths::sysDir(drive)));
+        writeFile(installpaths::settingsFile(drive), officeKey);
+    }
     ScriptedDialogs dialogs;
     {
         Program p;
@@ -212,8 +225,12 @@ void tst_Startup::firstStartMakesTheFolder()
         QVERIFY2(QDir(dir).exists(), qPrintable(dir));
     QCOMPARE(readFile(installpaths::connectionFile(drive)), (inst.databaseFile() + "\r\n").toUtf8());
     const QByteArray ini = readFile(installpaths::settingsFile(drive));
-    QVERIFY(ini.contains("key="));
-    QVERIFY(!ini.contains(Settings::defaultKey().toUtf8()));
+    if (halfWay) {
+        QCOMPARE(ini, officeKey); // never rewritten
+    } else {
+        QVERIFY(ini.contains("key="));
+        QVERIFY(!ini.contains(Settings::defaultKey().toUtf8()));
+    }
     QVERIFY(!QFile::exists(installpaths::databaseBuildFile(drive)));
 
     // The next start finds it all and says nothing of it.
