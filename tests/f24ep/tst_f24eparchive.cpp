@@ -27,6 +27,15 @@ void fill(F24EpForm &form, const QString &date, const QStringList &lines, const 
     }
 }
 
+// A code's total in a summary; -1 when the summary has no line for it.
+Decimal totalOf(const QList<f24ep::CodeTotal> &totals, const QString &code)
+{
+    for (const f24ep::CodeTotal &t : totals)
+        if (t.codice == code)
+            return t.total;
+    return Decimal(-1, 0);
+}
+
 } // namespace
 
 class tst_F24EpArchive : public QObject
@@ -251,12 +260,6 @@ void tst_F24EpArchive::totalsPerCode()
     store("11/02/2026", {"100E=1", "381E=14", "381E=1"});
     store("11/02/2026", {"100E=15"});
     F24EpSummaries summaries(*m_dm);
-    auto totalOf = [](const QList<f24ep::CodeTotal> &totals, const QString &code) {
-        for (const f24ep::CodeTotal &t : totals)
-            if (t.codice == code)
-                return t.total;
-        return Decimal(-1, 0);
-    };
     const QList<f24ep::CodeTotal> all = summaries.totals({}, false);
     // Every code of the table, zero totals included.
     QCOMPARE(totalOf(all, "100E"), Decimal(7600, 2));
@@ -309,12 +312,6 @@ void tst_F24EpArchive::duplicatesGoByTheListOrder()
     store("11/02/2026", {"100E=20", "381E=0"});
     store("12/02/2026", {"100E=7", "381E=13"});
     F24EpSummaries summaries(*m_dm);
-    auto totalOf = [](const QList<f24ep::CodeTotal> &totals, const QString &code) {
-        for (const f24ep::CodeTotal &t : totals)
-            if (t.codice == code)
-                return t.total;
-        return Decimal(-1, 0);
-    };
     QCOMPARE(totalOf(summaries.totals({}, false), "100E"), Decimal(8700, 2));
     QCOMPARE(totalOf(summaries.totals({}, true), "100E"), Decimal(6000, 2));
     // The fifth has the third's date and balance too.
