@@ -6,10 +6,8 @@
 #include "databasecopy.h"
 #include "fb/fbdatabase.h"
 #include "datamodule.h"
-#include "deliveredschema.h"
 #include "installation.h"
 #include "installpaths.h"
-#include "schemaupgrade.h"
 #include "settings.h"
 #include "session.h"
 #include "startup.h"
@@ -18,9 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
-#include <QLockFile>
-
-#include <cstdio>
 
 namespace cli {
 
