@@ -63,11 +63,9 @@ bool installedText(const QString &installed, bool hidden, QString *text, QString
     return true;
 }
 
-bool writeEntry(const QString &program, bool hidden, QString *error)
+// An entry of our own naming program, for a program that is not installed.
+QString ownText(const QString &program, bool hidden)
 {
-    const QString path = entryPath(program);
-    QDir().mkpath(QFileInfo(path).path());
-    const QString installed = installedEntry(program);
     // Quoted as the desktop-entry rules ask: \\ " ` $ escaped inside the quotes, % doubled.
     QString exec;
     // The string rule applies first, so each escaping backslash is written twice.
@@ -81,12 +79,22 @@ bool writeEntry(const QString &program, bool hidden, QString *error)
         else
             exec += c;
     }
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=VERSIA Vozorod\n"
-                                        "Comment=Elenco codici tributi\nExec=\"%1\"\nHidden=%2\n"
-                                        "X-GNOME-Autostart-enabled=%3\n")
-                             .arg(exec, hidden ? QStringLiteral("true") : QStringLiteral("false"),
-                                  hidden ? QStringLiteral("false") : QStringLiteral("true"));
-    if (!installed.isEmpty() && !installedText(installed, hidden, &text, error))
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=VERSIA Vozorod\n"
+                          "Comment=Elenco codici tributi\nExec=\"%1\"\nHidden=%2\n"
+                          "X-GNOME-Autostart-enabled=%3\n")
+        .arg(exec, hidden ? QStringLiteral("true") : QStringLiteral("false"),
+             hidden ? QStringLiteral("false") : QStringLiteral("true"));
+}
+
+bool writeEntry(const QString &program, bool hidden, QString *error)
+{
+    const QString path = entryPath(program);
+    QDir().mkpath(QFileInfo(path).path());
+    const QString installed = installedEntry(program);
+    QString text;
+    if (installed.isEmpty())
+        text = ownText(program, hidden);
+    else if (!installedText(installed, hidden, &text, error))
         return false;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit()) {
