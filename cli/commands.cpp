@@ -63,18 +63,6 @@ bool f24Layout(const QString &drive, const QString &option, f24online::Layout *l
     return true;
 }
 
-namespace {
-
-void sayFailure(const session::Failure &f, QTextStream &err)
-{
-    err << f.text() << "\n";
-    if (!f.detail.isEmpty())
-        err << f.detail << "\n";
-    err.flush();
-}
-
-} // namespace
-
 int init(const QString &drive, QTextStream &err)
 {
     return installation::init(drive, err) ? 0 : 1;
@@ -87,7 +75,7 @@ bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err)
         if (const QString notice = session::open(data, session::ConnectionFile::MustExist); !notice.isEmpty())
             err << notice << "\n";
     } catch (const session::Failure &f) {
-        sayFailure(f, err);
+        session::report(f, err);
         return false;
     }
     return true;

@@ -25,10 +25,7 @@ bool connectWith(DataModule &data, const QString &connection, const Settings &s,
     try {
         session::connect(data, connection, s);
     } catch (const session::Failure &f) {
-        err << f.text() << "\n";
-        if (!f.detail.isEmpty())
-            err << f.detail << "\n";
-        err.flush();
+        session::report(f, err);
         return false;
     }
     return true;
@@ -154,7 +151,6 @@ bool init(const QString &drive, QTextStream &err, Outcome *outcome)
     // A workstation of an office uses the office's database and key: it creates neither.
     const bool onServer = FbDatabase::isServerForm(connection);
     Outcome made;
-    made.onServer = onServer;
 
     if (!settingsExisted) {
         const bool ownDatabase = !onServer && !QFile::exists(dbPath);

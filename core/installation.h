@@ -11,8 +11,7 @@ namespace installation {
 
 // What init found or made.
 struct Outcome {
-    QString connection;     // the connection file's line
-    bool onServer = false;  // a workstation of an office's server: no local database
+    QString connection;     // the connection file's line: a server's (host:path) or this PC's database
     bool keyToCopy = false; // settings written with the default key, to be replaced by the office's
 };
 

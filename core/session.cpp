@@ -8,6 +8,7 @@
 #include "settings.h"
 
 #include <QFile>
+#include <QTextStream>
 
 namespace session {
 
@@ -47,6 +48,14 @@ QString open(DataModule &dm, ConnectionFile file)
     }
     connect(dm, connection, settings);
     return notice;
+}
+
+void report(const Failure &f, QTextStream &out)
+{
+    out << f.text() << "\n";
+    if (!f.detail.isEmpty())
+        out << f.detail << "\n";
+    out.flush();
 }
 
 void connect(DataModule &dm, const QString &connection, const Settings &settings)

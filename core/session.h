@@ -5,6 +5,7 @@
 #include <QString>
 
 class DataModule;
+class QTextStream;
 class DbError;
 struct Settings;
 
@@ -29,6 +30,9 @@ enum class ConnectionFile {
 // restore killed half-way on this PC is mended first: gives what to tell the user
 // about it, empty otherwise.
 QString open(DataModule &dm, ConnectionFile file);
+// A failure as the command line tells it: its text, then the server's words if any.
+void report(const Failure &f, QTextStream &out);
+
 // The connection alone, to connection with settings' account (throws Failure).
 void connect(DataModule &dm, const QString &connection, const Settings &settings);
 

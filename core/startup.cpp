@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "busy.h"
+#include "fb/fbdatabase.h"
 #include "formats.h"
 #include "installation.h"
 #include "installpaths.h"
@@ -40,7 +41,7 @@ bool StartupSequence::prepareInstallation()
         return false;
     }
     QString text = QStringLiteral("Prima apertura di VERSIA su questo computer: creata la cartella dei dati %1").arg(folder);
-    if (made.onServer)
+    if (FbDatabase::isServerForm(made.connection))
         text += QStringLiteral("; il database è quello del server (%1).").arg(made.connection);
     else
         text += QStringLiteral(" con il database %1.").arg(QDir::toNativeSeparators(made.connection));

@@ -30,6 +30,40 @@ QString decodeText(const char *data, unsigned len, unsigned charSet)
     return charSet == CS_OCTETS ? QString::fromLatin1(data, int(len)) : QString::fromUtf8(data, int(len));
 }
 
+// An integer column (SMALLINT, INTEGER, BIGINT, and NUMERIC or DECIMAL kept in one) as
+// stored; nullopt for any other type.
+std::optional<qint64> integerAt(const FbColumn &c, const unsigned char *p)
+{
+    switch (c.type) {
+    case SQL_SHORT: {
+        qint16 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    case SQL_LONG: {
+        qint32 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    case SQL_INT64: {
+        qint64 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// A DATE, or a TIMESTAMP's date part: days since 17 November 1858, the day before Julian
+// day 2400001.
+QDate dayAt(const unsigned char *p)
+{
+    ISC_DATE d;
+    std::memcpy(&d, p, sizeof d);
+    return QDate::fromJulianDay(qint64(d) + 2400001);
+}
+
 QVariant scaled(qint64 v, int scale)
 {
     if (scale < 0)
@@ -232,7 +266,7 @@ QVector<FbRow> FbStatement::run(const QVariantList &params)
 {
     QVector<FbRow> rows;
     if (m_stmt && m_isSelect) {
-        each(params, [&rows](const FbRowView &row) { rows.append(row.m_statement.decodeRow(row.m_buf)); });
+        each(params, [&](const FbRowView &row) { rows.append(decodeRow(row.m_buf)); });
         return rows;
     }
     call(params, [&](ThrowStatusWrapper &st, IMessageMetadata *inMeta, void *inBuf, unsigned char *outBuf) {
@@ -273,19 +307,13 @@ QVariant FbStatement::decodeColumn(const FbColumn &c, const unsigned char *buf) 
         std::memcpy(&len, p, sizeof len);
         return decodeText(reinterpret_cast<const char *>(p + 2), len, c.charSet);
     }
-    case SQL_SHORT: {
-        qint16 v;
-        std::memcpy(&v, p, sizeof v);
-        return c.scale < 0 ? scaled(v, c.scale) : QVariant(int(v));
-    }
+    case SQL_SHORT:
     case SQL_LONG: {
-        qint32 v;
-        std::memcpy(&v, p, sizeof v);
+        const qint64 v = *integerAt(c, p);
         return c.scale < 0 ? scaled(v, c.scale) : QVariant(int(v));
     }
     case SQL_INT64: {
-        qint64 v;
-        std::memcpy(&v, p, sizeof v);
+        const qint64 v = *integerAt(c, p);
         return c.scale < 0 ? scaled(v, c.scale) : QVariant(qlonglong(v));
     }
     case SQL_FLOAT: {
@@ -299,13 +327,8 @@ QVariant FbStatement::decodeColumn(const FbColumn &c, const unsigned char *buf) 
         std::memcpy(&v, p, sizeof v);
         return v;
     }
-    case SQL_TYPE_DATE: {
-        ISC_DATE d;
-        std::memcpy(&d, p, sizeof d);
-        unsigned y, m, dd;
-        util->decodeDate(d, &y, &m, &dd);
-        return QDate(int(y), int(m), int(dd));
-    }
+    case SQL_TYPE_DATE:
+        return dayAt(p);
     case SQL_TYPE_TIME: {
         ISC_TIME t;
         std::memcpy(&t, p, sizeof t);
@@ -316,10 +339,9 @@ QVariant FbStatement::decodeColumn(const FbColumn &c, const unsigned char *buf) 
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, p, sizeof ts);
-        unsigned y, m, dd, h, mi, s, frac;
-        util->decodeDate(ts.timestamp_date, &y, &m, &dd);
+        unsigned h, mi, s, frac;
         util->decodeTime(ts.timestamp_time, &h, &mi, &s, &frac);
-        return QDateTime(QDate(int(y), int(m), int(dd)), QTime(int(h), int(mi), int(s), int(frac / 10)));
+        return QDateTime(dayAt(p), QTime(int(h), int(mi), int(s), int(frac / 10)));
     }
     case SQL_BOOLEAN:
         return bool(*p);
@@ -392,28 +414,10 @@ std::optional<Decimal> FbRowView::decimal(int c) const
     const FbColumn &col = column(c);
     if (isNull(c) || col.scale > 0)
         return std::nullopt;
-    const unsigned char *p = m_buf + col.offset;
-    qint64 units;
-    switch (col.type) {
-    case SQL_SHORT: {
-        qint16 v;
-        std::memcpy(&v, p, sizeof v);
-        units = v;
-        break;
-    }
-    case SQL_LONG: {
-        qint32 v;
-        std::memcpy(&v, p, sizeof v);
-        units = v;
-        break;
-    }
-    case SQL_INT64:
-        std::memcpy(&units, p, sizeof units);
-        break;
-    default:
+    const std::optional<qint64> units = integerAt(col, m_buf + col.offset);
+    if (!units)
         return std::nullopt;
-    }
-    return Decimal(units, -col.scale);
+    return Decimal(*units, -col.scale);
 }
 
 QDate FbRowView::date(int c) const
@@ -421,8 +425,5 @@ QDate FbRowView::date(int c) const
     const FbColumn &col = column(c);
     if (isNull(c) || (col.type != SQL_TYPE_DATE && col.type != SQL_TIMESTAMP))
         return {};
-    // Days since 17 November 1858, the day before Julian day 2400001.
-    ISC_DATE d;
-    std::memcpy(&d, m_buf + col.offset, sizeof d);
-    return QDate::fromJulianDay(qint64(d) + 2400001);
+    return dayAt(m_buf + col.offset);
 }

@@ -408,6 +408,7 @@ void tst_DataModule::rowViewDates()
                   QCOMPARE(row.date(0), date);
                   QCOMPARE(row.value(0).toDate(), date);
                   QCOMPARE(row.date(1), date);
+                  QCOMPARE(row.value(1).toDateTime(), QDateTime(date, QTime(23, 59)));
               });
     QCOMPARE(rows, 1);
 }
