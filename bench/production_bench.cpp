@@ -5,10 +5,15 @@
 // (forced writes: each one waits for the disk). Goals: from 10,000 orders on, each run
 // within twice its floor; ten times the orders in ten times the time at most.
 //
-// Each size runs three times (--runs N), on a new database each time, and counts by its
-// median run: one run's disk is too unsteady for a ratio near its goal.
+// Each size runs five times (--runs N), on a new database each time, and counts by its
+// median run: one run's disk is too unsteady for a ratio near its goal. The sizes take
+// turns (1k, 10k, 100k, 1k, ...) so that a disk slowing down over minutes weighs on
+// every size alike. Beside the median, the first and the last tenth of the forms of the
+// largest run, each by its time per form: whether a form costs more as the archive grows,
+// told apart from one run's disk against another's.
 //
-// Usage: production_bench [--runs N] [orders...]   (default 1000 10000 100000); runs headless.
+// Usage: production_bench [--runs N] [--model ep|f24] [orders...]
+//        (default 1000 10000 100000, both models); runs headless.
 
 #include "benchsupport.h"
 #include "datamodule.h"
@@ -106,6 +111,7 @@ struct Timing {
     qint64 writes = 0; // the database's page writes, counted by the engine
     qint64 calls = 0;  // the writes it asked of the system
     double floorMs = 0; // the time those took
+    double firstTenthMs = 0, lastTenthMs = 0; // per form, floor included
 };
 
 Timing run(int count, bool ep, const QString &folder)
@@ -134,9 +140,16 @@ Timing run(int count, bool ep, const QString &folder)
     request.source = QStringLiteral("sidi");
     if (const production::StartProblem p = service.prepare(list, request); !p.message.isEmpty())
         qFatal("%s", qPrintable(p.message));
+    QList<qint64> storedAt;
     const production::Outcome out =
-        service.run(request, [](const production::Message &m) { qFatal("%s", qPrintable(m.text)); });
+        service.run(request, [](const production::Message &m) { qFatal("%s", qPrintable(m.text)); },
+                    [&](int, const Decimal &) { storedAt << t.nsecsElapsed(); });
     timing.ms = t.nsecsElapsed() / 1e6;
+    if (const int tenth = int(storedAt.size()) / 10; tenth > 0) {
+        timing.firstTenthMs = (storedAt.at(tenth) - storedAt.at(0)) / 1e6 / tenth;
+        const qsizetype last = storedAt.size() - 1;
+        timing.lastTenthMs = (storedAt.at(last) - storedAt.at(last - tenth)) / 1e6 / tenth;
+    }
     timing.forms = int(out.stored.size());
     timing.floorMs = (g_writeNs - nsBefore) / 1e6;
     timing.calls = g_writes - callsBefore;
@@ -150,10 +163,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QList<int> counts;
-    int runs = 3;
+    int runs = 5;
+    QList<bool> models = {true, false}; // F24 EP, then the ordinary F24
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)
             runs = qMax(1, QByteArray(argv[++i]).toInt());
+        else if (QByteArray(argv[i]) == "--model" && i + 1 < argc)
+            models = {QByteArray(argv[++i]) == "ep"};
         else
             counts << QByteArray(argv[i]).toInt();
     }
@@ -162,14 +178,16 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTemporaryDir dir;
     bool ok = true;
-    for (const bool ep : {true, false}) {
+    for (const bool ep : std::as_const(models)) {
+        QMap<int, QList<Timing>> timings;
+        for (int r = 0; r < runs; ++r)
+            for (int count : std::as_const(counts))
+                timings[count] << run(count, ep, dir.path());
         QMap<int, double> msByCount;
         for (int count : std::as_const(counts)) {
-            QList<Timing> timings;
-            for (int r = 0; r < runs; ++r)
-                timings << run(count, ep, dir.path());
-            std::sort(timings.begin(), timings.end(), [](const Timing &a, const Timing &b) { return a.ms < b.ms; });
-            const Timing t = timings.at(timings.size() / 2);
+            QList<Timing> &all = timings[count];
+            std::sort(all.begin(), all.end(), [](const Timing &a, const Timing &b) { return a.ms < b.ms; });
+            const Timing t = all.at(all.size() / 2);
             msByCount.insert(count, t.ms);
             const double ratio = t.floorMs > 0 ? t.ms / t.floorMs : 0;
             out << QString("%1 %2 orders -> %3 forms (median of %12 runs, %13 to %14 ms): %4 ms, %5 ms per form; floor: "
@@ -187,8 +205,13 @@ int main(int argc, char *argv[])
                        .arg(t.floorMs / qMax(1, t.forms), 0, 'f', 2)
                        .arg(ratio, 0, 'f', 2)
                        .arg(runs)
-                       .arg(timings.first().ms, 0, 'f', 0)
-                       .arg(timings.last().ms, 0, 'f', 0);
+                       .arg(all.first().ms, 0, 'f', 0)
+                       .arg(all.last().ms, 0, 'f', 0);
+            if (t.firstTenthMs > 0)
+                out << QString("  its first tenth of the forms %1 ms per form, its last tenth %2 ms (%3x)\n")
+                           .arg(t.firstTenthMs, 0, 'f', 2)
+                           .arg(t.lastTenthMs, 0, 'f', 2)
+                           .arg(t.lastTenthMs / t.firstTenthMs, 0, 'f', 2);
             out.flush();
             if (count >= 10000) // where the fixed cost of a run no longer counts
                 ok = ok && ratio <= 2;
