@@ -81,11 +81,38 @@ QString FormArchive::listSummary()
 
 std::optional<QVariantMap> FormArchive::row(int id)
 {
+    return rows({id}).first();
+}
+
+QList<std::optional<QVariantMap>> FormArchive::rows(const QList<int> &ids)
+{
+    QList<std::optional<QVariantMap>> out;
+    out.reserve(ids.size());
     UnitOfWork work(m_dm.db);
-    const QList<QVariantMap> rows = work.rows(QStringLiteral("select * from %1 WHERE ID=?").arg(m_table.name), {id});
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows.first();
+    FbStatement select(work.transaction());
+    try {
+        select.prepare(QStringLiteral("select * from %1 WHERE ID=?").arg(m_table.name));
+        QStringList names;
+        for (const FbColumn &c : select.columns())
+            names << c.name.toLower();
+        for (int id : ids) {
+            const QVector<FbRow> found = select.run({id});
+            if (found.isEmpty()) {
+                out << std::nullopt;
+                continue;
+            }
+            QVariantMap map;
+            for (int c = 0; c < names.size(); ++c)
+                map.insert(names.at(c), found.first().value(c));
+            out << map;
+        }
+    } catch (...) {
+        select.free();
+        throw;
+    }
+    select.free();
+    work.commit();
+    return out;
 }
 
 bool FormArchive::load(int id, StoredForm &form)

@@ -43,6 +43,9 @@ public:
 
     // One stored row (lower-case column -> value); nothing when the form does not exist.
     std::optional<QVariantMap> row(int id);
+    // Several forms, each as row() gives it, read by one statement in one transaction: a
+    // production's printout of thousands of forms prepares no statement per form.
+    QList<std::optional<QVariantMap>> rows(const QList<int> &ids);
     // The stored form into the working copy; false when it does not exist.
     bool load(int id, StoredForm &form);
 

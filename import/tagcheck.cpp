@@ -81,8 +81,10 @@ TagCheckResult checkPaymentOrderTags(const PaymentOrderList &list, const TagChec
             continue;
         }
         const QDate date = orderDate(list.value(row, QStringLiteral("DataPagamento")));
-        if ((c.alreadySent && date.isValid() && c.alreadySent(alreadySentMark(order, date)))
-            || (c.producedBefore && c.producedBefore(row)))
+        // One order found is enough for the warning.
+        if (!r.alreadySent
+            && ((c.alreadySent && date.isValid() && c.alreadySent(alreadySentMark(order, date)))
+                || (c.producedBefore && c.producedBefore(row))))
             r.alreadySent = true;
         const TaxCodeTagParts p = splitTaxCodeTag(tagField(list, row, c.dovePag));
         if (p.malformed)

@@ -70,3 +70,9 @@ TagCheckResult checkPaymentOrderTags(const PaymentOrderList &list, const TagChec
 
 // The already-sent search of the local database: a parameter, never part of the text.
 bool noteHoldsMark(DataModule &dm, const QString &mark); // throws DbError
+
+// noteHoldsMark for a whole list: the notes are read once, at the first question, and the
+// bracketed marks they hold kept, so a list of thousands of orders does not scan the
+// archive once for each. A mark whose order number holds a bracket or one of LIKE's
+// wildcards is asked of the database as before. The lookup uses dm; it throws DbError.
+std::function<bool(const QString &mark)> sentMarkLookup(DataModule &dm);

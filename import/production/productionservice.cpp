@@ -188,20 +188,22 @@ Outcome Service::run(Request &request, const Tell &tell, const std::function<voi
 
 QList<QVariantMap> Service::printSet(Model model, const QList<int> &ids, QList<int> *missing)
 {
+    const QList<std::optional<QVariantMap>> stored =
+        model == Model::F24Ep ? F24EpArchive(m_dm).rows(ids) : F24Archive(m_dm).rows(ids);
     QList<QVariantMap> rows;
-    for (int id : ids) {
-        std::optional<QVariantMap> row;
-        if (model == Model::F24Ep) {
-            row = F24EpArchive(m_dm).row(id);
-        } else {
-            F24Form form;
-            if (F24Archive(m_dm).load(id, form))
-                row = form.toRow();
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (!stored.at(i)) {
+            if (missing)
+                *missing << ids.at(i);
+            continue;
         }
-        if (row)
-            rows << *row;
-        else if (missing)
-            *missing << id;
+        if (model == Model::F24Ep) {
+            rows << *stored.at(i);
+        } else {
+            F24Form form; // as its printout reads it
+            form.load(*stored.at(i));
+            rows << form.toRow();
+        }
     }
     return rows;
 }

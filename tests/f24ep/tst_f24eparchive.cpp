@@ -140,6 +140,18 @@ void tst_F24EpArchive::storeAndLoad()
     const int copy = archive.insert(loaded);
     QVERIFY(copy > id);
     QCOMPARE(archive.row(id)->value("note").toString(), QString("rivisto dall'ufficio"));
+
+    // Several at once, as a printout asks: each as row() gives it, in the order asked, a
+    // form deleted meanwhile as nothing.
+    const int gone = store("16/03/2026", {"100E=3"});
+    m_dm->runCommand("DELETE FROM f24_ep WHERE id = ?", {gone});
+    const QList<std::optional<QVariantMap>> several = archive.rows({copy, gone, id, copy});
+    QCOMPARE(several.size(), 4);
+    QCOMPARE(several.at(0), archive.row(copy));
+    QVERIFY(!several.at(1));
+    QCOMPARE(several.at(2), archive.row(id));
+    QCOMPARE(several.at(3), several.at(0));
+    QVERIFY(several.at(0)->contains("tot_imp"));
 }
 
 void tst_F24EpArchive::failedStoresLeaveNothing()

@@ -247,6 +247,28 @@ void tst_TagCheck::database()
     QVERIFY(!noteHoldsMark(dm, alreadySentMark("7", QDate(2026, 2, 2))));
     // A quote or a wildcard in a value never changes the statement.
     QVERIFY(!noteHoldsMark(dm, "%' OR ''='"));
+
+    // The lookup a whole list asks answers as the search does, wildcards included.
+    dm.runCommand("INSERT INTO f24_ep(data, note) VALUES('2026-03-17', ?)",
+                  {QString("\r[[5 del 01/01/2026] \r[città del 02/01/2026] [9 del 03/01/2026")});
+    const std::function<bool(const QString &)> lookup = sentMarkLookup(dm);
+    const QList<QPair<QString, bool>> marks = {
+        {alreadySentMark("112", QDate(2026, 3, 16)), true},
+        {alreadySentMark("7", QDate(2026, 2, 1)), true},
+        {alreadySentMark("12", QDate(2026, 3, 16)), false},
+        {alreadySentMark("7", QDate(2026, 2, 2)), false},
+        {alreadySentMark("5", QDate(2026, 1, 1)), true},      // after a stray bracket
+        {alreadySentMark("[5", QDate(2026, 1, 1)), true},     // a bracket inside: asked of the database
+        {alreadySentMark("città", QDate(2026, 1, 2)), true},
+        {alreadySentMark("9", QDate(2026, 1, 3)), false},     // never closed
+        {alreadySentMark("1_2", QDate(2026, 3, 16)), true},   // LIKE's wildcard, as the search reads it
+        {alreadySentMark("%", QDate(2026, 2, 1)), true},
+        {"%' OR ''='", false},
+    };
+    for (const auto &[mark, held] : marks) {
+        QCOMPARE(noteHoldsMark(dm, mark), held);
+        QVERIFY2(lookup(mark) == held, qPrintable(mark));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_TagCheck)
