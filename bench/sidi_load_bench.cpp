@@ -2,12 +2,18 @@
 // read the .xlsx, build its SQL tables, run the "Lista mandati" query, type the list,
 // run the tag check. Goal: at most 1 s. For comparison, the same file through xlsx2csv
 // and, where installed, LibreOffice's converter (ratios printed).
+// Then the check the window runs for the F24 EP, against an archive of forms whose notes
+// name other orders (none of the list is found: every order is looked up); same goal.
 //
-// Usage: sidi_load_bench [runs] [rows]   (default 5 runs, 20000 rows)
+// Usage: sidi_load_bench [runs] [rows] [archive forms]   (default 5 runs, 20000 rows,
+//        10000 forms)
 
 #include "benchsupport.h"
+#include "deliveredschema.h"
 #include "filesources.h"
+#include "importservice.h"
 #include "tagcheck.h"
+#include "unitofwork.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,6 +60,20 @@ TagCheckTables tables()
     return t;
 }
 
+// forms F24 EP forms, each note naming 22 orders of another list, as production writes them.
+void fillArchive(DataModule &dm, int forms)
+{
+    const FbDatabase::Keeping keeping(dm.db);
+    UnitOfWork work(dm.db);
+    for (int f = 0; f < forms; ++f) {
+        QString note;
+        for (int o = 0; o < 22; ++o)
+            note += QStringLiteral("\r[%1 del 01/03/2026] ").arg(1000000 + f * 22 + o);
+        work.exec(QStringLiteral("INSERT INTO f24_ep(data, note) VALUES('2026-03-16', ?)"), {note});
+    }
+    work.commit();
+}
+
 double timeProcess(const QString &program, const QStringList &args)
 {
     QElapsedTimer t;
@@ -74,6 +94,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
     const int rows = argc > 2 ? qMax(100, atoi(argv[2])) : 20000;
+    const int archived = argc > 3 ? qMax(0, atoi(argv[3])) : 10000;
     QTemporaryDir dir;
     const QString path = dir.filePath("sidi.xlsx");
     writeExport(path, rows);
@@ -109,6 +130,28 @@ int main(int argc, char *argv[])
     out << QString("load + tag check of a %1-row SIDI .xlsx (%2 tagged orders listed): median of %3 runs %4 ms\n")
                .arg(rows).arg(listed).arg(runs).arg(ms, 0, 'f', 1);
 
+    // The F24 EP check as the window runs it, against the archive.
+    const QString dbPath = dir.filePath("ARCHIVIO.FDB");
+    deliveredschema::build(dbPath, "SYSDBA", "masterkey");
+    DataModule dm;
+    connectTo(dm, dbPath);
+    fillArchive(dm, archived);
+    const SheetDatabase sheets(readWorkbook(path));
+    const PaymentOrderList list =
+        filesources::typedList(sheets.query(filesources::sidiSql(filesources::Kind::Mandato, QString(), std::nullopt)));
+    QVector<double> epTimes;
+    bool found = false;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        found = ImportService(dm, {{"dove_pag", "1"}}).check(list, true, QString(), 0).alreadySent;
+        epTimes << t.nsecsElapsed() / 1e6;
+    }
+    const double epMs = median(epTimes);
+    out << QString("F24 EP check of the %1 orders against %2 stored forms (%3): median of %4 runs %5 ms\n")
+               .arg(list.rowCount()).arg(archived).arg(found ? "some found: WRONG" : "none found, as written")
+               .arg(runs).arg(epMs, 0, 'f', 1);
+
     const QString xlsx2csv = QStandardPaths::findExecutable("xlsx2csv");
     if (!xlsx2csv.isEmpty()) {
         const double c = timeProcess(xlsx2csv, {path, dir.filePath("out.csv")});
@@ -125,7 +168,7 @@ int main(int argc, char *argv[])
         out << "soffice not installed: no comparison\n";
     }
     // The goal is for the 20,000-row export; larger files are for the comparison.
-    const bool ok = ms <= 1000.0 * rows / 20000;
+    const bool ok = ms <= 1000.0 * rows / 20000 && readMs + epMs <= 1000.0 * rows / 20000 && !found;
     out << (ok ? "goal met (<= 1 s per 20,000 rows)\n" : "GOAL MISSED (<= 1 s per 20,000 rows)\n");
     return ok ? 0 : 1;
 }
