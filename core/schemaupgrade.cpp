@@ -220,11 +220,24 @@ void toVersion4(SchemaUpgrade &u)
                 listTrigger(QLatin1String(table), QLatin1String(balance)));
 }
 
+// The produced orders of one form: the delete trigger and the editor look them up by
+// form; without the index each deleted form read the whole record, so emptying an
+// archive took time in the square of its size.
+const char *const kProducedByFormIndex[] = {
+    "IDX_MANDATI_PRODOTTI_MODELLO",
+    "CREATE INDEX IDX_MANDATI_PRODOTTI_MODELLO ON MANDATI_PRODOTTI (MODELLO, ID_MODELLO)"};
+
+void toVersion5(SchemaUpgrade &u)
+{
+    u.apply(u.indexMissing(QString::fromLatin1(kProducedByFormIndex[0])), QString::fromLatin1(kProducedByFormIndex[1]));
+}
+
 const SchemaUpgrade::Step kSteps[] = {
     {1, upToVersion1},
     {2, toVersion2},
     {3, toVersion3},
     {4, toVersion4},
+    {5, toVersion5},
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "importservice.h"
+
 #include "officialtables.h"
+#include "producedorders.h"
 
 #include "datamodule.h"
 #include "entearchive.h"
@@ -42,14 +44,12 @@ TagCheckResult ImportService::check(const PaymentOrderList &list, bool ep, const
                                     int year) const
 {
     TagCheckContext context;
-    QSet<QString> produced;
+    QHash<QString, int> produced;
     if (ep && !source.isEmpty()) {
-        UnitOfWork work(m_dm.db);
-        for (const QVariantMap &r : work.rows(QStringLiteral("select chiave from mandati_prodotti where fonte = ? and "
-                                                             "modello = 'EP'"),
-                                              {source}))
-            produced.insert(r.value(QStringLiteral("chiave")).toString());
-        work.commit();
+        QStringList keys;
+        for (int row = 0; row < list.rowCount(); ++row)
+            keys << list.producedKey(row, source, year);
+        produced = producedorders::formsOf(m_dm, source, QStringLiteral("EP"), keys);
         context.producedBefore = [&](int row) { return produced.contains(list.producedKey(row, source, year)); };
     }
     context.ep = ep;

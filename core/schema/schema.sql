@@ -483,6 +483,8 @@ CREATE TABLE MANDATI_PRODOTTI (
   QUANDO TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
   CONSTRAINT PK_MANDATI_PRODOTTI PRIMARY KEY (FONTE, CHIAVE, MODELLO)
 );
+-- A form's orders, as its delete trigger and the editor look them up.
+CREATE INDEX IDX_MANDATI_PRODOTTI_MODELLO ON MANDATI_PRODOTTI (MODELLO, ID_MODELLO);
 
 -- Which forms were stored, changed in their balance or deleted, by which transaction:
 -- a list reopened reads only the forms changed since it last read (written by the
@@ -586,4 +588,4 @@ SET TERM ; ^
 INSERT INTO ENTE DEFAULT VALUES;
 
 -- Built at the latest step: a new database needs no upgrade.
-INSERT INTO VERSIONE_SCHEMA (ID, VERSIONE) VALUES (1, 4);
+INSERT INTO VERSIONE_SCHEMA (ID, VERSIONE) VALUES (1, 5);

@@ -20,6 +20,7 @@
 #include "f24production.h"
 #include "installpaths.h"
 #include "paymentorderlist.h"
+#include "producedorders.h"
 #include "unitofwork.h"
 
 #include <QDateTime>
@@ -95,13 +96,8 @@ StartProblem Service::prepare(const PaymentOrderList &list, const Request &reque
         m_keys.insert(o.row, list.producedKey(o.row, request.source, request.year));
     QMap<int, bool> forms;
     if (!request.source.isEmpty()) {
-        QHash<QString, int> produced;
-        UnitOfWork work(m_dm.db);
-        for (const QVariantMap &r : work.rows(QStringLiteral("select chiave, id_modello from mandati_prodotti "
-                                                             "where fonte = ? and modello = ?"),
-                                              {request.source, modelCode(request.model)}))
-            produced.insert(r.value(QStringLiteral("chiave")).toString(), r.value(QStringLiteral("id_modello")).toInt());
-        work.commit();
+        const QHash<QString, int> produced =
+            producedorders::formsOf(m_dm, request.source, modelCode(request.model), m_keys.values());
         for (const Order &o : std::as_const(m_orders)) {
             const auto it = produced.constFind(m_keys.value(o.row));
             if (it != produced.constEnd() && !request.excluded.contains(o.row)) {

@@ -225,6 +225,10 @@ void tst_Schema::deliveredNeedsNoUpgrade()
     QCOMPARE(upgrade.run(), QStringList());
     QCOMPARE(upgrade.versionStatements(), QStringList());
     QCOMPARE(columnsOf(d, "versione_schema"), (QStringList{"ID", "VERSIONE"}));
+    // As the upgrade makes it.
+    QCOMPARE(rowText(d, "select trim(rdb$relation_name) from rdb$indices where "
+                        "rdb$index_name = 'IDX_MANDATI_PRODOTTI_MODELLO'"),
+             QString("MANDATI_PRODOTTI"));
 }
 
 void tst_Schema::upgradeOldDatabase()
@@ -243,8 +247,8 @@ void tst_Schema::upgradeOldDatabase()
     const QStringList done = upgrade.run();
     // The releases without a version, the table of produced orders and its two triggers,
     // then the three tables of the authority's codes, then the log of changed forms, its
-    // index and its two triggers.
-    QCOMPARE(done.size(), 23);
+    // index and its two triggers, then the index of the produced orders by form.
+    QCOMPARE(done.size(), 24);
     QCOMPARE(done.first(), QString("ALTER TABLE ENTE ADD REGIONE CHAR(20)"));
     QVERIFY(done.contains("ALTER TABLE F24_EP ALTER COLUMN NOTE TYPE VARCHAR(1200)"));
     QCOMPARE(done.at(12), QString("ALTER TABLE ENTE ADD TIPO_XLS VARCHAR(100)"));
@@ -253,8 +257,9 @@ void tst_Schema::upgradeOldDatabase()
     QVERIFY(done.at(16).startsWith("CREATE TABLE TABELLE_UFFICIALI"));
     QVERIFY(done.at(18).startsWith("CREATE TABLE CAUSALI_INPS_UFFICIALI"));
     QVERIFY(done.at(19).startsWith("CREATE TABLE ELENCO_MODIFICHE"));
-    QVERIFY(done.last().startsWith("CREATE TRIGGER F24_EP_AIUD_ELENCO"));
-    QCOMPARE(upgrade.versionStatements().size(), 5); // the table, its row, then one update per later step
+    QVERIFY(done.at(22).startsWith("CREATE TRIGGER F24_EP_AIUD_ELENCO"));
+    QVERIFY(done.last().startsWith("CREATE INDEX IDX_MANDATI_PRODOTTI_MODELLO"));
+    QCOMPARE(upgrade.versionStatements().size(), 6); // the table, its row, then one update per later step
     QCOMPARE(upgrade.storedVersion(), upgrade.latestVersion());
     QCOMPARE(columnsOf(d, "versione_schema"), (QStringList{"ID", "VERSIONE"}));
 

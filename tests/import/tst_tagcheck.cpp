@@ -2,9 +2,11 @@
 
 #include "datamodule.h"
 #include "paymentorderlist.h"
+#include "producedorders.h"
 #include "tagcheck.h"
 #include "taxcodetag.h"
 #include "testinstall.h"
+#include "unitofwork.h"
 
 #include <QDate>
 #include <QtTest>
@@ -67,6 +69,7 @@ private slots:
     void tagField_data();
     void tagField();
     void database();
+    void producedOrdersByKey();
 };
 
 void tst_TagCheck::parse_data()
@@ -269,6 +272,37 @@ void tst_TagCheck::database()
         QCOMPARE(noteHoldsMark(dm, mark), held);
         QVERIFY2(lookup(mark) == held, qPrintable(mark));
     }
+}
+
+void tst_TagCheck::producedOrdersByKey()
+{
+    TestInstall install;
+    install.create();
+    DataModule dm;
+    dm.db.setDatabaseName(install.databaseFile());
+    dm.db.connect();
+    {
+        UnitOfWork work(dm.db);
+        for (int i = 0; i < 250; ++i) {
+            const QString sql = "INSERT INTO mandati_prodotti(fonte, chiave, modello, id_modello) VALUES(?, ?, ?, ?)";
+            work.exec(sql, {"sidi", QString("k%1").arg(i), "EP", 1000 + i});
+            work.exec(sql, {"argo", QString("k%1").arg(i), "EP", 2000 + i});  // another source
+            work.exec(sql, {"sidi", QString("k%1").arg(i), "F24", 3000 + i}); // another model
+        }
+        work.commit();
+    }
+    // More keys than one statement asks, some twice, some never recorded, one longer than
+    // the record's column (it can't be there, and must not fail the question).
+    QStringList keys;
+    QHash<QString, int> expected;
+    for (int i = 0; i < 230; i += 1 + i % 2) {
+        keys << QString("k%1").arg(i);
+        expected.insert(QString("k%1").arg(i), 1000 + i);
+    }
+    keys << "k3" << "k500" << QString(200, 'x') << "K4" << "k1'";
+    QCOMPARE(producedorders::formsOf(dm, "sidi", "EP", keys), expected);
+    QCOMPARE(producedorders::formsOf(dm, "sidi", "F24", {"k7"}), (QHash<QString, int>{{"k7", 3007}}));
+    QCOMPARE(producedorders::formsOf(dm, "sidi", "EP", {}), (QHash<QString, int>{}));
 }
 
 QTEST_GUILESS_MAIN(tst_TagCheck)
