@@ -49,6 +49,15 @@ QString TagCheckResult::report() const
            + nl + kVmcfHeading + nl + missingVmcfCodes;
 }
 
+QStringList alreadySentMarks(const PaymentOrderList &list)
+{
+    QStringList marks;
+    for (int row = 0; row < list.rowCount(); ++row)
+        if (const QDate date = orderDate(list.value(row, QStringLiteral("DataPagamento"))); date.isValid())
+            marks << alreadySentMark(list.orderNumber(row), date);
+    return marks;
+}
+
 TagCheckResult checkPaymentOrderTags(const PaymentOrderList &list, const TagCheckContext &c)
 {
     TagCheckResult r;

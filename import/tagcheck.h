@@ -30,6 +30,8 @@ QString tagField(const PaymentOrderList &list, int row, const QString &dovePag, 
 // The entry F24 EP production writes in a form's note for an order, and the part of it
 // the already-sent search matches: "[" + number + " del " + dd/mm/yyyy + "]".
 QString alreadySentMark(const QString &orderNumber, const QDate &date);
+// The marks the F24 EP check asks about for a list: one for each order with a date.
+QStringList alreadySentMarks(const PaymentOrderList &list);
 
 // The outcome of a check over a loaded list, kept by the window until the next load.
 struct TagCheckResult {
@@ -71,8 +73,9 @@ TagCheckResult checkPaymentOrderTags(const PaymentOrderList &list, const TagChec
 // The already-sent search of the local database: a parameter, never part of the text.
 bool noteHoldsMark(DataModule &dm, const QString &mark); // throws DbError
 
-// noteHoldsMark for a whole list: the notes are read once, at the first question, and the
-// bracketed marks they hold kept, so a list of thousands of orders does not scan the
-// archive once for each. A mark whose order number holds a bracket or one of LIKE's
-// wildcards is asked of the database as before. The lookup uses dm; it throws DbError.
-std::function<bool(const QString &mark)> sentMarkLookup(DataModule &dm);
+// noteHoldsMark for a whole list, asked (alreadySentMarks): the notes are read once, at the
+// first question, and only the asked marks they hold kept, so a list of thousands of
+// orders does not scan the archive once for each. A mark not asked, or whose order number
+// holds a bracket or one of LIKE's wildcards, is asked of the database as before. The
+// lookup uses dm; it throws DbError.
+std::function<bool(const QString &mark)> sentMarkLookup(DataModule &dm, const QStringList &asked);

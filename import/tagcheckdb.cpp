@@ -5,6 +5,10 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 // What the check reads of the local database, apart from the check itself.
 
@@ -33,19 +37,9 @@ bool noteHoldsMark(DataModule &dm, const QString &mark)
 
 namespace {
 
-// Every "[...]" run of a note, each from one '[' to the first ']' after it.
-void collectMarks(QByteArrayView note, QSet<QString> &marks)
-{
-    for (qsizetype open = note.indexOf('['); open >= 0; open = note.indexOf('[', open + 1)) {
-        const qsizetype close = note.indexOf(']', open + 1);
-        if (close < 0)
-            return;
-        marks.insert(QString::fromUtf8(note.sliced(open, close - open + 1)));
-    }
-}
-
-// "like '%mark%'" finds exactly the notes holding mark as it is written, and then only at
-// a run collectMarks keeps, when nothing between its brackets is a bracket or a wildcard.
+// "like '%mark%'" finds exactly the notes holding mark as it is written, and then only as
+// a run from one '[' to the first ']' after it, when nothing between its brackets is a
+// bracket or a wildcard.
 bool keptAsARun(const QString &mark)
 {
     if (mark.size() < 2 || !mark.startsWith(QLatin1Char('[')) || !mark.endsWith(QLatin1Char(']')))
@@ -57,22 +51,46 @@ bool keptAsARun(const QString &mark)
     return true;
 }
 
+// The asked marks as the notes' bytes (UTF-8), and those a note was found holding.
+struct Marks {
+    std::vector<std::string> asked;
+    std::unordered_set<std::string_view> wanted; // views of asked
+    std::optional<QSet<QString>> found;          // once every note is read
+};
+
+void collect(QByteArrayView note, const Marks &m, QSet<QString> &found)
+{
+    for (qsizetype open = note.indexOf('['); open >= 0; open = note.indexOf('[', open + 1)) {
+        const qsizetype close = note.indexOf(']', open + 1);
+        if (close < 0)
+            return;
+        const std::string_view run(note.data() + open, size_t(close - open + 1));
+        if (m.wanted.count(run))
+            found.insert(QString::fromUtf8(run.data(), qsizetype(run.size())));
+    }
+}
+
 } // namespace
 
-std::function<bool(const QString &mark)> sentMarkLookup(DataModule &dm)
+std::function<bool(const QString &mark)> sentMarkLookup(DataModule &dm, const QStringList &asked)
 {
-    auto marks = std::make_shared<std::optional<QSet<QString>>>();
+    auto marks = std::make_shared<Marks>();
+    for (const QString &mark : asked)
+        if (keptAsARun(mark))
+            marks->asked.push_back(mark.toStdString());
+    for (const std::string &m : marks->asked)
+        marks->wanted.insert(m);
     return [&dm, marks](const QString &mark) {
-        if (!keptAsARun(mark))
+        if (!marks->wanted.count(mark.toStdString()))
             return noteHoldsMark(dm, mark);
-        if (!*marks) {
+        if (!marks->found) {
             QSet<QString> found;
             UnitOfWork work(dm.db);
             work.each(QStringLiteral("select note from f24_ep where note like '%[%'"), {},
-                      [&found](const FbRowView &row) { collectMarks(row.text(0), found); });
+                      [&](const FbRowView &row) { collect(row.text(0), *marks, found); });
             work.commit();
-            *marks = std::move(found);
+            marks->found = std::move(found);
         }
-        return (*marks)->contains(mark);
+        return marks->found->contains(mark);
     };
 }

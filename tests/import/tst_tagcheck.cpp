@@ -254,7 +254,6 @@ void tst_TagCheck::database()
     // The lookup a whole list asks answers as the search does, wildcards included.
     dm.runCommand("INSERT INTO f24_ep(data, note) VALUES('2026-03-17', ?)",
                   {QString("\r[[5 del 01/01/2026] \r[città del 02/01/2026] [9 del 03/01/2026")});
-    const std::function<bool(const QString &)> lookup = sentMarkLookup(dm);
     const QList<QPair<QString, bool>> marks = {
         {alreadySentMark("112", QDate(2026, 3, 16)), true},
         {alreadySentMark("7", QDate(2026, 2, 1)), true},
@@ -268,6 +267,11 @@ void tst_TagCheck::database()
         {alreadySentMark("%", QDate(2026, 2, 1)), true},
         {"%' OR ''='", false},
     };
+    QStringList asked;
+    for (const auto &[mark, held] : marks)
+        asked << mark;
+    // One not asked beforehand still finds its answer.
+    const std::function<bool(const QString &)> lookup = sentMarkLookup(dm, asked.mid(1));
     for (const auto &[mark, held] : marks) {
         QCOMPARE(noteHoldsMark(dm, mark), held);
         QVERIFY2(lookup(mark) == held, qPrintable(mark));
