@@ -87,6 +87,7 @@ private slots:
     void laterFormsKeepTheirCredits();
     void otherWorkstationWaitedFor_data();
     void otherWorkstationWaitedFor();
+    void producedIndexAfterAStore();
     void failingAlterStopsUpgrade();
     void damagedDatabaseLeftAlone();
     void storedVersionIsTrusted();
@@ -408,6 +409,40 @@ void tst_Schema::otherWorkstationWaitedFor()
     QCOMPARE(done.filter("UPDATE f24_ep SET").size(), 1);
     QCOMPARE(count(d, "select count(*) from f24_ep where cred1 = 0 and tot_deb = 0 and id_trib_loc = ''"), 2);
     QCOMPARE(columnsOf(d, "ente").last(), QString("TIPO_XLS"));
+}
+
+void tst_Schema::producedIndexAfterAStore()
+{
+    // A database of the step before, where another workstation is storing a form.
+    TestInstall inst;
+    inst.create();
+    DataModule d;
+    open(d, inst.databaseFile());
+    d.runCommand("DROP INDEX IDX_MANDATI_PRODOTTI_MODELLO");
+    d.runCommand("UPDATE VERSIONE_SCHEMA SET VERSIONE = 4");
+    DataModule other;
+    open(other, inst.databaseFile());
+    FbTransaction storing(other.db);
+    storing.start();
+    FbStatement store(storing);
+    store.prepare("INSERT INTO mandati_prodotti(fonte, chiave, modello, id_modello) VALUES('sidi', 'k', 'EP', 1)");
+    store.run();
+    store.free();
+    std::thread commit([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        storing.commit();
+    });
+    QStringList done;
+    try {
+        done = SchemaUpgrade(d).run();
+    } catch (const DbError &e) {
+        commit.join();
+        QFAIL(qPrintable(e.text()));
+    }
+    commit.join();
+    QCOMPARE(done, QStringList{"CREATE INDEX IDX_MANDATI_PRODOTTI_MODELLO ON MANDATI_PRODOTTI (MODELLO, ID_MODELLO)"});
+    QCOMPARE(SchemaUpgrade(d).storedVersion(), 5);
+    QCOMPARE(count(d, "select count(*) from mandati_prodotti where modello = 'EP' and id_modello = 1"), 1);
 }
 
 void tst_Schema::failingAlterStopsUpgrade()
