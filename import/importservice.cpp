@@ -54,7 +54,8 @@ TagCheckResult ImportService::check(const PaymentOrderList &list, bool ep, const
     }
     context.ep = ep;
     context.dovePag = m_ente.value(QStringLiteral("dove_pag")).toString();
-    context.alreadySent = sentMarkLookup(m_dm, alreadySentMarks(list));
+    if (ep)
+        context.alreadySent = sentMarkLookup(m_dm, alreadySentMarks(list));
     context.tables = TagCheckTables::load(m_dm);
     if (!ep)
         context.tables.codes = officialtables::forOrdinaryF24(context.tables.codes, officialtables::current(m_dm));

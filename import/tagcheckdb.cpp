@@ -34,7 +34,6 @@ bool noteHoldsMark(DataModule &dm, const QString &mark)
     return !work.rows(QStringLiteral("select note from f24_ep WHERE note like '%' || ? || '%'"), {mark}).isEmpty();
 }
 
-
 namespace {
 
 // "like '%mark%'" finds exactly the notes holding mark as it is written, and then only as
