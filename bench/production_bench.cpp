@@ -8,9 +8,9 @@
 // Each size runs five times (--runs N), on a new database each time, and counts by its
 // median run: one run's disk is too unsteady for a ratio near its goal. The sizes take
 // turns (1k, 10k, 100k, 1k, ...) so that a disk slowing down over minutes weighs on
-// every size alike. Beside the median, the first and the last tenth of the forms of the
-// largest run, each by its time per form: whether a form costs more as the archive grows,
-// told apart from one run's disk against another's.
+// every size alike. Beside each median run, the time per form of its first and of its last
+// tenth of forms: whether a form costs more as the archive grows, told apart from one
+// run's disk against another's.
 //
 // Usage: production_bench [--runs N] [--model ep|f24] [orders...]
 //        (default 1000 10000 100000, both models); runs headless.
