@@ -33,6 +33,13 @@ bool writable(const QString &dir)
     return fi.isDir() && fi.isWritable();
 }
 
+// The keys that turn the entry's start at logon on or off, a line each.
+QStringList autostartKeys(bool hidden)
+{
+    return {QStringLiteral("Hidden=") + (hidden ? QStringLiteral("true") : QStringLiteral("false")),
+            QStringLiteral("X-GNOME-Autostart-enabled=") + (hidden ? QStringLiteral("false") : QStringLiteral("true"))};
+}
+
 // The installed entry with the autostart keys set, in its [Desktop Entry] group.
 bool installedText(const QString &installed, bool hidden, QString *text, QString *error)
 {
@@ -50,9 +57,7 @@ bool installedText(const QString &installed, bool hidden, QString *text, QString
             inMain = t == QLatin1String("[Desktop Entry]");
             out << line;
             if (inMain)
-                out << QStringLiteral("Hidden=%1").arg(hidden ? QStringLiteral("true") : QStringLiteral("false"))
-                    << QStringLiteral("X-GNOME-Autostart-enabled=%1")
-                           .arg(hidden ? QStringLiteral("false") : QStringLiteral("true"));
+                out << autostartKeys(hidden);
             continue;
         }
         if (inMain && (t.startsWith(QLatin1String("Hidden=")) || t.startsWith(QLatin1String("X-GNOME-Autostart-enabled="))))
@@ -80,10 +85,9 @@ QString ownText(const QString &program, bool hidden)
             exec += c;
     }
     return QStringLiteral("[Desktop Entry]\nType=Application\nName=VERSIA Vozorod\n"
-                          "Comment=Elenco codici tributi\nExec=\"%1\"\nHidden=%2\n"
-                          "X-GNOME-Autostart-enabled=%3\n")
-        .arg(exec, hidden ? QStringLiteral("true") : QStringLiteral("false"),
-             hidden ? QStringLiteral("false") : QStringLiteral("true"));
+                          "Comment=Elenco codici tributi\nExec=\"%1\"\n")
+               .arg(exec)
+           + autostartKeys(hidden).join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 bool writeEntry(const QString &program, bool hidden, QString *error)
