@@ -55,6 +55,23 @@ std::optional<qint64> integerAt(const FbColumn &c, const unsigned char *p)
     }
 }
 
+// A CHAR's bytes without its trailing blanks, or a VARCHAR's; empty for any other type.
+QByteArrayView textAt(const FbColumn &c, const unsigned char *p)
+{
+    const char *text = reinterpret_cast<const char *>(p);
+    if (c.type == SQL_VARYING) {
+        quint16 len;
+        std::memcpy(&len, text, sizeof len);
+        return QByteArrayView(text + 2, len);
+    }
+    if (c.type != SQL_TEXT)
+        return {};
+    qsizetype end = c.byteLength;
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
+    return QByteArrayView(text, end);
+}
+
 // A DATE, or a TIMESTAMP's date part: days since 17 November 1858, the day before Julian
 // day 2400001.
 QDate dayAt(const unsigned char *p)
@@ -294,18 +311,10 @@ QVariant FbStatement::decodeColumn(const FbColumn &c, const unsigned char *buf) 
     IUtil *util = fbapi::master()->getUtilInterface();
     const unsigned char *p = buf + c.offset;
     switch (c.type) {
-    case SQL_TEXT: {
-        QString s = decodeText(reinterpret_cast<const char *>(p), c.byteLength, c.charSet);
-        int end = s.size();
-        while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
-            --end;
-        s.truncate(end);
-        return s;
-    }
+    case SQL_TEXT:
     case SQL_VARYING: {
-        quint16 len;
-        std::memcpy(&len, p, sizeof len);
-        return decodeText(reinterpret_cast<const char *>(p + 2), len, c.charSet);
+        const QByteArrayView text = textAt(c, p);
+        return decodeText(text.data(), unsigned(text.size()), c.charSet);
     }
     case SQL_SHORT:
     case SQL_LONG: {
@@ -393,20 +402,7 @@ QVariant FbRowView::value(int c) const
 QByteArrayView FbRowView::text(int c) const
 {
     const FbColumn &col = column(c);
-    if (isNull(c))
-        return {};
-    const char *p = reinterpret_cast<const char *>(m_buf + col.offset);
-    if (col.type == SQL_VARYING) {
-        quint16 len;
-        std::memcpy(&len, p, sizeof len);
-        return QByteArrayView(p + 2, len);
-    }
-    if (col.type != SQL_TEXT)
-        return {};
-    qsizetype end = col.byteLength;
-    while (end > 0 && p[end - 1] == ' ')
-        --end;
-    return QByteArrayView(p, end);
+    return isNull(c) ? QByteArrayView() : textAt(col, m_buf + col.offset);
 }
 
 std::optional<Decimal> FbRowView::decimal(int c) const
