@@ -86,32 +86,27 @@ std::optional<QVariantMap> FormArchive::row(int id)
 
 QList<std::optional<QVariantMap>> FormArchive::rows(const QList<int> &ids)
 {
-    QList<std::optional<QVariantMap>> out;
-    out.reserve(ids.size());
+    QList<QVariantList> params;
+    params.reserve(ids.size());
+    for (int id : ids)
+        params << QVariantList{id};
+    QVector<FbColumn> columns;
     UnitOfWork work(m_dm.db);
-    FbStatement select(work.transaction());
-    try {
-        select.prepare(QStringLiteral("select * from %1 WHERE ID=?").arg(m_table.name));
-        QStringList names;
-        for (const FbColumn &c : select.columns())
-            names << c.name.toLower();
-        for (int id : ids) {
-            const QVector<FbRow> found = select.run({id});
-            if (found.isEmpty()) {
-                out << std::nullopt;
-                continue;
-            }
-            QVariantMap map;
-            for (int c = 0; c < names.size(); ++c)
-                map.insert(names.at(c), found.first().value(c));
-            out << map;
-        }
-    } catch (...) {
-        select.free();
-        throw;
-    }
-    select.free();
+    const QList<QVector<FbRow>> found =
+        work.runEach(QStringLiteral("select * from %1 WHERE ID=?").arg(m_table.name), params, &columns);
     work.commit();
+    QList<std::optional<QVariantMap>> out;
+    out.reserve(found.size());
+    for (const QVector<FbRow> &rows : found) {
+        if (rows.isEmpty()) {
+            out << std::nullopt;
+            continue;
+        }
+        QVariantMap map;
+        for (int c = 0; c < columns.size(); ++c)
+            map.insert(columns.at(c).name.toLower(), rows.first().value(c));
+        out << map;
+    }
     return out;
 }
 

@@ -53,6 +53,26 @@ void UnitOfWork::each(const QString &select, const QVariantList &params,
     stmt.free();
 }
 
+QList<QVector<FbRow>> UnitOfWork::runEach(const QString &select, const QList<QVariantList> &params,
+                                          QVector<FbColumn> *columns)
+{
+    QList<QVector<FbRow>> out;
+    out.reserve(params.size());
+    FbStatement stmt(transaction());
+    try {
+        stmt.prepare(select);
+        if (columns)
+            *columns = stmt.columns();
+        for (const QVariantList &p : params)
+            out << stmt.run(p);
+    } catch (...) {
+        stmt.free();
+        throw;
+    }
+    stmt.free();
+    return out;
+}
+
 void UnitOfWork::commit()
 {
     if (m_outer) {

@@ -24,6 +24,10 @@ public:
     QList<QVariantMap> rows(const QString &select, const QVariantList &params = {});
     // A select's rows one at a time, by column position, read in place, none kept. Throws DbError.
     void each(const QString &select, const QVariantList &params, const std::function<void(const FbRowView &row)> &row);
+    // One select prepared once and run with each list of params in turn: the rows of each
+    // run, in order; columns, when given, gets the select's columns. Throws DbError.
+    QList<QVector<FbRow>> runEach(const QString &select, const QList<QVariantList> &params,
+                                  QVector<FbColumn> *columns = nullptr);
     void commit();
 
     FbTransaction &transaction() { return m_outer ? m_outer->transaction() : m_tr; }

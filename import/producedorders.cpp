@@ -38,23 +38,19 @@ QHash<QString, int> formsOf(DataModule &dm, const QString &source, const QString
     QString sql = QStringLiteral("select chiave, id_modello from mandati_prodotti where fonte = ? and modello = ? "
                                  "and chiave in (?");
     sql += QStringLiteral(", ?").repeated(kBatch - 1) + QLatin1Char(')');
-    UnitOfWork work(dm.db);
-    FbStatement select(work.transaction());
-    try {
-        select.prepare(sql);
-        for (qsizetype from = 0; from < asked.size(); from += kBatch) {
-            QVariantList params{source, model};
-            for (qsizetype i = from; i < from + kBatch; ++i)
-                params << asked.at(qMin(i, asked.size() - 1)); // the last batch repeats its last key
-            for (const FbRow &r : select.run(params))
-                forms.insert(r.value(0).toString(), r.value(1).toInt());
-        }
-    } catch (...) {
-        select.free();
-        throw;
+    QList<QVariantList> batches;
+    for (qsizetype from = 0; from < asked.size(); from += kBatch) {
+        QVariantList params{source, model};
+        for (qsizetype i = from; i < from + kBatch; ++i)
+            params << asked.at(qMin(i, asked.size() - 1)); // the last batch repeats its last key
+        batches << params;
     }
-    select.free();
+    UnitOfWork work(dm.db);
+    const QList<QVector<FbRow>> found = work.runEach(sql, batches);
     work.commit();
+    for (const QVector<FbRow> &rows : found)
+        for (const FbRow &r : rows)
+            forms.insert(r.value(0).toString(), r.value(1).toInt());
     return forms;
 }
 
