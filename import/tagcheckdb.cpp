@@ -5,10 +5,6 @@
 
 #include <memory>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <unordered_set>
-#include <vector>
 
 // What the check reads of the local database, apart from the check itself.
 
@@ -50,22 +46,17 @@ bool keptAsARun(const QString &mark)
     return true;
 }
 
-// The asked marks as the notes' bytes (UTF-8), and those a note was found holding.
-struct Marks {
-    std::vector<std::string> asked;
-    std::unordered_set<std::string_view> wanted; // views of asked
-    std::optional<QSet<QString>> found;          // once every note is read
-};
-
-void collect(QByteArrayView note, const Marks &m, QSet<QString> &found)
+// The runs of a note, each from one '[' to the first ']' after it, that were asked:
+// looked up in place, copied only when found.
+void collect(QByteArrayView note, const QSet<QByteArray> &asked, QSet<QByteArray> &found)
 {
     for (qsizetype open = note.indexOf('['); open >= 0; open = note.indexOf('[', open + 1)) {
         const qsizetype close = note.indexOf(']', open + 1);
         if (close < 0)
             return;
-        const std::string_view run(note.data() + open, size_t(close - open + 1));
-        if (m.wanted.count(run))
-            found.insert(QString::fromUtf8(run.data(), qsizetype(run.size())));
+        const QByteArray run = QByteArray::fromRawData(note.data() + open, close - open + 1);
+        if (asked.contains(run))
+            found.insert(QByteArray(run.constData(), run.size()));
     }
 }
 
@@ -73,23 +64,28 @@ void collect(QByteArrayView note, const Marks &m, QSet<QString> &found)
 
 std::function<bool(const QString &mark)> sentMarkLookup(DataModule &dm, const QStringList &asked)
 {
+    // The marks as the notes hold them (UTF-8), and those a note was found holding once
+    // every note is read.
+    struct Marks {
+        QSet<QByteArray> asked;
+        std::optional<QSet<QByteArray>> found;
+    };
     auto marks = std::make_shared<Marks>();
     for (const QString &mark : asked)
         if (keptAsARun(mark))
-            marks->asked.push_back(mark.toStdString());
-    for (const std::string &m : marks->asked)
-        marks->wanted.insert(m);
+            marks->asked.insert(mark.toUtf8());
     return [&dm, marks](const QString &mark) {
-        if (!marks->wanted.count(mark.toStdString()))
+        const QByteArray bytes = mark.toUtf8();
+        if (!marks->asked.contains(bytes))
             return noteHoldsMark(dm, mark);
         if (!marks->found) {
-            QSet<QString> found;
+            QSet<QByteArray> found;
             UnitOfWork work(dm.db);
             work.each(QStringLiteral("select note from f24_ep where note like '%[%'"), {},
-                      [&](const FbRowView &row) { collect(row.text(0), *marks, found); });
+                      [&](const FbRowView &row) { collect(row.text(0), marks->asked, found); });
             work.commit();
             marks->found = std::move(found);
         }
-        return marks->found->contains(mark);
+        return marks->found->contains(bytes);
     };
 }
