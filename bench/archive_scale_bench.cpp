@@ -16,7 +16,6 @@
 #include "importservice.h"
 #include "paymentorderlist.h"
 #include "productionservice.h"
-#include "unitofwork.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,32 +23,6 @@
 #include <QTextStream>
 
 namespace {
-
-// forms F24 EP forms stored by the database itself (orders 1, 2, ... of the "sidi" source,
-// 22 to a form), as production leaves them: the form, its notes, its produced orders.
-void fillArchive(DataModule &dm, int forms)
-{
-    UnitOfWork work(dm.db);
-    work.exec(QStringLiteral(
-                  "EXECUTE BLOCK (forms INTEGER = ?) AS "
-                  "DECLARE f INTEGER = 0; DECLARE o INTEGER; DECLARE id INTEGER; DECLARE note VARCHAR(1200); "
-                  "BEGIN "
-                  "  WHILE (f < forms) DO BEGIN "
-                  "    note = ''; o = 1; "
-                  "    WHILE (o <= 22) DO BEGIN note = note || ASCII_CHAR(13) || '[' || (f * 22 + o) || "
-                  "      ' del 02/03/2026] '; o = o + 1; END "
-                  "    INSERT INTO f24_ep(data, tot_imp, note) VALUES ('2026-03-16', 220, :note) RETURNING id INTO :id; "
-                  "    o = 1; "
-                  "    WHILE (o <= 22) DO BEGIN "
-                  "      INSERT INTO mandati_prodotti(fonte, chiave, modello, id_modello, numero) "
-                  "      VALUES ('sidi', (:f * 22 + :o) || '|2026-03-02|10.00', 'EP', :id, :f * 22 + :o); "
-                  "      o = o + 1; END "
-                  "    f = f + 1; "
-                  "  END "
-                  "END"),
-              {forms});
-    work.commit();
-}
 
 // orders new orders (numbers from first), tagged as production reads them.
 PaymentOrderList newOrders(int first, int orders)
@@ -86,7 +59,7 @@ Figures measure(int forms, int runs, const QString &folder, QTextStream &out)
     connectTo(dm, path);
     QElapsedTimer filling;
     filling.start();
-    fillArchive(dm, forms);
+    fillProducedArchive(dm, forms, 1);
     out << QString("%1 forms, %2 produced orders stored in %3 s\n")
                .arg(forms).arg(forms * 22).arg(filling.nsecsElapsed() / 1e9, 0, 'f', 1);
     out.flush();

@@ -13,7 +13,6 @@
 #include "filesources.h"
 #include "importservice.h"
 #include "tagcheck.h"
-#include "unitofwork.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,20 +57,6 @@ TagCheckTables tables()
     t.comuniRegions = {"laz"};
     t.comuniNames = {"roma"};
     return t;
-}
-
-// forms F24 EP forms, each note naming 22 orders of another list, as production writes them.
-void fillArchive(DataModule &dm, int forms)
-{
-    const FbDatabase::Keeping keeping(dm.db);
-    UnitOfWork work(dm.db);
-    for (int f = 0; f < forms; ++f) {
-        QString note;
-        for (int o = 0; o < 22; ++o)
-            note += QStringLiteral("\r[%1 del 01/03/2026] ").arg(1000000 + f * 22 + o);
-        work.exec(QStringLiteral("INSERT INTO f24_ep(data, note) VALUES('2026-03-16', ?)"), {note});
-    }
-    work.commit();
 }
 
 double timeProcess(const QString &program, const QStringList &args)
@@ -135,7 +120,7 @@ int main(int argc, char *argv[])
     deliveredschema::build(dbPath, "SYSDBA", "masterkey");
     DataModule dm;
     connectTo(dm, dbPath);
-    fillArchive(dm, archived);
+    fillProducedArchive(dm, archived, 1000000); // orders the list does not hold
     const SheetDatabase sheets(readWorkbook(path));
     const PaymentOrderList list =
         filesources::typedList(sheets.query(filesources::sidiSql(filesources::Kind::Mandato, QString(), std::nullopt)));
