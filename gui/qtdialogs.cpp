@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -27,12 +32,47 @@ QMessageBox::Icon qtIcon(Dialogs::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// A text taller than the screen (a list of thousands of orders) would push the buttons
+// off it: it scrolls in a box that fits, the buttons below it. A question shows its end,
+// where it asks.
+void fitToScreen(QMessageBox &box, bool showEnd)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (!label || !grid || !screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const int width = qMin(available.width() * 2 / 3, 640);
+    const int limit = available.height() / 2;
+    label->setWordWrap(true);
+    if (label->heightForWidth(width) <= limit)
+        return;
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto *area = new QScrollArea(&box);
+    area->setObjectName(QStringLiteral("scr_testo"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(label);
+    area->setFixedSize(width + area->verticalScrollBar()->sizeHint().width(), limit);
+    grid->addWidget(area, row, column, rows, columns);
+    if (showEnd) {
+        QScrollBar *bar = area->verticalScrollBar();
+        QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int max) { bar->setValue(max); },
+                         Qt::SingleShotConnection);
+    }
+}
+
 } // namespace
 
 void QtDialogs::message(const QString &text, Icon icon, const QString &caption)
 {
     QMessageBox box(qtIcon(icon), caption.isEmpty() ? defaultCaption(icon) : caption, text, QMessageBox::Ok,
                     parentWidget());
+    fitToScreen(box, false);
     box.exec();
 }
 
@@ -44,6 +84,7 @@ bool QtDialogs::question(const QString &text, const QString &caption, Default de
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sì"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
     box.setDefaultButton(def == Default::No ? QMessageBox::No : QMessageBox::Yes);
+    fitToScreen(box, true);
     return box.exec() == QMessageBox::Yes;
 }
 
