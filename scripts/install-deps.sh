@@ -66,6 +66,12 @@ fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "$(basename "$0"): these Debian packages are missing: ${missing[*]}" >&2
+    echo "Installing them needs root: run the command again as root, or install sudo" \
+      "(as root: apt-get install sudo) and give this user the right to use it." >&2
+    exit 1
+  fi
   SUDO="sudo"
 fi
 if [ "$SERVER" -eq 1 ]; then
