@@ -1,6 +1,7 @@
 #include "busy.h"
 #include "checkprevious.h"
 #include "installpaths.h"
+#include "programidentity.h"
 #include "programwindows.h"
 #include "qtdialogs.h"
 #include "raisewindow.h"
@@ -13,8 +14,11 @@
 
 int main(int argc, char *argv[])
 {
+    if (answeredVersion(argc, argv, "VERSIA"))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VERSIA"));
+    setProgramIdentity(app, QStringLiteral("it.scuola.versia"), QStringLiteral("versia"));
 
     // Qt's own texts (file dialogs, standard buttons) in Italian.
     QTranslator qtItalian;

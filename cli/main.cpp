@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "fb/dberror.h"
 #include "installpaths.h"
+#include "version.h"
 #include "versiaerror.h"
 
 #include <QGuiApplication>
@@ -172,7 +173,7 @@ int main(int argc, char *argv[])
     QString error;
     const bool parsed = options.parse(args, rules, &error);
     if (options.has(QStringLiteral("--version"))) {
-        out << "versia-cli " << VERSIA_VERSION << "\n";
+        out << "versia-cli " << versionNumber() << "\n";
         return 0;
     }
     // "versia-cli f24 --help" asks for help, not for a lesson on the missing words.

@@ -44,7 +44,7 @@ for arg in "$@"; do
       PACKAGES+=(clang libclang-rt-dev)
       ;;
     --package)
-      PACKAGES+=(help2man dpkg-dev lintian desktop-file-utils appstream)
+      PACKAGES+=(dpkg-dev lintian desktop-file-utils appstream)
       ;;
     *)
       echo "unknown option: $arg" >&2

@@ -183,7 +183,8 @@ if [ "$SANITIZE" -eq 1 ]; then
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 fi
 status=0
-(cd "$builddir" && ctest --output-on-failure --timeout 900 -j 2 --output-junit "$RUNDIR/ctest.xml") || status=$?
+(cd "$builddir" && ctest --output-on-failure --timeout 900 -j 2 --output-junit "$RUNDIR/ctest.xml" \
+  --test-output-size-passed 16777216 --test-output-size-failed 16777216) || status=$?
 
 # Nothing skipped goes unsaid: a test ctest skipped, and each case a test skipped itself.
 skips=$(/usr/bin/python3 - "$RUNDIR/ctest.xml" <<'PY' || echo "(the test report could not be read)"

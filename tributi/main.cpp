@@ -2,6 +2,7 @@
 
 #include "frm_tributi.h"
 #include "installpaths.h"
+#include "programidentity.h"
 #include "qtdialogs.h"
 #include "raisewindow.h"
 
@@ -10,8 +11,11 @@
 
 int main(int argc, char *argv[])
 {
+    if (answeredVersion(argc, argv, "Vozorod"))
+        return 0;
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    setProgramIdentity(app, QStringLiteral("it.scuola.vozorod"), QStringLiteral("vozorod"));
     QtDialogs dialogs;
     Dialogs::install(&dialogs);
 

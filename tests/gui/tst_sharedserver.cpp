@@ -14,6 +14,7 @@
 #include "frm_tabelle.h"
 #include "programwindows.h"
 #include "scripteddialogs.h"
+#include "soon.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -80,7 +81,7 @@ void tst_SharedServer::startUpThroughServer()
     p.avvia.show();
     bool menuShown = false;
     QString connectedTo;
-    QTimer::singleShot(0, [&] {
+    Soon soon([&] {
         menuShown = p.menu.isVisible();
         connectedTo = p.data.db.isConnected() ? p.data.db.databaseName() : QString();
         dialogs.answers << true; // "Uscire dal programma?"

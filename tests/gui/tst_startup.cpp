@@ -13,6 +13,7 @@
 #include "modalitapage.h"
 #include "installpaths.h"
 #include "scripteddialogs.h"
+#include "soon.h"
 #include "settings.h"
 #include "pdftext.h"
 #include "programwindows.h"
@@ -116,7 +117,7 @@ void tst_Startup::avviaOnFreshInstallation()
     QVERIFY(!QFile::exists(cnt));
 
     bool menuShown = false, avviaHidden = false, connected = false;
-    QTimer::singleShot(0, [&] {
+    Soon soon([&] {
         menuShown = p.menu.isVisible() && p.menu.isModal();
         avviaHidden = !p.avvia.isVisible();
         connected = p.data.db.isConnected();
@@ -167,7 +168,7 @@ void tst_Startup::menuFromPayingBody()
     ScriptedDialogs dialogs;
     Program p;
     QMap<QString, bool> seen;
-    QTimer::singleShot(0, [&] {
+    Soon soon([&] {
         for (const char *e : {"v_dasissi_ep", "v_dasissi_ici", "v_daargo_ep", "v_daargo_ici", "v_dasidi_ep", "v_dasidi_ici"})
             seen[e] = p.visible(e);
         seen["m_f24ep"] = p.modelVisible("m_f24ep");
@@ -208,7 +209,7 @@ void tst_Startup::firstStartMakesTheFolder()
         Program p;
         p.avvia.show();
         bool connected = false;
-        QTimer::singleShot(0, [&] {
+        Soon soon([&] {
             connected = p.menu.isVisible() && p.data.db.isConnected();
             dialogs.answers << true;
             p.menu.close();
@@ -236,7 +237,7 @@ void tst_Startup::firstStartMakesTheFolder()
     // The next start finds it all and says nothing of it.
     dialogs.clear();
     Program again;
-    QTimer::singleShot(0, [&] {
+    Soon soon([&] {
         dialogs.answers << true;
         again.menu.close();
     });
@@ -266,7 +267,7 @@ void tst_Startup::firstStartOfAnOfficeWorkstation()
     ScriptedDialogs dialogs;
     Program p;
     bool connected = false;
-    QTimer::singleShot(0, [&] {
+    Soon soon([&] {
         connected = p.menu.isVisible() && p.data.db.isConnected();
         dialogs.answers << true;
         p.menu.close();
@@ -336,7 +337,7 @@ void tst_Startup::connectionFailures()
     writeFile(cnt, (inst.databaseFile() + "\r\n").toUtf8());
     dialogs.clear();
     bool menuShown = false;
-    QTimer::singleShot(0, [&] {
+    Soon soon([&] {
         menuShown = p.menu.isVisible();
         dialogs.answers << true;
         p.menu.close();
@@ -484,7 +485,7 @@ void tst_Startup::modeHandOver()
     QString chi, cosa, chilavora, page;
     QStringList visibleTabs;
     bool modal = false;
-    QTimer::singleShot(0, [&] {
+    Soon soon([&] {
         modal = p.gestione.isVisible() && p.gestione.isModal();
         using Page = frm_gestione::WorkMode::Page;
         const frm_gestione::WorkMode &m = p.gestione.workMode();
@@ -521,7 +522,7 @@ void tst_Startup::bilancioMarker()
         else
             QFile::remove(installpaths::bilFile(inst.drive()));
         bool ticked = !marker;
-        QTimer::singleShot(0, [&] {
+        Soon soon([&] {
             ticked = p.gestione.ckb_bil->isChecked();
             p.gestione.reject();
         });
@@ -541,7 +542,7 @@ void tst_Startup::archiveEpListsTaxCodes()
     p.gestione.cmb_cerca_trib->addItem("stale");
     QStringList codes;
     QString chosen = "not read";
-    QTimer::singleShot(0, [&] {
+    Soon soon([&] {
         for (int i = 0; i < p.gestione.cmb_cerca_trib->count(); ++i)
             codes << p.gestione.cmb_cerca_trib->itemText(i);
         chosen = p.gestione.cmb_cerca_trib->currentText();
@@ -566,7 +567,7 @@ void tst_Startup::comuniUsesChosenOrdering()
     p.tabelle.cmb_ordine_com->setCurrentText("reg,pr,comune");
     QString first, page;
     bool pEnteShown = true;
-    QTimer::singleShot(0, [&] {
+    Soon soon([&] {
         first = p.data.t_com.value("comune").toString();
         page = p.tabelle.pgc_tab->currentWidget()->objectName();
         pEnteShown = p.tabelle.pgc_tab->isTabVisible(p.tabelle.pgc_tab->indexOf(p.tabelle.p_ente));
@@ -851,7 +852,7 @@ void tst_Startup::versionBox()
     ScriptedDialogs dialogs;
     Program p;
     p.menu.entry("VERSIAVersione511")->trigger();
-    QCOMPARE(dialogs.texts(), QStringList{"Software VERSIA Vers. 6.2"});
+    QCOMPARE(dialogs.texts(), QStringList{"Software VERSIA Vers. " VERSIA_PROJECT_VERSION});
     QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Information);
 }
 

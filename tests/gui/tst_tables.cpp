@@ -16,6 +16,7 @@
 #include "picklist.h"
 #include "reportpreview.h"
 #include "scripteddialogs.h"
+#include "soon.h"
 #include "programwindows.h"
 #include "testinstall.h"
 #include "tributireport.h"
@@ -854,7 +855,7 @@ void tst_Tables::tributiPreviewFromPage()
     QTemporaryDir dir;
     const QString pdf = dir.filePath("dalla-anteprima.pdf");
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    Soon soon([&] {
         auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
         shown = preview != nullptr;
         if (!preview)
