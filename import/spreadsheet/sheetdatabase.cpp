@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -81,25 +82,27 @@ ColumnKind kindOf(const QVariant &v)
     }
 }
 
-void bind(sqlite3_stmt *stmt, int index, const QVariant &v)
+// Binds a cell's value; returns the bytes of text it bound.
+qsizetype bind(sqlite3_stmt *stmt, int index, const QVariant &v)
 {
     switch (kindOf(v)) {
     case ColumnKind::Empty:
         sqlite3_bind_null(stmt, index);
-        break;
+        return 0;
     case ColumnKind::Number:
         sqlite3_bind_double(stmt, index, v.toDouble());
-        break;
+        return 0;
     case ColumnKind::Date: {
         const QString iso = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
                                                          : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         const QByteArray u = iso.toUtf8();
         sqlite3_bind_text(stmt, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        break;
+        return u.size();
     }
     default: {
         const QByteArray u = v.toString().toUtf8();
         sqlite3_bind_text(stmt, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        return u.size();
     }
     }
 }
@@ -153,22 +156,29 @@ void SheetDatabase::fill(const Workbook &workbook)
     sqlite3_create_function(m_db, "round", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlRound, nullptr, nullptr);
     sqlite3_create_function(m_db, "round", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlRound, nullptr, nullptr);
     exec(QStringLiteral("BEGIN"));
+    // A table is as wide as its widest row on every row: one cell far right and many short
+    // rows cost the reader little but the table rows times that width.
+    spreadsheet::CellBudget budget;
+    qsizetype textBytes = 0;
     for (const Worksheet &sheet : workbook.sheets) {
         if (m_columns.contains(sheet.name.toLower()))
             continue; // two sheets whose names differ only in case: the first is the one Jet finds
         int width = 0;
         for (const auto &row : sheet.rows)
             width = qMax(width, int(row.size()));
+        budget.take(qsizetype(width) * sheet.rows.size());
         QStringList names;
+        QSet<QString> taken;
         const QVector<QVariant> header = sheet.rows.value(0);
         for (int c = 0; c < width; ++c) {
             QString name = header.value(c).toString().trimmed();
             if (header.value(c).typeId() == QMetaType::Double)
                 name = QString::number(header.value(c).toDouble(), 'g', 15);
             // Empty, or already taken: named by position, as the spreadsheet drivers do.
-            if (name.isEmpty() || names.contains(name, Qt::CaseInsensitive))
+            if (name.isEmpty() || taken.contains(name.toCaseFolded()))
                 name = QStringLiteral("F%1").arg(c + 1);
             names << name;
+            taken.insert(name.toCaseFolded());
         }
         QStringList defs;
         for (int c = 0; c < width; ++c) {
@@ -209,7 +219,13 @@ void SheetDatabase::fill(const Workbook &workbook)
             if (!any)
                 continue; // an empty row in the middle of a list is no order
             for (int c = 0; c < width; ++c)
-                bind(stmt, c + 1, row.value(c));
+                textBytes += bind(stmt, c + 1, row.value(c));
+            if (textBytes > kMaxTextBytes) {
+                sqlite3_finalize(stmt);
+                throw SpreadsheetError(QStringLiteral("il foglio contiene troppo testo per un'esportazione di mandati "
+                                                      "(oltre %1 MB, contando ogni cella ripetuta): non viene letto")
+                                           .arg(kMaxTextBytes / (1024 * 1024)));
+            }
             if (sqlite3_step(stmt) != SQLITE_DONE) {
                 sqlite3_finalize(stmt);
                 throw sqlError(m_db);
@@ -228,12 +244,8 @@ SheetDatabase::~SheetDatabase()
 
 void SheetDatabase::exec(const QString &sql)
 {
-    char *message = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message);
-        sqlite3_free(message);
-        throw SpreadsheetError(QStringLiteral("errore nella lettura del foglio: %1").arg(text));
-    }
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw sqlError(m_db);
 }
 
 bool SheetDatabase::hasTable(const QString &sheet) const

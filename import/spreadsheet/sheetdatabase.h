@@ -17,6 +17,10 @@ class SheetDatabase
 {
 public:
     explicit SheetDatabase(const Workbook &workbook); // throws SpreadsheetError
+    // The text the tables may hold, as UTF-8, a repeated cell counted each time: far above a
+    // list of 200,000 orders, far below a few repeated long cells of a small file made to
+    // fill memory (a cell repeated is one string in the workbook, but a copy per row here).
+    static constexpr qsizetype kMaxTextBytes = 256 * 1024 * 1024;
     ~SheetDatabase();
     SheetDatabase(const SheetDatabase &) = delete;
     SheetDatabase &operator=(const SheetDatabase &) = delete;

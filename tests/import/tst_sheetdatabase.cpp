@@ -36,6 +36,10 @@ private slots:
     void roundsHalfToEven();
     void sheetNamesNeverChangeAStatement();
     void badQueryIsAnError();
+    void tableBoundedByItsWidestRow_data();
+    void tableBoundedByItsWidestRow();
+    void repeatedTextBounded_data();
+    void repeatedTextBounded();
 };
 
 void tst_SheetDatabase::tablesFromSheets()
@@ -116,6 +120,86 @@ void tst_SheetDatabase::badQueryIsAnError()
     } catch (const SpreadsheetError &e) {
         QVERIFY2(e.text().startsWith("errore nella lettura del foglio: "), qPrintable(e.text()));
         QVERIFY(e.text().contains("MANCANTE"));
+    }
+}
+
+void tst_SheetDatabase::tableBoundedByItsWidestRow_data()
+{
+    // A grid the readers hold cheaply (short rows, one of them long) but whose table would be
+    // rows times the widest row; "" as the message: made whole.
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("sheets");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the last column on the first row, 1,000 short rows") << 1000 << 16384 << 1 << "troppe celle";
+    QTest::newRow("a header of 2,000 columns alone") << 1 << 2000 << 1 << "";
+    // Past SQLite's columns: refused at once, saying so in Italian first.
+    QTest::newRow("a header of 16,384 columns alone") << 1 << 16384 << 1 << "contenuto non leggibile (too many columns";
+    QTest::newRow("100 columns on 20,000 rows") << 20000 << 100 << 1 << "";
+    QTest::newRow("three sheets of 800,000 cells") << 8000 << 100 << 3 << "troppe celle";
+}
+
+void tst_SheetDatabase::tableBoundedByItsWidestRow()
+{
+    QFETCH(int, rows);
+    QFETCH(int, width);
+    QFETCH(int, sheets);
+    QFETCH(QString, message);
+    Workbook wb;
+    for (int n = 0; n < sheets; ++n) {
+        Worksheet s;
+        s.name = QString("Foglio%1").arg(n + 1);
+        // Every header cell the same name: each is then named by its position.
+        s.rows.resize(rows);
+        s.rows[0] = QVector<QVariant>(width, QString("Importo"));
+        for (int r = 1; r < rows; ++r)
+            s.rows[r] = {double(r)};
+        wb.sheets << s;
+    }
+    try {
+        const SheetDatabase db(wb);
+        QVERIFY2(message.isEmpty(), "a table past the cell limit was made");
+        const QStringList columns = db.columns("Foglio1");
+        QCOMPARE(columns.size(), width);
+        QCOMPARE(columns.first(), QString("Importo"));
+        QCOMPARE(columns.last(), width > 1 ? QString("F%1").arg(width) : QString("Importo"));
+        QCOMPARE(db.query("select count(*) from [Foglio1$]").rows.value(0).value(0).toInt(), rows - 1);
+    } catch (const SpreadsheetError &e) {
+        QVERIFY2(!message.isEmpty() && e.text().contains(message), qPrintable(e.text()));
+    }
+}
+
+void tst_SheetDatabase::repeatedTextBounded_data()
+{
+    // One string shared by every cell of a column, as a repeated cell is read: cheap in the
+    // workbook, a copy per row in the table.
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("200,000 descriptions of 200 characters") << 200000 << 200 << false;
+    QTest::newRow("300 cells of a megabyte") << 300 << 1024 * 1024 << true;
+}
+
+void tst_SheetDatabase::repeatedTextBounded()
+{
+    QFETCH(int, rows);
+    QFETCH(int, length);
+    QFETCH(bool, refused);
+    Worksheet s;
+    s.name = "Foglio1";
+    const QString text(length, QChar('x'));
+    s.rows.reserve(rows + 1);
+    s.rows << QVector<QVariant>{"DESCRIZIONE"};
+    for (int r = 0; r < rows; ++r)
+        s.rows << QVector<QVariant>{text};
+    Workbook wb;
+    wb.sheets << s;
+    try {
+        const SheetDatabase db(wb);
+        QVERIFY2(!refused, "the repeated text was copied whole");
+        QCOMPARE(db.query("select count(*) from [Foglio1$]").rows.value(0).value(0).toInt(), rows);
+    } catch (const SpreadsheetError &e) {
+        QVERIFY2(refused && e.text().contains("troppo testo"), qPrintable(e.text()));
     }
 }
 
