@@ -1,9 +1,9 @@
 #include "vozorodlist.h"
+#include "cp1252.h"
 #include "fileerror.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace vozorodlist {
@@ -31,12 +31,25 @@ QStringList lines(const QList<Row> &rows, const QString &region)
 
 namespace {
 
-const char *encoding()
+// One encoding for the file, which both programs read and write: the system's code page on
+// Windows, UTF-8 elsewhere.
+bool encodeLine(const QString &line, QByteArray *bytes)
 {
 #ifdef Q_OS_WIN
-    return "Windows-1252";
+    return cp1252::encode(line, bytes);
 #else
-    return "UTF-8";
+    QStringEncoder enc(QStringEncoder::Utf8);
+    *bytes = enc.encode(line);
+    return !enc.hasError();
+#endif
+}
+
+QString decodeText(const QByteArray &bytes)
+{
+#ifdef Q_OS_WIN
+    return cp1252::decode(bytes);
+#else
+    return QString::fromUtf8(bytes);
 #endif
 }
 
@@ -44,18 +57,14 @@ const char *encoding()
 
 bool write(const QString &path, const QStringList &lines, QString *error)
 {
-    QStringEncoder enc(encoding());
-    if (!enc.isValid()) {
-        *error = QStringLiteral("Codifica %1 non disponibile: elenco non scritto.").arg(QLatin1String(encoding()));
-        return false;
-    }
     QByteArray bytes;
     for (const QString &l : lines) {
-        bytes += enc.encode(l) + "\r\n";
-        if (enc.hasError()) {
+        QByteArray line;
+        if (!encodeLine(l, &line)) {
             *error = QStringLiteral("La riga \"%1\" contiene un carattere che l'elenco non può contenere.").arg(l);
             return false;
         }
+        bytes += line + "\r\n";
     }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
@@ -72,9 +81,8 @@ bool read(const QString &path, QStringList *lines, QString *error)
         *error = QStringLiteral("%1: %2").arg(path, fileError(in));
         return false;
     }
-    QStringDecoder dec(encoding());
     lines->clear();
-    const QString text = dec.decode(in.readAll());
+    const QString text = decodeText(in.readAll());
     for (QString l : text.split(QLatin1Char('\n'))) {
         if (l.endsWith(QLatin1Char('\r')))
             l.chop(1);

@@ -1,5 +1,7 @@
 #include "fixedrecord.h"
 
+#include "cp1252.h"
+
 #include "formats.h"
 
 
@@ -121,27 +123,6 @@ bool Record::cents(const QString &text, const QString &field, qint64 *out)
     return m_error.isEmpty() && amountCents(text, field, out, &m_error);
 }
 
-namespace {
-
-// Windows-1252 by hand: the records are written a field at a time, and a converter made
-// for every field cost more than the rest of the file. -1 for what the code page lacks.
-int windows1252(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return u;
-    static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    for (int i = 0; i < 32; ++i)
-        if (high[i] && high[i] == u)
-            return 0x80 + i;
-    return -1;
-}
-
-} // namespace
-
 void Record::put(int pos, int len, const QString &padded, const QString &value, const QString &field)
 {
     if (!m_error.isEmpty())
@@ -156,7 +137,7 @@ void Record::put(int pos, int len, const QString &padded, const QString &value, 
         return fail(tooLong(field, value, len));
     QByteArray bytes(padded.size(), Qt::Uninitialized);
     for (int i = 0; i < padded.size(); ++i) {
-        const int b = windows1252(padded.at(i));
+        const int b = cp1252::byteOf(padded.at(i));
         // A character the code page lacks: refused, never written as something else.
         if (b < 0)
             return fail(QStringLiteral("Il campo %1 contiene un carattere non ammesso nel file (%2): file non creato.")

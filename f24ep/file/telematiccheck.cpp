@@ -1,6 +1,7 @@
 #include "telematiccheck.h"
 
 #include "checkdigits.h"
+#include "cp1252.h"
 #include "f24eplines.h"
 #include "f24eponline.h"
 #include "f24online.h"
@@ -8,7 +9,6 @@
 #include "formats.h"
 
 #include <QDate>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <optional>
@@ -55,8 +55,7 @@ QByteArray header(const RecordTable &a)
 // so a finding stays one line.
 QString shown(const QByteArray &bytes)
 {
-    QStringDecoder decode("Windows-1252");
-    QString s = decode.isValid() ? decode.decode(bytes) : QString::fromLatin1(bytes);
+    QString s = cp1252::decode(bytes);
     for (QChar &c : s)
         if (c.category() == QChar::Other_Control)
             c = QLatin1Char('?');

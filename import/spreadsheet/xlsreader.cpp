@@ -1,5 +1,7 @@
 #include "workbook.h"
 
+#include "cp1252.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
@@ -353,13 +355,7 @@ Continued withContinues(const Record &first, Records &records)
     return c;
 }
 
-// Windows-1252's characters where Latin-1 has controls: Excel 5 and 95 keep text in the
-// system's code page, Windows-1252 in Italy.
-const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
+// Excel 5 and 95 keep text in the system's code page, Windows-1252 in Italy.
 enum class Encoding { Latin1, Utf16, Cp1252 };
 
 // A record's fields read in order; reading past the end means a damaged file.
@@ -429,8 +425,8 @@ QString Fields::chars(int count, Encoding encoding)
             char16_t c;
             if (encoding == Encoding::Utf16)
                 c = char16_t(p[2 * i] | (p[2 * i + 1] << 8));
-            else if (encoding == Encoding::Cp1252 && p[i] >= 0x80 && p[i] < 0xA0)
-                c = kCp1252High[p[i] - 0x80];
+            else if (encoding == Encoding::Cp1252)
+                c = cp1252::charOf(p[i]).unicode();
             else
                 c = p[i];
             out[done + i] = QChar(c);
