@@ -10,7 +10,6 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -31,7 +30,7 @@ int main(int argc, char *argv[])
     bool refused = false;
     try {
         // One VERSIA per user and installation folder.
-        refused = CheckPreviousInstance(0, 1, instanceKey(QCoreApplication::applicationFilePath(), QString::number(::getuid()),
+        refused = CheckPreviousInstance(0, 1, instanceKey(QCoreApplication::applicationFilePath(), currentUser(),
                                                           installpaths::computeDrive(QCoreApplication::applicationDirPath())));
     } catch (const std::exception &e) {
         dialogs.error(QString::fromLocal8Bit(e.what()));

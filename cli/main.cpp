@@ -122,9 +122,12 @@ int main(int argc, char *argv[])
         if (type == QtCriticalMsg || type == QtFatalMsg)
             fprintf(stderr, "%s\n", qPrintable(msg));
     });
-    // Printing to PDF needs QtGui, never a display.
+    // Printing to PDF needs QtGui, never a display. On Windows the system's platform needs
+    // none either, and offscreen there finds no fonts: every text would print as a black bar.
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     // The arguments are the command's alone: Qt is handed none of them, so "-platform x"
     // or "-session x" are options of ours to refuse, not Qt's to act on.
     QStringList args;

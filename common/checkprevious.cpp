@@ -1,5 +1,9 @@
 #include "checkprevious.h"
 
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QHash>
@@ -224,4 +228,13 @@ int CurrentInstanceCount(const QString &executablePath)
     if (!memory.attach(QSharedMemory::ReadOnly) || memory.size() < qsizetype(sizeof(InstanceRecord)))
         return -1;
     return static_cast<const InstanceRecord *>(memory.constData())->count;
+}
+
+QString currentUser()
+{
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("USERDOMAIN") + QLatin1Char('\\') + qEnvironmentVariable("USERNAME");
+#else
+    return QString::number(::getuid());
+#endif
 }

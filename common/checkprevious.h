@@ -21,6 +21,8 @@ QString sectionName(const QString &executablePath);
 // installation folder it works on. Another user's copy on the same machine (a terminal
 // server), or the same program on another installation, never counts against this one.
 QString instanceKey(const QString &executablePath, const QString &user, const QString &installation);
+// The user for instanceKey: the numeric id on Unix, the account (domain and name) on Windows.
+QString currentUser();
 
 // Returns true when enough instances already run and this process must stop.
 // Throws std::runtime_error with the system's text when the section cannot be

@@ -7,18 +7,22 @@ namespace installpaths {
 
 QString computeDrive(const QString &executableDir)
 {
-#ifdef Q_OS_WIN
-    return QDir::fromNativeSeparators(executableDir.left(3));
-#else
-    Q_UNUSED(executableDir);
+    // VERSIA_ROOT (versia-cli's --root) names the folder on every system: a test or a
+    // second installation must never reach the PC's own data.
     QString root = qEnvironmentVariable("VERSIA_ROOT");
-    if (root.isEmpty())
+    if (root.isEmpty()) {
+#ifdef Q_OS_WIN
+        // The drive the program runs from, as the original has it (C:\).
+        root = QDir::fromNativeSeparators(executableDir).left(3);
+#else
+        Q_UNUSED(executableDir);
         root = QDir::homePath();
+#endif
+    }
     root = QDir::fromNativeSeparators(root);
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
     return root;
-#endif
 }
 
 QString installDir(const QString &drive) { return drive + QStringLiteral("VERSIA/"); }

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// Every file of the program lives under drive + "VERSIA/". On Windows drive is
-// the first three characters of the executable's folder (C:\); elsewhere it is
-// the folder named by VERSIA_ROOT, or the user's home folder.
+// Every file of the program lives under drive + "VERSIA/". drive is the folder named
+// by VERSIA_ROOT when it is set; otherwise, on Windows, the first three characters of
+// the executable's folder (C:\), elsewhere the user's home folder.
 namespace installpaths {
 
 QString computeDrive(const QString &executableDir);

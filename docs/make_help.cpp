@@ -17,8 +17,12 @@
 
 int main(int argc, char *argv[])
 {
+    // Printing to PDF needs QtGui, never a display. On Windows the system's platform needs
+    // none either, and offscreen there finds no fonts: every text would print as a black bar.
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QGuiApplication app(argc, argv);
     if (argc != 3) {
         fprintf(stderr, "Uso: make_help GUIDA.md USCITA.pdf\n");

@@ -33,6 +33,7 @@ bool writable(const QString &dir)
     return fi.isDir() && fi.isWritable();
 }
 
+#ifndef Q_OS_WIN
 // The keys that turn the entry's start at logon on or off, a line each.
 QStringList autostartKeys(bool hidden)
 {
@@ -111,24 +112,27 @@ bool writeEntry(const QString &program, bool hidden, QString *error)
     return true;
 }
 
-} // namespace
-
-#ifdef Q_OS_WIN
-// Windows: the value "VERSIA" of the machine's Run key; turned off by pointing it at a
-// name with one more "e", a file that does not exist, as the original did.
+#else
+// Windows: the value "VERSIA" of this user's Run key (a clerk's standard account may not write
+// the machine's); turned off by pointing it at a name with one more "e", a file that does not
+// exist, as the original did.
 bool writeRun(const QString &value, QString *error)
 {
-    QSettings run(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"),
-                  QSettings::NativeFormat);
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
+    QSettings run(key, QSettings::NativeFormat);
     run.setValue(QStringLiteral("VERSIA"), QDir::toNativeSeparators(value));
     run.sync();
     if (run.status() != QSettings::NoError) {
-        *error = QStringLiteral("Chiave di registro non trovata!");
+        *error = QStringLiteral("Chiave di registro non trovata!\n%1: %2")
+                     .arg(key, run.status() == QSettings::AccessError ? QStringLiteral("accesso negato")
+                                                                       : QStringLiteral("non scrivibile"));
         return false;
     }
     return true;
 }
 #endif
+
+} // namespace
 
 QString installedEntry(const QString &program)
 {

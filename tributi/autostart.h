@@ -8,8 +8,8 @@
 // An installed program (the package's <prefix>/bin, with the menu's desktop entry in
 // <prefix>/share/applications) starts from a copy of that entry, under its name; a
 // program elsewhere (the build tree) from an entry of its own naming its path.
-// On Windows the value "VERSIA" of the machine's Run key, turned off by pointing it
-// at a file that does not exist.
+// On Windows the value "VERSIA" of the user's Run key, turned off by pointing it at a
+// file that does not exist.
 namespace autostart {
 
 // The entry file this workstation uses now for program (system-wide when writable).

@@ -52,7 +52,11 @@ public:
         std::fflush(stdout);
         m_in = ::dup(0);
         m_out = ::dup(1);
+#ifdef Q_OS_WIN
+        const int null = ::open("NUL", O_RDONLY);
+#else
         const int null = ::open("/dev/null", O_RDONLY);
+#endif
         if (null >= 0) {
             ::dup2(null, 0);
             ::close(null);
