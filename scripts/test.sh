@@ -46,6 +46,7 @@ root_user=0
 
 # The run's own folders; the user's installation is fingerprinted before and after.
 RUNDIR=$(mktemp -d /tmp/versia-run.XXXXXX)
+trap 'rm -rf "$RUNDIR"' EXIT
 real_installs=("$HOME/VERSIA")
 if [ -n "${VERSIA_ROOT:-}" ]; then
   real_installs+=("$VERSIA_ROOT/VERSIA")
@@ -212,6 +213,6 @@ fi
 fingerprint >"$RUNDIR/after.txt"
 if ! cmp -s "$RUNDIR/before.txt" "$RUNDIR/after.txt"; then
   diff "$RUNDIR/before.txt" "$RUNDIR/after.txt" >&2 || true
-  fatal "the tests changed the user's installation folder (${real_installs[*]})"
+  fatal "the user's installation folder changed during the run (${real_installs[*]}): by a test, or by a VERSIA open meanwhile"
 fi
 exit "$status"
