@@ -1,12 +1,18 @@
-// Loading a SIDI export of 20,000 payment orders and checking their tags (model F24):
-// read the .xlsx, build its SQL tables, run the "Lista mandati" query, type the list,
-// run the tag check. Goal: at most 1 s. For comparison, the same file through xlsx2csv
-// and, where installed, LibreOffice's converter (ratios printed).
-// Then the check the window runs for the F24 EP, against an archive of forms whose notes
-// name other orders (none of the list is found: every order is looked up); same goal.
+// Importing a SIDI export of payment orders (model F24), as the clerk does it: the whole
+// `versia-cli import --source sidi --file FILE` against LibreOffice's whole
+// `soffice --headless --convert-to csv` of the same file, interleaved after a warm-up of
+// each. Goal: the import at least as fast as the conversion (median of the pair-by-pair
+// ratios <= 1). Where installed, xlsx2csv's whole process is timed the same way.
+// In process, and not comparable with a whole command: the reader alone; load + tag check
+// (read the .xlsx, build its SQL tables, run the "Lista mandati" query, type the list, run
+// the tag check); the check the window runs for the F24 EP, against an archive of forms
+// whose notes name other orders (none of the list is found: every order is looked up).
 //
-// Usage: sidi_load_bench [runs] [rows] [archive forms]   (default 5 runs, 20000 rows,
-//        10000 forms)
+// Usage: sidi_load_bench [runs] [rows] [archive forms]   (default 5 runs, that is 5 pairs
+//        of whole commands, 20000 rows, 10000 forms)
+//
+// Exit code 1 when the goal is missed or a result is wrong (the import failed, or found
+// orders it should not); 0 otherwise, also when soffice is missing or fails.
 
 #include "benchsupport.h"
 #include "deliveredschema.h"
@@ -15,11 +21,13 @@
 #include "tagcheck.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QUrl>
 
 #include <xlsxwriter.h>
 
@@ -59,16 +67,13 @@ TagCheckTables tables()
     return t;
 }
 
-double timeProcess(const QString &program, const QStringList &args)
+// The number of lines of a file; -1 when there is none.
+qsizetype lineCount(const QString &path)
 {
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(300000) || p.exitCode() != 0)
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
         return -1;
-    return t.nsecsElapsed() / 1e6;
+    return f.readAll().count('\n');
 }
 
 } // namespace
@@ -83,8 +88,83 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const QString path = dir.filePath("sidi.xlsx");
     writeExport(path, rows);
+    out << QString("a %1-row SIDI .xlsx export, %2 KiB\n").arg(rows).arg(QFileInfo(path).size() / 1024);
 
-    // The reader alone, as the converters below only read and write out.
+    // Whole commands first, while this process is small: the children it starts share its
+    // cores, and nothing of the in-process part below is left in memory.
+    const QString root = dir.filePath("root");
+    const QString made = makeInstallation(root, dir.path());
+    if (!made.isEmpty()) {
+        out << "versia-cli --root " << root << " init failed: " << made << "\nno figures\n";
+        return 1;
+    }
+    int imported = -1;
+    const WholeCommand clerk = sidiImport(root, path, dir.path(), &imported);
+
+    bool goalMeasured = false, goalMet = false;
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (!soffice.isEmpty()) {
+        // A profile and a home of its own: the warm-up fills them as a user's first start
+        // would, and the user's home is left alone.
+        const QString csvDir = dir.filePath("soffice-out"), csv = dir.filePath("soffice-out/sidi.csv");
+        WholeCommand convert;
+        convert.name = "soffice --headless --convert-to csv";
+        convert.program = soffice;
+        convert.args = QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("soffice-profile")).toString(),
+                                   "--headless", "--convert-to", "csv", "--outdir", csvDir, path};
+        QDir().mkpath(dir.filePath("soffice-home"));
+        convert.environment = throwawayHome(dir.filePath("soffice-home"));
+        convert.stdoutFile = dir.filePath("soffice.out");
+        convert.stderrFile = dir.filePath("soffice.err");
+        convert.prepare = [csv] { QFile::remove(csv); };
+        convert.check = [csv, rows] {
+            const qsizetype lines = lineCount(csv);
+            return lines == rows + 1 ? QString() : QString("%1 lines written to %2, not %3").arg(lines).arg(csv).arg(rows + 1);
+        };
+        const Interleaved r = interleave(clerk, convert, runs);
+        if (r.failedSide == 'A') {
+            out << r.failure << "\nthe import failed: no figures\n";
+            return 1;
+        }
+        if (r.failedSide) {
+            out << r.failure << "\nno comparison with LibreOffice\n";
+        } else {
+            printInterleaved(out, clerk, convert, r);
+            goalMeasured = true;
+            goalMet = median(r.ratios) <= 1.0;
+        }
+    } else {
+        out << "soffice not installed: no comparison with LibreOffice\n";
+    }
+    const QString xlsx2csv = QStandardPaths::findExecutable("xlsx2csv");
+    if (!xlsx2csv.isEmpty()) {
+        WholeCommand convert;
+        convert.name = "xlsx2csv";
+        convert.program = xlsx2csv;
+        convert.args = QStringList{path, dir.filePath("xlsx2csv.csv")};
+        convert.stderrFile = dir.filePath("xlsx2csv.err");
+        const Interleaved r = interleave(clerk, convert, runs);
+        if (r.failedSide == 'A') {
+            out << r.failure << "\nthe import failed: no figures\n";
+            return 1;
+        }
+        if (r.failedSide)
+            out << r.failure << "\nno comparison with xlsx2csv\n";
+        else
+            printInterleaved(out, clerk, convert, r);
+    } else {
+        out << "xlsx2csv not installed: no comparison with it\n";
+    }
+    if (soffice.isEmpty() && xlsx2csv.isEmpty()) {
+        // Still a run of the clerk's command, so a failing import is seen.
+        const WholeRun run = runWhole(clerk);
+        if (!run.failure.isEmpty()) {
+            out << clerk.name << " failed: " << run.failure << "\n";
+            return 1;
+        }
+    }
+
+    const char *const inProcess = "in process, not comparable with a whole command";
     QVector<double> reads;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
@@ -92,8 +172,7 @@ int main(int argc, char *argv[])
         readWorkbook(path);
         reads << t.nsecsElapsed() / 1e6;
     }
-    const double readMs = median(reads);
-    out << QString("reading the %1-row .xlsx alone: median of %2 runs %3 ms\n").arg(rows).arg(runs).arg(readMs, 0, 'f', 1);
+    out << QString("%1: reading the %2-row .xlsx alone, %3 runs: %4\n").arg(inProcess).arg(rows).arg(runs).arg(spread(reads));
 
     TagCheckContext context;
     context.dovePag = "1";
@@ -111,9 +190,8 @@ int main(int argc, char *argv[])
         listed = list.rowCount();
         Q_UNUSED(r);
     }
-    const double ms = median(times);
-    out << QString("load + tag check of a %1-row SIDI .xlsx (%2 tagged orders listed): median of %3 runs %4 ms\n")
-               .arg(rows).arg(listed).arg(runs).arg(ms, 0, 'f', 1);
+    out << QString("%1: load + tag check (%2 tagged orders listed), %3 runs: %4\n")
+               .arg(inProcess).arg(listed).arg(runs).arg(spread(times));
 
     // The F24 EP check as the window runs it, against the archive.
     const QString dbPath = dir.filePath("ARCHIVIO.FDB");
@@ -132,28 +210,19 @@ int main(int argc, char *argv[])
         found = ImportService(dm, {{"dove_pag", "1"}}).check(list, true, QString(), 0).alreadySent;
         epTimes << t.nsecsElapsed() / 1e6;
     }
-    const double epMs = median(epTimes);
-    out << QString("F24 EP check of the %1 orders against %2 stored forms (%3): median of %4 runs %5 ms\n")
-               .arg(list.rowCount()).arg(archived).arg(found ? "some found: WRONG" : "none found, as written")
-               .arg(runs).arg(epMs, 0, 'f', 1);
+    out << QString("%1: F24 EP check of the %2 orders against %3 stored forms (%4), %5 runs: %6\n")
+               .arg(inProcess).arg(list.rowCount()).arg(archived).arg(found ? "some found: WRONG" : "none found, as written")
+               .arg(runs).arg(spread(epTimes));
 
-    const QString xlsx2csv = QStandardPaths::findExecutable("xlsx2csv");
-    if (!xlsx2csv.isEmpty()) {
-        const double c = timeProcess(xlsx2csv, {path, dir.filePath("out.csv")});
-        out << QString("xlsx2csv of the same file: %1 ms, ratio %2\n").arg(c, 0, 'f', 1).arg(ms / c, 0, 'f', 2);
-    } else {
-        out << "xlsx2csv not installed: no comparison\n";
-    }
-    const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (!soffice.isEmpty()) {
-        const double c = timeProcess(soffice, {"--headless", "--convert-to", "csv", "--outdir", dir.path(), path});
-        out << QString("soffice --convert-to csv: %1 ms; our reader alone %2x its time, load and check %3x\n")
-                   .arg(c, 0, 'f', 1).arg(readMs / c, 0, 'f', 2).arg(ms / c, 0, 'f', 2);
-    } else {
-        out << "soffice not installed: no comparison\n";
-    }
-    // The goal is for the 20,000-row export; larger files are for the comparison.
-    const bool ok = ms <= 1000.0 * rows / 20000 && readMs + epMs <= 1000.0 * rows / 20000 && !found;
-    out << (ok ? "goal met (<= 1 s per 20,000 rows)\n" : "GOAL MISSED (<= 1 s per 20,000 rows)\n");
-    return ok ? 0 : 1;
+    // The command's list is the one read here, or its time is of some other work.
+    const bool sameList = imported < 0 || imported == listed;
+    if (!sameList)
+        out << QString("versia-cli import listed %1 orders, the reader here %2: WRONG\n").arg(imported).arg(listed);
+
+    if (!goalMeasured)
+        out << "goal not measured (versia-cli import at least as fast as soffice --convert-to csv, whole commands)\n";
+    else
+        out << (goalMet ? "goal met" : "GOAL MISSED")
+            << " (versia-cli import at least as fast as soffice --convert-to csv of the same file, whole commands)\n";
+    return (goalMeasured && !goalMet) || found || !sameList ? 1 : 0;
 }

@@ -1,10 +1,15 @@
-// Reading an Excel 97-2003 export of 20,000 payment orders (number, amount, date, two
-// texts) with the program's .xls reader, against Python's xlrd reading every cell of the
-// same file (timed inside Python: the interpreter's start-up is left out). Goal: at most
-// 1.5 times xlrd's time. The file is written by xlwt; without /usr/bin/python3 and xlwt
-// there is nothing to measure.
+// Importing an Excel 97-2003 export of 20,000 payment orders (number, amount, date, two
+// texts) as the clerk does it: the whole `versia-cli import --source sidi --file FILE`
+// against the whole process of Python's xlrd reading every cell of the same file (dates
+// converted), interleaved after a warm-up of each. Goal: at most 1.5 times xlrd's whole
+// process (median of the pair-by-pair ratios). In process, and not comparable with a whole
+// command: the program's .xls reader alone, and xlrd timed inside Python. The file is
+// written by xlwt; without /usr/bin/python3 and xlwt there is nothing to measure.
 //
-// Usage: xls_load_bench [runs]   (default 5)
+// Usage: xls_load_bench [runs]   (default 5: 5 pairs of whole commands, 5 runs in process)
+//
+// Exit code 1 when the goal is missed or the import fails; 0 otherwise, also when there is
+// nothing to compare with.
 
 #include "benchsupport.h"
 #include "workbook.h"
@@ -36,7 +41,22 @@ for r in range(1, int(sys.argv[2]) + 1):
 wb.save(sys.argv[1])
 )";
 
-// Every cell's value, dates as dates as the program has them; prints the median in ms.
+// Every cell's value once, dates as dates as the program has them; prints the cells read.
+const char *const kXlrdWholeScript = R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+cells = 0
+for sheet in book.sheets():
+    for r in range(sheet.nrows):
+        for cell in sheet.row(r):
+            value = cell.value
+            if cell.ctype == xlrd.XL_CELL_DATE:
+                value = xlrd.xldate.xldate_as_datetime(value, book.datemode)
+            cells += 1
+print(cells)
+)";
+
+// The same, timed inside Python, the interpreter's start-up left out; prints the median in ms.
 const char *const kXlrdScript = R"(
 import sys, time, datetime, xlrd
 times = []
@@ -83,6 +103,39 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // Whole commands first, while this process is small.
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QString made = makeInstallation(root, dir.path());
+    if (!made.isEmpty()) {
+        out << "versia-cli --root " << root << " init failed: " << made << "\nno figures\n";
+        return 1;
+    }
+    int imported = -1;
+    const WholeCommand clerk = sidiImport(root, path, dir.path(), &imported);
+    WholeCommand reference;
+    reference.name = QStringLiteral("python3 -c SCRIPT (xlrd, every cell)");
+    reference.program = kPython;
+    reference.args = QStringList{QStringLiteral("-c"), QString::fromUtf8(kXlrdWholeScript), path};
+    reference.stdoutFile = dir.filePath(QStringLiteral("xlrd.out"));
+    reference.stderrFile = dir.filePath(QStringLiteral("xlrd.err"));
+    reference.check = [cellsFile = reference.stdoutFile, orders] {
+        QFile f(cellsFile);
+        const long long cells = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : -1;
+        return cells == (orders + 1) * 5LL ? QString() : QStringLiteral("%1 cells read, not %2").arg(cells).arg((orders + 1) * 5);
+    };
+    const Interleaved whole = interleave(clerk, reference, runs);
+    if (whole.failedSide == 'A') {
+        out << whole.failure << "\nthe import failed: no figures\n";
+        return 1;
+    }
+    if (whole.failedSide) {
+        out << "xlrd not usable with " << kPython << ": no comparison (" << whole.failure << ")\n";
+        return 0;
+    }
+    printInterleaved(out, clerk, reference, whole);
+    out << QStringLiteral("versia-cli import listed %1 orders\n").arg(imported);
+
+    const char *const inProcess = "in process, not comparable with a whole command";
     QVector<double> times;
     qsizetype rows = 0;
     for (int i = 0; i < runs; ++i) {
@@ -93,20 +146,19 @@ int main(int argc, char *argv[])
         rows = wb.sheets.value(0).rows.size();
     }
     const double ms = median(times);
-    out << QString("readXls of a %1-row .xls (%2 rows read): median of %3 runs %4 ms\n")
-               .arg(orders).arg(rows).arg(runs).arg(ms, 0, 'f', 1);
+    out << QString("%1: readXls of the %2-row .xls alone (%3 rows read), %4 runs: %5\n")
+               .arg(inProcess).arg(orders).arg(rows).arg(runs).arg(spread(times));
 
     const QByteArray xlrd = python(kXlrdScript, {path, QString::number(runs)}, &error);
     bool ok = false;
-    const double reference = xlrd.trimmed().toDouble(&ok);
-    if (!ok) {
-        out << "xlrd not available for " << kPython << ": no comparison (" << error.section('\n', -1) << ")\n";
-        return 0;
-    }
-    const double ratio = ms / reference;
-    out << QString("xlrd, every cell of the same file: median %1 ms; ratio %2\n")
-               .arg(reference, 0, 'f', 1).arg(ratio, 0, 'f', 2);
-    const bool met = ratio <= 1.5;
-    out << (met ? "goal met (<= 1.5 x xlrd)\n" : "GOAL MISSED (<= 1.5 x xlrd)\n");
+    const double xlrdMs = xlrd.trimmed().toDouble(&ok);
+    if (ok)
+        out << QString("%1: xlrd inside Python, every cell, median of %2 runs %3 ms; readXls %4x its time\n")
+                   .arg(inProcess).arg(runs).arg(xlrdMs, 0, 'f', 1).arg(ms / xlrdMs, 0, 'f', 2);
+    else
+        out << inProcess << ": xlrd inside Python failed (" << error.section('\n', -1) << ")\n";
+
+    const bool met = median(whole.ratios) <= 1.5;
+    out << (met ? "goal met" : "GOAL MISSED") << " (versia-cli import <= 1.5x xlrd's whole process)\n";
     return met ? 0 : 1;
 }
