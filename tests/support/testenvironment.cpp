@@ -31,6 +31,12 @@ public:
         // Where this user's autostart entries for all users would be looked for.
         set("XDG_CONFIG_DIRS", m_dir.filePath(QStringLiteral("xdg")));
         set("XDG_RUNTIME_DIR", m_dir.filePath(QStringLiteral("runtime")));
+#ifdef Q_OS_WIN
+        // Where Qt and the system look for the user's folders there.
+        set("USERPROFILE", home);
+        set("APPDATA", home + QStringLiteral("/AppData/Roaming"));
+        set("LOCALAPPDATA", home + QStringLiteral("/AppData/Local"));
+#endif
         QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // Empty: a test that forgets to make its installation finds none, never the user's.

@@ -9,16 +9,27 @@
 #include <QProcess>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <shlobj.h>
+#else
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 // The account's own home, as the system knows it, whatever HOME says.
 QString accountHome()
 {
+#ifdef Q_OS_WIN
+    wchar_t path[MAX_PATH];
+    return SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, 0, path) == S_OK
+               ? QDir::cleanPath(QDir::fromNativeSeparators(QString::fromWCharArray(path)))
+               : QString();
+#else
     const passwd *pw = getpwuid(getuid());
     return pw ? QDir::cleanPath(QFile::decodeName(pw->pw_dir)) : QString();
+#endif
 }
 
 const char *const folderVariables[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
