@@ -29,4 +29,5 @@ done
 for dll in $WIN_RUNTIME_DLLS; do
   cp "$dll" "$stage/"
 done
-x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe
+# Debian's MinGW runtime comes unstripped (libstdc++ 24 MB).
+x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/plugins/*.dll "$stage"/plugins/*/*.dll
