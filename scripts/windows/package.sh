@@ -8,6 +8,8 @@
 # Usage: scripts/windows/package.sh [--tests]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# Standard output carries the installer's path alone: everything else goes to standard error.
+exec 3>&1 1>&2
 TESTS=0
 [ "${1:-}" = "--tests" ] && TESTS=1
 source scripts/windows/common.sh
@@ -52,4 +54,4 @@ size_kb=$(du -sk "$stage" | cut -f1)
 makensis -V2 -DVERSION="$version" -DSTAGE="$PWD/$stage" -DOUTFILE="$PWD/$out" -DSIZE_KB="$size_kb" \
   packaging/windows/versia.nsi >&2
 log "installer $(du -h "$out" | cut -f1)"
-echo "$out"
+echo "$out" >&3
