@@ -6,6 +6,7 @@
 #include "officialtables.h"
 #include "telematiccheck.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -77,12 +78,12 @@ int check(const QString &drive, const Options &options, QTextStream &out, QTextS
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        err << QStringLiteral("Impossibile leggere %1: %2").arg(path, f.errorString()) << "\n";
+        err << QStringLiteral("Impossibile leggere %1: %2").arg(QDir::toNativeSeparators(path), f.errorString()) << "\n";
         return 2;
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        err << QStringLiteral("Impossibile leggere %1: %2").arg(path, f.errorString()) << "\n";
+        err << QStringLiteral("Impossibile leggere %1: %2").arg(QDir::toNativeSeparators(path), f.errorString()) << "\n";
         return 2;
     }
     officialcodes::Tables tables;

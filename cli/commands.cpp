@@ -42,10 +42,10 @@ bool writeTelematic(const f24online::Result &file, const QString &path, const QS
     }
     QString error;
     if (!f24online::writeFile(path, file.bytes, &error)) {
-        err << QStringLiteral("Impossibile scrivere %1: %2").arg(path, error) << "\n";
+        err << QStringLiteral("Impossibile scrivere %1: %2").arg(QDir::toNativeSeparators(path), error) << "\n";
         return false;
     }
-    err << written << ": " << path << "\n";
+    err << written << ": " << QDir::toNativeSeparators(path) << "\n";
     return true;
 }
 
@@ -118,8 +118,8 @@ int backup(const QString &drive, const Options &options, QTextStream &out, QText
         } else {
             path = databasecopy::copy(connection, account, QDate::currentDate());
         }
-        output::record(out, {path});
-        err << "Copia scritta: " << path << "\n";
+        output::record(out, {QDir::toNativeSeparators(path)});
+        err << "Copia scritta: " << QDir::toNativeSeparators(path) << "\n";
         return 0;
     } catch (const databasecopy::Failed &f) {
         err << f.text() << "\n";
@@ -151,7 +151,7 @@ int restore(const QString &drive, const Options &options, QTextStream &err)
         file = QFileInfo(file).absoluteFilePath();
     try {
         const QString before = databasecopy::restore(file, data.db, account, [&data] { data.disconnect(); });
-        err << "Ripristino effettuato. Il database di prima è salvato in " << before << "\n";
+        err << "Ripristino effettuato. Il database di prima è salvato in " << QDir::toNativeSeparators(before) << "\n";
         return 0;
     } catch (const databasecopy::Failed &f) {
         err << f.text() << "\n";

@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include <QDir>
+
 #include "datamodule.h"
 #include "entearchive.h"
 #include "f24archive.h"
@@ -127,7 +129,7 @@ int f24(const QString &drive, const Options &options, QTextStream &out, QTextStr
         err << error << "\n";
         return 1;
     }
-    err << "PDF scritto: " << out_path << "\n";
+    err << "PDF scritto: " << QDir::toNativeSeparators(out_path) << "\n";
     return 0;
 }
 

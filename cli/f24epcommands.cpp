@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include <QDir>
+
 #include "datamodule.h"
 #include "entearchive.h"
 #include "f24eparchive.h"
@@ -33,7 +35,7 @@ bool writeReport(ReportLayout &report, const QString &path, QTextStream &err)
         err << error << "\n";
         return false;
     }
-    err << "PDF scritto: " << path << "\n";
+    err << "PDF scritto: " << QDir::toNativeSeparators(path) << "\n";
     return true;
 }
 

@@ -218,7 +218,7 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
             });
         }
         if (written) {
-            err << "PDF scritto: " << path << "\n";
+            err << "PDF scritto: " << QDir::toNativeSeparators(path) << "\n";
         } else {
             err << error << "\n";
             code = 1;

@@ -280,7 +280,7 @@ QString copyTo(const QString &connection, const QString &target, const fbservice
     }
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) != 0) {
         QFile::remove(partial);
-        throw Failed(QStringLiteral("Copia non riuscita: il file %1 non si può scrivere.").arg(file));
+        throw Failed(QStringLiteral("Copia non riuscita: il file %1 non si può scrivere.").arg(QDir::toNativeSeparators(file)));
     }
     return file;
 }
@@ -499,7 +499,7 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
             fbservice::restore(backup, live, true, account);
         } catch (const DbError &e) {
             throw refuse(QStringLiteral("Ripristino non riuscito:\n") + e.text()
-                         + QStringLiteral("\nIl database in uso è salvato in ") + before);
+                         + QStringLiteral("\nIl database in uso è salvato in ") + QDir::toNativeSeparators(before));
         }
         const QString stillDown = online();
         dropDatabase(check, account);

@@ -65,7 +65,7 @@ bool buildDatabase(const QString &drive, const Settings &settings, QTextStream &
         }
         err << "Rimosso il database incompleto di un'esecuzione interrotta: " << temp << Qt::endl;
     }
-    err << "Creazione del database " << dbPath << "..." << Qt::endl;
+    err << "Creazione del database " << QDir::toNativeSeparators(dbPath) << "..." << Qt::endl;
     try {
         deliveredschema::build(temp, settings.dbUser, settings.dbPassword);
     } catch (const DbError &e) {
@@ -93,7 +93,7 @@ bool buildDatabase(const QString &drive, const Settings &settings, QTextStream &
         QFile::remove(temp);
         return false;
     }
-    err << "Creato il database " << dbPath << Qt::endl;
+    err << "Creato il database " << QDir::toNativeSeparators(dbPath) << Qt::endl;
     return true;
 }
 
@@ -136,7 +136,7 @@ bool init(const QString &drive, QTextStream &err, Outcome *outcome)
             err << "Impossibile creare la cartella " << dir << Qt::endl;
             return false;
         }
-        err << "Creata la cartella " << dir << Qt::endl;
+        err << "Creata la cartella " << QDir::toNativeSeparators(dir) << Qt::endl;
     }
 
     const QString cntPath = installpaths::connectionFile(drive);
@@ -161,7 +161,7 @@ bool init(const QString &drive, QTextStream &err, Outcome *outcome)
             err << e.text() << Qt::endl;
             return false;
         }
-        err << "Scritte le impostazioni " << settingsPath << Qt::endl;
+        err << "Scritte le impostazioni " << QDir::toNativeSeparators(settingsPath) << Qt::endl;
         made.keyToCopy = !ownDatabase;
         if (!ownDatabase)
             err << "Copiare in " << settingsPath << " la chiave ([security] key) del posto di lavoro che ha creato "
@@ -179,7 +179,7 @@ bool init(const QString &drive, QTextStream &err, Outcome *outcome)
         bool created = false;
         connection = connectionfile::readOrCreate(cntPath, dbPath, &created);
         if (created)
-            err << "Scritto il file di connessione " << cntPath << Qt::endl;
+            err << "Scritto il file di connessione " << QDir::toNativeSeparators(cntPath) << Qt::endl;
     } catch (const connectionfile::FileError &e) {
         err << e.text() << Qt::endl;
         return false;

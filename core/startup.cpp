@@ -36,11 +36,11 @@ bool StartupSequence::prepareInstallation()
     }
     const QString folder = QDir::toNativeSeparators(installpaths::installDir(m_dm.drive));
     if (!ok) {
-        m_dialogs.error(QStringLiteral("Preparazione della cartella dei dati %1 non riuscita:\n").arg(folder)
+        m_dialogs.error(QStringLiteral("Preparazione della cartella dei dati %1 non riuscita:\n").arg(QDir::toNativeSeparators(folder))
                         + report.trimmed());
         return false;
     }
-    QString text = QStringLiteral("Prima apertura di VERSIA su questo computer: creata la cartella dei dati %1").arg(folder);
+    QString text = QStringLiteral("Prima apertura di VERSIA su questo computer: creata la cartella dei dati %1").arg(QDir::toNativeSeparators(folder));
     if (FbDatabase::isServerForm(made.connection))
         text += QStringLiteral("; il database è quello del server (%1).").arg(made.connection);
     else

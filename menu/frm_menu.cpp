@@ -346,7 +346,7 @@ void frm_menu::eleAssistenza1Click()
         QFile::remove(client);
         if (!QFile::rename(fetched, client)) {
             QFile::remove(fetched);
-            d.error(QStringLiteral("Il programma di tele-assistenza non si può salvare in %1.").arg(client));
+            d.error(QStringLiteral("Il programma di tele-assistenza non si può salvare in %1.").arg(QDir::toNativeSeparators(client)));
             return;
         }
     }
@@ -436,7 +436,7 @@ void frm_menu::HelpformatoPDF1Click()
 {
     // Said rather than nothing happening, as the original did for a missing guide.
     if (!QFile::exists(m_helpFile)) {
-        Dialogs::get().warning(QStringLiteral("Guida non trovata: %1").arg(m_helpFile));
+        Dialogs::get().warning(QStringLiteral("Guida non trovata: %1").arg(QDir::toNativeSeparators(m_helpFile)));
         return;
     }
     if (!(m_open ? m_open(m_helpFile) : esegui(m_helpFile, false)))
