@@ -15,7 +15,11 @@
 
 #include <atomic>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 class tst_Backup : public QObject
 {
@@ -334,7 +338,12 @@ void tst_Backup::copyTargetsRefused()
     QString path = inst.drive() + target;
     if (target == "link") {
         path = inst.drive() + "collegamento.fdb";
+#ifdef Q_OS_WIN
+        QVERIFY(CreateHardLinkW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()),
+                                reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(db).utf16()), nullptr));
+#else
         QVERIFY(::link(QFile::encodeName(db).constData(), QFile::encodeName(path).constData()) == 0);
+#endif
     }
     const QByteArray before = QFile::exists(path) ? [&] {
         QFile f(path);

@@ -18,7 +18,9 @@
 
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 class tst_DataModule : public QObject
 {
@@ -350,6 +352,9 @@ void tst_DataModule::lockDirectory_data()
 
 void tst_DataModule::lockDirectory()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("the embedded engine's lock folder is chosen on Unix only");
+#else
     QFETCH(QString, shared);
     QFETCH(bool, runtime);
     QFETCH(QString, expected);
@@ -382,6 +387,7 @@ void tst_DataModule::lockDirectory()
     // Nor a runtime folder of someone else's.
     if (runtime && !expected.isEmpty())
         QVERIFY(!fbapi::lockDirectory(sharedPath, run, tmp, uid + 1).startsWith(run));
+#endif
 }
 
 void tst_DataModule::rowViewDates_data()
