@@ -182,21 +182,19 @@ inline QString versiaCli()
     return QStringLiteral(VERSIA_CLI_PATH);
 }
 
-// An installation under root, made as the administrator makes one; empty, or why not.
-inline QString makeInstallation(const QString &root, const QString &work)
+// The clerk's import of a SIDI export, on an installation made first under work/root as the
+// administrator makes one (*failed says why it could not be); *listed gets the count of
+// orders the import reports, which tells a run that listed nothing from one that did the work.
+inline WholeCommand sidiImport(const QString &work, const QString &file, int *listed, QString *failed)
 {
+    const QString root = work + QStringLiteral("/root");
     WholeCommand init;
     init.name = QStringLiteral("versia-cli init");
     init.program = versiaCli();
     init.args = QStringList{QStringLiteral("--root"), root, QStringLiteral("init")};
     init.stderrFile = work + QStringLiteral("/init.err");
-    return runWhole(init).failure;
-}
-
-// The clerk's import of a SIDI export; *listed gets the count of orders it reports, which
-// tells a run that listed nothing from one that did the work.
-inline WholeCommand sidiImport(const QString &root, const QString &file, const QString &work, int *listed)
-{
+    const QString why = runWhole(init).failure;
+    *failed = why.isEmpty() ? QString() : QStringLiteral("versia-cli --root %1 init failed: %2").arg(root, why);
     WholeCommand c;
     c.name = QStringLiteral("versia-cli import --source sidi");
     c.program = versiaCli();

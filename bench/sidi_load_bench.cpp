@@ -92,14 +92,13 @@ int main(int argc, char *argv[])
 
     // Whole commands first, while this process is small: the children it starts share its
     // cores, and nothing of the in-process part below is left in memory.
-    const QString root = dir.filePath("root");
-    const QString made = makeInstallation(root, dir.path());
-    if (!made.isEmpty()) {
-        out << "versia-cli --root " << root << " init failed: " << made << "\nno figures\n";
+    int imported = -1;
+    QString failed;
+    const WholeCommand clerk = sidiImport(dir.path(), path, &imported, &failed);
+    if (!failed.isEmpty()) {
+        out << failed << "\nno figures\n";
         return 1;
     }
-    int imported = -1;
-    const WholeCommand clerk = sidiImport(root, path, dir.path(), &imported);
 
     bool goalMeasured = false, goalMet = false;
     const QString soffice = QStandardPaths::findExecutable("soffice");

@@ -104,14 +104,13 @@ int main(int argc, char *argv[])
     }
 
     // Whole commands first, while this process is small.
-    const QString root = dir.filePath(QStringLiteral("root"));
-    const QString made = makeInstallation(root, dir.path());
-    if (!made.isEmpty()) {
-        out << "versia-cli --root " << root << " init failed: " << made << "\nno figures\n";
+    int imported = -1;
+    QString failed;
+    const WholeCommand clerk = sidiImport(dir.path(), path, &imported, &failed);
+    if (!failed.isEmpty()) {
+        out << failed << "\nno figures\n";
         return 1;
     }
-    int imported = -1;
-    const WholeCommand clerk = sidiImport(root, path, dir.path(), &imported);
     WholeCommand reference;
     reference.name = QStringLiteral("python3 -c SCRIPT (xlrd, every cell)");
     reference.program = kPython;
