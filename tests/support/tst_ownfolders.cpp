@@ -72,11 +72,18 @@ void tst_OwnFolders::foldersAreThisProgramsOwn()
     QVERIFY2(QFileInfo(value).isDir(), qPrintable(value));
     const QString home = accountHome();
     QVERIFY(!home.isEmpty());
-    QVERIFY2(!QDir::cleanPath(value).startsWith(home + '/') && QDir::cleanPath(value) != home, qPrintable(value));
+    QVERIFY2(QDir::cleanPath(value) != home, qPrintable(value));
+    // Windows keeps the temporary folder inside the profile: there only the profile itself is out.
+    if (!QDir::tempPath().startsWith(home + '/'))
+        QVERIFY2(!QDir::cleanPath(value).startsWith(home + '/'), qPrintable(value));
 }
 
 void tst_OwnFolders::defaultsFallBackInside()
 {
+#ifdef Q_OS_WIN
+    QSKIP("on Windows the programs fall back to the drive they run from, never to HOME: a test names its "
+          "folder with VERSIA_ROOT");
+#endif
     const QByteArray saved = qgetenv("VERSIA_ROOT");
     QCOMPARE(installpaths::computeDrive(QString()), QString::fromUtf8(saved) + '/');
     QVERIFY(QDir(QString::fromUtf8(saved)).isEmpty());
@@ -90,6 +97,10 @@ void tst_OwnFolders::defaultsFallBackInside()
 
 void tst_OwnFolders::startedProgramsFallBackInside()
 {
+#ifdef Q_OS_WIN
+    QSKIP("on Windows the programs fall back to the drive they run from, never to HOME: a test names its "
+          "folder with VERSIA_ROOT");
+#endif
     // versia-cli with no root at all, as the command-line tests start it: its installation
     // is made in this program's HOME, and the account's own folder is left as it was.
     QVERIFY2(QDir::cleanPath(QDir::homePath()) != accountHome(), "HOME is the account's own: not started");

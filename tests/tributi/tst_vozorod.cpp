@@ -76,6 +76,7 @@ void tst_Vozorod::listFileRoundTrip()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
+    f.close(); // Windows replaces no file that is open
     QVERIFY(bytes.endsWith("]\r\n"));
 #ifdef Q_OS_WIN
     QVERIFY(bytes.contains("indennit\xe0 ")); // the Windows code page, as the original writes it
@@ -86,7 +87,7 @@ void tst_Vozorod::listFileRoundTrip()
     QVERIFY(vozorodlist::read(path, &back, &error));
     QCOMPARE(back, lines);
     // Rewritten whole: an empty table gives an empty file.
-    QVERIFY(vozorodlist::write(path, {}, &error));
+    QVERIFY2(vozorodlist::write(path, {}, &error), qPrintable(error));
     QCOMPARE(QFileInfo(path).size(), 0);
     QVERIFY(!vozorodlist::write(dir.filePath("missing/Vozorod.txt"), lines, &error));
     QVERIFY(error.contains("missing"));
@@ -172,6 +173,9 @@ void tst_Vozorod::windowCopies()
 
 void tst_Vozorod::startAtLogon()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows starts Vozorod at logon from the user's Run key, not from an autostart entry");
+#endif
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_DIRS", dir.filePath("system").toUtf8());
     qputenv("XDG_CONFIG_HOME", dir.filePath("user").toUtf8());
@@ -213,6 +217,9 @@ void tst_Vozorod::startAtLogon()
 
 void tst_Vozorod::startAtLogonOfTheInstalledProgram()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows starts Vozorod at logon from the user's Run key, not from an autostart entry");
+#endif
     // Installed by the package: the menu's entry, copied under its own name, starts it.
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_DIRS", dir.filePath("system").toUtf8());
