@@ -1,5 +1,6 @@
 // versia-cli as an administrator runs it.
 
+#include "builtprogram.h"
 #include "datamodule.h"
 #include "f24eparchive.h"
 #include "f24epform.h"
@@ -43,7 +44,7 @@ void startCli(QProcess &p, const QStringList &args, const QString &envRoot = QSt
     if (!lockDir.isEmpty())
         env.insert("FIREBIRD_LOCK", lockDir);
     p.setProcessEnvironment(env);
-    p.start(VERSIA_CLI_PATH, args);
+    p.start(builtProgram(VERSIA_CLI_PATH), args);
 }
 
 Run finished(QProcess &p)

@@ -2,6 +2,7 @@
 // working through it, and the record locks between two processes. Skipped without a
 // server (scripts/test.sh starts one as root).
 
+#include "builtprogram.h"
 #include "comunipage.h"
 #include "connectionfile.h"
 #include "frm_avvia.h"
@@ -99,7 +100,7 @@ void tst_SharedServer::storeThroughServer()
     const QString db = serverDatabase(dir);
     // Another workstation attached all along.
     QProcess other;
-    other.start(VERSIA_DBHOLDER_PATH, {db});
+    other.start(builtProgram(VERSIA_DBHOLDER_PATH), {db});
     QVERIFY(other.waitForReadyRead(30000));
     ScriptedDialogs dialogs;
     ProgramWindows p;
@@ -124,7 +125,7 @@ void tst_SharedServer::lockAcrossWorkstations()
     const QString db = serverDatabase(dir);
     // The other workstation is editing municipality H501.
     QProcess other;
-    other.start(VERSIA_DBHOLDER_PATH, {db, "comuni", "H501"});
+    other.start(builtProgram(VERSIA_DBHOLDER_PATH), {db, "comuni", "H501"});
     QVERIFY(other.waitForReadyRead(30000));
     QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("ready"));
 

@@ -1,5 +1,6 @@
 // "AVVIA" and the main menu, headless, against real installation folders.
 
+#include "builtprogram.h"
 #include "connectionfile.h"
 #include "networkidentity.h"
 #include "remoteassistance.h"
@@ -368,7 +369,7 @@ void tst_Startup::connectionFailuresExplained()
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         connection = QString("127.0.0.1/%1:/x.fdb").arg(silent.serverPort());
     } else {
-        holder.start(VERSIA_DBHOLDER_PATH, {connection});
+        holder.start(builtProgram(VERSIA_DBHOLDER_PATH), {connection});
         QVERIFY(holder.waitForReadyRead(30000));
         QCOMPARE(holder.readLine(), QByteArray("ready\n"));
     }

@@ -1,6 +1,7 @@
 // The accounting databases over ODBC, on data sources this test writes itself: the
 // SQLite ODBC driver over SQLite files holding the SISSI and the Argo tables.
 
+#include "builtprogram.h"
 #include "decimal.h"
 #include "importservice.h"
 #include "installpaths.h"
@@ -189,7 +190,7 @@ void tst_OdbcSources::commandLineReadsSissi()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ODBCSYSINI", m_dir.filePath("all"));
     p.setProcessEnvironment(env);
-    p.start(VERSIA_CLI_PATH, {"import", "--root", inst.drive(), "--source", "sissi"});
+    p.start(builtProgram(VERSIA_CLI_PATH), {"import", "--root", inst.drive(), "--source", "sissi"});
     QVERIFY(p.waitForFinished(60000));
     const QString err = QString::fromUtf8(p.readAllStandardError());
     QVERIFY2(p.exitCode() == 0, qPrintable(err));

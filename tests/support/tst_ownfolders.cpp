@@ -2,6 +2,7 @@
 // installation and autostart folders are never reached, even by a test that makes no
 // installation and lets the programs fall back to their defaults.
 
+#include "builtprogram.h"
 #include "installpaths.h"
 
 #include <QDir>
@@ -114,7 +115,7 @@ void tst_OwnFolders::startedProgramsFallBackInside()
     env.remove("VERSIA_ROOT");
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(VERSIA_CLI_PATH, {"init"});
+    p.start(builtProgram(VERSIA_CLI_PATH), {"init"});
     QVERIFY(p.waitForFinished(120000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
 
