@@ -20,6 +20,7 @@ ICU_PREFIX="$(scripts/windows/build-icu.sh)"
 log "Firebird and ICU ready"
 
 # The guide is made by the host's build: the same document, the host's fonts.
+scripts/install-deps.sh
 scripts/build.sh help_pdf
 HELP_PDF="$PWD/build/app/Help.pdf"
 
