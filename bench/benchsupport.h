@@ -152,6 +152,30 @@ inline void printInterleaved(QTextStream &out, const WholeCommand &a, const Whol
     out << "  A/B pair by pair: " << spread(r.ratios, QString(), 2) << "\n";
 }
 
+enum class Compared { Done, ClerkFailed, ReferenceFailed };
+
+// The clerk's command against a reference, interleaved and printed, or the failure said;
+// *ratio gets the median of the pair-by-pair ratios when both ran.
+inline Compared compareWhole(QTextStream &out, const WholeCommand &clerk, const WholeCommand &reference, int pairs,
+                             double *ratio)
+{
+    const Interleaved r = interleave(clerk, reference, pairs);
+    if (r.failedSide == 'A') {
+        out << r.failure << "\nthe import failed: no figures\n";
+        return Compared::ClerkFailed;
+    }
+    if (r.failedSide) {
+        out << r.failure << "\nno comparison with " << reference.name << "\n";
+        return Compared::ReferenceFailed;
+    }
+    printInterleaved(out, clerk, reference, r);
+    *ratio = median(r.ratios);
+    return Compared::Done;
+}
+
+// What the in-process figures are labelled with.
+inline const char *const kInProcess = "in process, not comparable with a whole command";
+
 // The most resident memory the process has had, in MiB (Linux: VmHWM); 0 where unknown.
 inline double peakResidentMiB()
 {

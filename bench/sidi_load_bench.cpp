@@ -120,18 +120,12 @@ int main(int argc, char *argv[])
             const qsizetype lines = lineCount(csv);
             return lines == rows + 1 ? QString() : QString("%1 lines written to %2, not %3").arg(lines).arg(csv).arg(rows + 1);
         };
-        const Interleaved r = interleave(clerk, convert, runs);
-        if (r.failedSide == 'A') {
-            out << r.failure << "\nthe import failed: no figures\n";
+        double ratio = 0;
+        const Compared c = compareWhole(out, clerk, convert, runs, &ratio);
+        if (c == Compared::ClerkFailed)
             return 1;
-        }
-        if (r.failedSide) {
-            out << r.failure << "\nno comparison with LibreOffice\n";
-        } else {
-            printInterleaved(out, clerk, convert, r);
-            goalMeasured = true;
-            goalMet = median(r.ratios) <= 1.0;
-        }
+        goalMeasured = c == Compared::Done;
+        goalMet = goalMeasured && ratio <= 1.0;
     } else {
         out << "soffice not installed: no comparison with LibreOffice\n";
     }
@@ -142,15 +136,9 @@ int main(int argc, char *argv[])
         convert.program = xlsx2csv;
         convert.args = QStringList{path, dir.filePath("xlsx2csv.csv")};
         convert.stderrFile = dir.filePath("xlsx2csv.err");
-        const Interleaved r = interleave(clerk, convert, runs);
-        if (r.failedSide == 'A') {
-            out << r.failure << "\nthe import failed: no figures\n";
+        double ratio = 0;
+        if (compareWhole(out, clerk, convert, runs, &ratio) == Compared::ClerkFailed)
             return 1;
-        }
-        if (r.failedSide)
-            out << r.failure << "\nno comparison with xlsx2csv\n";
-        else
-            printInterleaved(out, clerk, convert, r);
     } else {
         out << "xlsx2csv not installed: no comparison with it\n";
     }
@@ -163,7 +151,6 @@ int main(int argc, char *argv[])
         }
     }
 
-    const char *const inProcess = "in process, not comparable with a whole command";
     QVector<double> reads;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
@@ -171,7 +158,7 @@ int main(int argc, char *argv[])
         readWorkbook(path);
         reads << t.nsecsElapsed() / 1e6;
     }
-    out << QString("%1: reading the %2-row .xlsx alone, %3 runs: %4\n").arg(inProcess).arg(rows).arg(runs).arg(spread(reads));
+    out << QString("%1: reading the %2-row .xlsx alone, %3 runs: %4\n").arg(kInProcess).arg(rows).arg(runs).arg(spread(reads));
 
     TagCheckContext context;
     context.dovePag = "1";
@@ -190,7 +177,7 @@ int main(int argc, char *argv[])
         Q_UNUSED(r);
     }
     out << QString("%1: load + tag check (%2 tagged orders listed), %3 runs: %4\n")
-               .arg(inProcess).arg(listed).arg(runs).arg(spread(times));
+               .arg(kInProcess).arg(listed).arg(runs).arg(spread(times));
 
     // The F24 EP check as the window runs it, against the archive.
     const QString dbPath = dir.filePath("ARCHIVIO.FDB");
@@ -210,7 +197,7 @@ int main(int argc, char *argv[])
         epTimes << t.nsecsElapsed() / 1e6;
     }
     out << QString("%1: F24 EP check of the %2 orders against %3 stored forms (%4), %5 runs: %6\n")
-               .arg(inProcess).arg(list.rowCount()).arg(archived).arg(found ? "some found: WRONG" : "none found, as written")
+               .arg(kInProcess).arg(list.rowCount()).arg(archived).arg(found ? "some found: WRONG" : "none found, as written")
                .arg(runs).arg(spread(epTimes));
 
     // The command's list is the one read here, or its time is of some other work.

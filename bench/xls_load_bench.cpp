@@ -41,36 +41,31 @@ for r in range(1, int(sys.argv[2]) + 1):
 wb.save(sys.argv[1])
 )";
 
-// Every cell's value once, dates as dates as the program has them; prints the cells read.
-const char *const kXlrdWholeScript = R"(
-import sys, xlrd
-book = xlrd.open_workbook(sys.argv[1])
-cells = 0
-for sheet in book.sheets():
-    for r in range(sheet.nrows):
-        for cell in sheet.row(r):
-            value = cell.value
-            if cell.ctype == xlrd.XL_CELL_DATE:
-                value = xlrd.xldate.xldate_as_datetime(value, book.datemode)
-            cells += 1
-print(cells)
-)";
-
-// The same, timed inside Python, the interpreter's start-up left out; prints the median in ms.
+// Every cell's value, dates as dates as the program has them. With FILE alone: read once,
+// prints the cells read (the whole process is timed). With FILE RUNS: timed inside Python, the
+// interpreter's start-up left out; prints the median in ms.
 const char *const kXlrdScript = R"(
-import sys, time, datetime, xlrd
-times = []
-for _ in range(int(sys.argv[2])):
-    start = time.perf_counter()
-    book = xlrd.open_workbook(sys.argv[1])
+import sys, time, xlrd
+def read(path):
+    book = xlrd.open_workbook(path)
+    cells = 0
     for sheet in book.sheets():
         for r in range(sheet.nrows):
             for cell in sheet.row(r):
                 value = cell.value
                 if cell.ctype == xlrd.XL_CELL_DATE:
                     value = xlrd.xldate.xldate_as_datetime(value, book.datemode)
-    times.append((time.perf_counter() - start) * 1000)
-print(sorted(times)[len(times) // 2])
+                cells += 1
+    return cells
+if len(sys.argv) < 3:
+    print(read(sys.argv[1]))
+else:
+    times = []
+    for _ in range(int(sys.argv[2])):
+        start = time.perf_counter()
+        read(sys.argv[1])
+        times.append((time.perf_counter() - start) * 1000)
+    print(sorted(times)[len(times) // 2])
 )";
 
 // Runs Python with a script; its standard output, or empty when it failed.
@@ -114,7 +109,7 @@ int main(int argc, char *argv[])
     WholeCommand reference;
     reference.name = QStringLiteral("python3 -c SCRIPT (xlrd, every cell)");
     reference.program = kPython;
-    reference.args = QStringList{QStringLiteral("-c"), QString::fromUtf8(kXlrdWholeScript), path};
+    reference.args = QStringList{QStringLiteral("-c"), QString::fromUtf8(kXlrdScript), path};
     reference.stdoutFile = dir.filePath(QStringLiteral("xlrd.out"));
     reference.stderrFile = dir.filePath(QStringLiteral("xlrd.err"));
     reference.check = [cellsFile = reference.stdoutFile, orders] {
@@ -122,19 +117,12 @@ int main(int argc, char *argv[])
         const long long cells = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : -1;
         return cells == (orders + 1) * 5LL ? QString() : QStringLiteral("%1 cells read, not %2").arg(cells).arg((orders + 1) * 5);
     };
-    const Interleaved whole = interleave(clerk, reference, runs);
-    if (whole.failedSide == 'A') {
-        out << whole.failure << "\nthe import failed: no figures\n";
-        return 1;
-    }
-    if (whole.failedSide) {
-        out << "xlrd not usable with " << kPython << ": no comparison (" << whole.failure << ")\n";
-        return 0;
-    }
-    printInterleaved(out, clerk, reference, whole);
+    double ratio = 0;
+    const Compared compared = compareWhole(out, clerk, reference, runs, &ratio);
+    if (compared != Compared::Done)
+        return compared == Compared::ClerkFailed ? 1 : 0;
     out << QStringLiteral("versia-cli import listed %1 orders\n").arg(imported);
 
-    const char *const inProcess = "in process, not comparable with a whole command";
     QVector<double> times;
     qsizetype rows = 0;
     for (int i = 0; i < runs; ++i) {
@@ -146,18 +134,18 @@ int main(int argc, char *argv[])
     }
     const double ms = median(times);
     out << QString("%1: readXls of the %2-row .xls alone (%3 rows read), %4 runs: %5\n")
-               .arg(inProcess).arg(orders).arg(rows).arg(runs).arg(spread(times));
+               .arg(kInProcess).arg(orders).arg(rows).arg(runs).arg(spread(times));
 
     const QByteArray xlrd = python(kXlrdScript, {path, QString::number(runs)}, &error);
     bool ok = false;
     const double xlrdMs = xlrd.trimmed().toDouble(&ok);
     if (ok)
         out << QString("%1: xlrd inside Python, every cell, median of %2 runs %3 ms; readXls %4x its time\n")
-                   .arg(inProcess).arg(runs).arg(xlrdMs, 0, 'f', 1).arg(ms / xlrdMs, 0, 'f', 2);
+                   .arg(kInProcess).arg(runs).arg(xlrdMs, 0, 'f', 1).arg(ms / xlrdMs, 0, 'f', 2);
     else
-        out << inProcess << ": xlrd inside Python failed (" << error.section('\n', -1) << ")\n";
+        out << kInProcess << ": xlrd inside Python failed (" << error.section('\n', -1) << ")\n";
 
-    const bool met = median(whole.ratios) <= 1.5;
+    const bool met = ratio <= 1.5;
     out << (met ? "goal met" : "GOAL MISSED") << " (versia-cli import <= 1.5x xlrd's whole process)\n";
     return met ? 0 : 1;
 }
