@@ -65,15 +65,15 @@ int check(const QString &drive, const Options &options, QTextStream &out, QTextS
     const QString path = options.words().value(0);
     const QFileInfo info(path);
     if (!info.exists()) {
-        err << "Il file " << path << " non esiste.\n" << kCheckUsage;
+        err << "Il file " << QDir::toNativeSeparators(path) << " non esiste.\n" << kCheckUsage;
         return 2;
     }
     if (!info.isFile()) {
-        err << path << " non è un file.\n";
+        err << QDir::toNativeSeparators(path) << " non è un file.\n";
         return 2;
     }
     if (info.size() > LargestFile) {
-        err << "Il file " << path << " è troppo grande per un file telematico F24.\n";
+        err << "Il file " << QDir::toNativeSeparators(path) << " è troppo grande per un file telematico F24.\n";
         return 2;
     }
     QFile f(path);
@@ -94,9 +94,10 @@ int check(const QString &drive, const Options &options, QTextStream &out, QTextS
     for (int i = 0; i < findings.size() && i < FindingsListed; ++i)
         out << findings.at(i).line() << "\n";
     if (findings.isEmpty())
-        err << "Nessun rilievo: " << path << "\n";
+        err << "Nessun rilievo: " << QDir::toNativeSeparators(path) << "\n";
     else
-        err << findings.size() << (findings.size() == 1 ? " rilievo: " : " rilievi: ") << path << "\n";
+        err << findings.size() << (findings.size() == 1 ? " rilievo: " : " rilievi: ") << QDir::toNativeSeparators(path)
+            << "\n";
     if (findings.size() > FindingsListed)
         err << "Elencati i primi " << FindingsListed << ": il file non sembra un file telematico F24.\n";
     return findings.isEmpty() ? 0 : 1;

@@ -4,6 +4,8 @@
 #include "fb/dberror.h"
 #include "officialtables.h"
 
+#include <QDir>
+
 namespace cli {
 
 OptionRules codiciOptions()
@@ -32,7 +34,8 @@ int codici(const QString &drive, const Options &options, QTextStream &err)
             err << e.text() << "\n";
             refused = true;
         } catch (const DbError &e) {
-            err << "La tabella " << file << " non si può caricare nel database:\n" << e.explained() << "\n";
+            err << "La tabella " << QDir::toNativeSeparators(file) << " non si può caricare nel database:\n"
+                << e.explained() << "\n";
             refused = true;
         }
     }

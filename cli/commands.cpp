@@ -42,7 +42,7 @@ bool writeTelematic(const f24online::Result &file, const QString &path, const QS
     }
     QString error;
     if (!f24online::writeFile(path, file.bytes, &error)) {
-        err << QStringLiteral("Impossibile scrivere %1: %2").arg(QDir::toNativeSeparators(path), error) << "\n";
+        err << error << "\n";
         return false;
     }
     err << written << ": " << QDir::toNativeSeparators(path) << "\n";
@@ -199,7 +199,7 @@ int connection(const QString &drive, const Options &options, QTextStream &out, Q
         if (options.words().isEmpty()) {
             const QString line = connectionfile::readExisting(path);
             if (line.isEmpty()) {
-                err << "File di connessione assente: " << path << "\n";
+                err << "File di connessione assente: " << QDir::toNativeSeparators(path) << "\n";
                 return 1;
             }
             output::record(out, {line});
@@ -221,7 +221,7 @@ int connection(const QString &drive, const Options &options, QTextStream &out, Q
             return 1;
         }
         connectionfile::rewrite(path, line);
-        err << "File di connessione scritto: " << path << " (" << line << ")\n";
+        err << "File di connessione scritto: " << QDir::toNativeSeparators(path) << " (" << line << ")\n";
         return 0;
     } catch (const connectionfile::FileError &e) {
         err << e.text() << "\n";

@@ -13,7 +13,7 @@ QString firstLine(const QString &path)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("%1: %2").arg(path, in.errorString()));
+        throw FileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), in.errorString()));
     QByteArray first = in.readLine();
     while (first.endsWith('\n') || first.endsWith('\r'))
         first.chop(1);
@@ -26,12 +26,12 @@ void rewrite(const QString &path, const QString &line)
 {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("%1: %2").arg(path, out.errorString()));
+        throw FileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
     // Everyone may read which database to use; only the owner may point it elsewhere.
     out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     out.write((line + QStringLiteral("\r\n")).toUtf8());
     if (!out.commit())
-        throw FileError(QStringLiteral("%1: %2").arg(path, out.errorString()));
+        throw FileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
 }
 
 QString serverLine(const QString &typed, const QString &databasePath)
@@ -48,7 +48,7 @@ QString serverLine(const QString &typed, const QString &databasePath)
     if (host.isEmpty() || !hostForm.match(host).hasMatch())
         return QString();
     if (colon < 0)
-        return t + QLatin1Char(':') + databasePath;
+        return t + QLatin1Char(':') + QDir::toNativeSeparators(databasePath);
     return colon + 1 < t.size() ? t : QString();
 }
 
@@ -57,7 +57,8 @@ QString readOrCreate(const QString &path, const QString &defaultLine, bool *crea
     if (created)
         *created = false;
     if (!QFile::exists(path)) {
-        rewrite(path, defaultLine);
+        // The file is the technician's to read and edit: paths in the system's own form.
+        rewrite(path, QDir::toNativeSeparators(defaultLine));
         if (created)
             *created = true;
     }

@@ -2,14 +2,11 @@
 
 #include "datamodule.h"
 #include "deliveredschema.h"
+#include "filemove.h"
 #include "fb/dberror.h"
 #include "fb/fbdatabase.h"
 #include "schemaupgrade.h"
 #include "unitofwork.h"
-
-#include <sys/stat.h>
-
-#include <cstdio>
 
 #include <QDateTime>
 #include <QDir>
@@ -193,15 +190,6 @@ QString writtenSince(UnitOfWork &work, qint64 from)
     return QString();
 }
 
-// The same file, also through another name (a hard link).
-bool sameFile(const QString &a, const QString &b)
-{
-    struct stat sa, sb;
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 bool inside(const QString &file, const QString &dir)
 {
     const QString d = QFileInfo(dir).canonicalFilePath();
@@ -263,11 +251,11 @@ QString copyTo(const QString &connection, const QString &target, const fbservice
     const QString live = databasePath(connection);
     QDir install = QFileInfo(live).dir();
     install.cdUp();
-    if (sameFile(file, live) || QFileInfo(file).absoluteFilePath() == QFileInfo(live).absoluteFilePath()
+    if (filemove::sameFile(file, live) || QFileInfo(file).absoluteFilePath() == QFileInfo(live).absoluteFilePath()
         || inside(file, QFileInfo(live).absolutePath()) || inside(file, install.filePath(QStringLiteral("Sys"))))
         throw Failed(QStringLiteral("La copia non si può scrivere in %1: è il database in uso o una cartella del "
                                     "programma (Sys, Database). Scegliere un altro file.")
-                         .arg(file));
+                         .arg(QDir::toNativeSeparators(file)));
     // Written under another name and renamed when whole: a copy stopped half-way
     // never replaces the earlier one.
     const QString partial = file + QStringLiteral(".parziale");
@@ -278,7 +266,7 @@ QString copyTo(const QString &connection, const QString &target, const fbservice
         QFile::remove(partial);
         throw Failed(QStringLiteral("Copia non riuscita:\n") + e.text());
     }
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) != 0) {
+    if (!filemove::replace(partial, file)) {
         QFile::remove(partial);
         throw Failed(QStringLiteral("Copia non riuscita: il file %1 non si può scrivere.").arg(QDir::toNativeSeparators(file)));
     }
@@ -296,10 +284,10 @@ QString recoverInterruptedRestore(const QString &livePath)
         return QString();
     // The newest: the one the interrupted restore took away.
     const QString back = live.dir().filePath(aside.last());
-    if (std::rename(QFile::encodeName(back).constData(), QFile::encodeName(livePath).constData()) != 0)
+    if (!filemove::replace(back, livePath))
         throw Failed(QStringLiteral("Un ripristino interrotto ha lasciato il database fuori posto, in %1: rinominarlo "
                                     "in %2 o avvisare il servizio assistenza.")
-                         .arg(back, livePath));
+                         .arg(QDir::toNativeSeparators(back), QDir::toNativeSeparators(livePath)));
     return QStringLiteral("Un ripristino era stato interrotto: il database di prima è stato rimesso al suo posto. "
                           "Ripetere il ripristino se serve.");
 }
@@ -314,7 +302,7 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
     if (!QDir::isAbsolutePath(databasePath(live)) && !databasePath(live).startsWith(QLatin1Char('/')))
         throw Failed(QStringLiteral("Il file di connessione non indica il percorso completo del database (%1): "
                                     "ripristino non possibile.")
-                         .arg(live));
+                         .arg(QDir::toNativeSeparators(live)));
     const QString check = beside(live, QStringLiteral("F24.ripristino.FDB"));
 
     // 1. The chosen file rebuilt into a database of its own: proof it is a good backup.
@@ -529,7 +517,7 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
             throw Failed(QStringLiteral("Il database ripristinato non si può mettere al suo posto: resta quello di prima."));
         throw Failed(QStringLiteral("Il database ripristinato non si può mettere al suo posto, e quello di prima è rimasto "
                                     "in %1 (copia anche in %2): avvisare il servizio assistenza.")
-                         .arg(aside, before));
+                         .arg(QDir::toNativeSeparators(aside), QDir::toNativeSeparators(before)));
     }
     QFile::remove(aside);
     return before;

@@ -2,6 +2,7 @@
 
 #include "fb/fbstatement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -132,7 +133,8 @@ void fill(FbDatabase &db)
 void build(const QString &path, const QString &user, const QString &password)
 {
     if (QFile::exists(path))
-        throw std::runtime_error(QStringLiteral("Il database %1 esiste già.").arg(path).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Il database %1 esiste già.").arg(QDir::toNativeSeparators(path)).toStdString());
     FbDatabase db;
     db.setDatabaseName(path);
     db.setCredentials(user, password);

@@ -4,6 +4,7 @@
 #include "databasecopy.h"
 #include "datamodule.h"
 #include "deliveredschema.h"
+#include "filemove.h"
 #include "fb/fbdatabase.h"
 #include "installpaths.h"
 #include "schemaupgrade.h"
@@ -13,8 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-
-#include <cstdio>
 
 namespace installation {
 
@@ -42,8 +41,8 @@ bool buildDatabase(const QString &drive, const Settings &settings, QTextStream &
     QLockFile lock(temp + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(5 * 60 * 1000)) {
-        err << "Un'altra esecuzione di VERSIA o di versia-cli init sta creando il database " << dbPath << "; riprovare più tardi."
-            << Qt::endl;
+        err << "Un'altra esecuzione di VERSIA o di versia-cli init sta creando il database "
+            << QDir::toNativeSeparators(dbPath) << "; riprovare più tardi." << Qt::endl;
         return false;
     }
     // Never a new database over what a restore killed half-way set aside.
@@ -55,15 +54,16 @@ bool buildDatabase(const QString &drive, const Settings &settings, QTextStream &
         return false;
     }
     if (QFile::exists(dbPath)) {
-        err << "Database già presente: " << dbPath << Qt::endl;
+        err << "Database già presente: " << QDir::toNativeSeparators(dbPath) << Qt::endl;
         return true;
     }
     if (QFile::exists(temp)) {
         if (!QFile::remove(temp)) {
-            err << "Impossibile rimuovere il database incompleto " << temp << Qt::endl;
+            err << "Impossibile rimuovere il database incompleto " << QDir::toNativeSeparators(temp) << Qt::endl;
             return false;
         }
-        err << "Rimosso il database incompleto di un'esecuzione interrotta: " << temp << Qt::endl;
+        err << "Rimosso il database incompleto di un'esecuzione interrotta: " << QDir::toNativeSeparators(temp)
+            << Qt::endl;
     }
     err << "Creazione del database " << QDir::toNativeSeparators(dbPath) << "..." << Qt::endl;
     try {
@@ -87,9 +87,10 @@ bool buildDatabase(const QString &drive, const Settings &settings, QTextStream &
         QFile::remove(temp);
         return false;
     }
-    // rename(2) never falls back to copying, which could leave a partial file under the final name.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(dbPath).constData()) != 0) {
-        err << "Impossibile rinominare " << temp << " in " << dbPath << Qt::endl;
+    // Never a copy, which could leave a partial file under the final name.
+    if (!filemove::replace(temp, dbPath)) {
+        err << "Impossibile rinominare " << QDir::toNativeSeparators(temp) << " in " << QDir::toNativeSeparators(dbPath)
+            << Qt::endl;
         QFile::remove(temp);
         return false;
     }
@@ -133,7 +134,7 @@ bool init(const QString &drive, QTextStream &err, Outcome *outcome)
         if (QDir(dir).exists())
             continue;
         if (!QDir().mkpath(dir)) {
-            err << "Impossibile creare la cartella " << dir << Qt::endl;
+            err << "Impossibile creare la cartella " << QDir::toNativeSeparators(dir) << Qt::endl;
             return false;
         }
         err << "Creata la cartella " << QDir::toNativeSeparators(dir) << Qt::endl;

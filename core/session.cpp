@@ -7,6 +7,7 @@
 #include "installpaths.h"
 #include "settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -28,7 +29,7 @@ QString open(DataModule &dm, ConnectionFile file)
         const QString path = installpaths::connectionFile(dm.drive);
         if (file == ConnectionFile::MustExist) {
             if (!QFile::exists(path))
-                throw Failure(QStringLiteral("File di connessione mancante: ") + path);
+                throw Failure(QStringLiteral("File di connessione mancante: ") + QDir::toNativeSeparators(path));
             connection = connectionfile::readExisting(path);
         } else {
             connection = connectionfile::readOrCreate(path, installpaths::databaseFile(dm.drive));

@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -7,16 +8,17 @@
 
 Settings Settings::load(const QString &path)
 {
+    const QString shown = QDir::toNativeSeparators(path);
     Settings s;
     QFile f(path);
     if (!f.exists())
         return s;
     if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Impossibile leggere le impostazioni %1: %2").arg(path, f.errorString()));
+        throw Error(QStringLiteral("Impossibile leggere le impostazioni %1: %2").arg(shown, f.errorString()));
     const QByteArray raw = f.readAll();
     const QString text = QString::fromUtf8(raw);
     if (raw.contains('\0') || text.contains(QChar::ReplacementCharacter))
-        throw Error(QStringLiteral("Il file delle impostazioni %1 non è un file di testo.").arg(path));
+        throw Error(QStringLiteral("Il file delle impostazioni %1 non è un file di testo.").arg(shown));
 
     static const QRegularExpression section(QStringLiteral("^\\[([A-Za-z0-9_]+)\\]$"));
     static const QRegularExpression pair(QStringLiteral("^([A-Za-z0-9_]+)\\s*=(.*)$"));
@@ -33,12 +35,12 @@ Settings Settings::load(const QString &path)
         }
         const auto m = pair.match(line);
         if (!m.hasMatch())
-            throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2.").arg(path).arg(lineNo));
+            throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2.").arg(shown).arg(lineNo));
         const QString key = m.captured(1).toLower();
         const QString value = m.captured(2).trimmed();
         if (current == QLatin1String("database") && key == QLatin1String("user")) {
             if (value.isEmpty())
-                throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: utente vuoto.").arg(path).arg(lineNo));
+                throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: utente vuoto.").arg(shown).arg(lineNo));
             s.dbUser = value;
         } else if (current == QLatin1String("database") && key == QLatin1String("password")) {
             s.dbPassword = value;
@@ -47,7 +49,7 @@ Settings Settings::load(const QString &path)
             const int seconds = value.toInt(&ok);
             if (!ok || seconds < 1 || seconds > 3600)
                 throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: connect_timeout vuole un numero "
-                                           "di secondi da 1 a 3600.").arg(path).arg(lineNo));
+                                           "di secondi da 1 a 3600.").arg(shown).arg(lineNo));
             s.connectTimeout = seconds;
         } else if (current == QLatin1String("assistance") && key == QLatin1String("file")) {
             // A name in Sys, never a path that leads elsewhere.
@@ -56,7 +58,7 @@ Settings Settings::load(const QString &path)
             if (value.contains(QLatin1Char('/')) || value.contains(QLatin1Char('\\')) || value.contains(QLatin1Char(':'))
                 || value == QLatin1String("..") || value == QLatin1String(".") || own.contains(value.toLower()))
                 throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: file vuole un nome senza cartelle.")
-                                .arg(path)
+                                .arg(shown)
                                 .arg(lineNo));
             s.assistanceFile = value;
         } else if (current == QLatin1String("assistance") && key == QLatin1String("url")) {
@@ -65,7 +67,7 @@ Settings Settings::load(const QString &path)
             static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
             if (!value.isEmpty() && !hex.match(value).hasMatch())
                 throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: sha256 vuole 64 cifre esadecimali.")
-                                .arg(path)
+                                .arg(shown)
                                 .arg(lineNo));
             s.assistanceSha256 = value.toLower();
         } else if (current == QLatin1String("telematico") && key == QLatin1String("tracciato_f24")) {
@@ -73,12 +75,12 @@ Settings Settings::load(const QString &path)
             if (layout != QLatin1String("A") && layout != QLatin1String("3"))
                 throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: tracciato_f24 vuole A (il tracciato "
                                            "in uso) o 3 (il tracciato precedente).")
-                                .arg(path)
+                                .arg(shown)
                                 .arg(lineNo));
             s.f24Layout = layout;
         } else if (current == QLatin1String("security") && key == QLatin1String("key")) {
             if (value.isEmpty())
-                throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: chiave vuota.").arg(path).arg(lineNo));
+                throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: chiave vuota.").arg(shown).arg(lineNo));
             s.passwordKey = value;
         }
     }
@@ -126,11 +128,11 @@ QString Settings::newKey()
 void Settings::createFile(const QString &path, const QString &key)
 {
     if (QFile::exists(path))
-        throw Error(QStringLiteral("Il file delle impostazioni %1 esiste già.").arg(path));
+        throw Error(QStringLiteral("Il file delle impostazioni %1 esiste già.").arg(QDir::toNativeSeparators(path)));
     QSaveFile f(path);
     // Owner only before a byte of the secrets is written.
     const bool ok = f.open(QIODevice::WriteOnly) && f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
                     && f.write(defaultFileText(key).toUtf8()) >= 0 && f.commit();
     if (!ok)
-        throw Error(QStringLiteral("Impossibile scrivere %1: %2").arg(path, f.errorString()));
+        throw Error(QStringLiteral("Impossibile scrivere %1: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
 }

@@ -4,6 +4,7 @@
 #include "fb/dberror.h"
 #include "workbook.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -142,7 +143,8 @@ Read readFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     if (!QFileInfo(path).isFile())
-        throw Refused(QStringLiteral("Il file %1 non esiste o non è un file: nulla è cambiato.").arg(path));
+        throw Refused(QStringLiteral("Il file %1 non esiste o non è un file: nulla è cambiato.")
+                          .arg(QDir::toNativeSeparators(path)));
     Workbook wb;
     try {
         wb = readWorkbook(path);

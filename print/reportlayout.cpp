@@ -3,6 +3,7 @@
 
 #include "printkit.h"
 
+#include <QDir>
 #include <QBuffer>
 #include <QDate>
 #include <QFile>
@@ -24,16 +25,17 @@ bool ReportLayout::writePdf(const QString &path, QString *error,
         printkit::setUpPdf(pdf);
         QString why;
         if (!paint(pdf, &why)) {
+            const QString shown = QDir::toNativeSeparators(path);
             if (error)
-                *error = why.isEmpty() ? QStringLiteral("Impossibile scrivere %1").arg(path)
-                                       : QStringLiteral("Impossibile scrivere %1: %2").arg(path, why);
+                *error = why.isEmpty() ? QStringLiteral("Impossibile scrivere %1").arg(shown)
+                                       : QStringLiteral("Impossibile scrivere %1: %2").arg(shown, why);
             return false;
         }
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.size() || !file.commit()) {
         if (error)
-            *error = QStringLiteral("Impossibile scrivere %1: %2").arg(path, fileError(file));
+            *error = QStringLiteral("Impossibile scrivere %1: %2").arg(QDir::toNativeSeparators(path), fileError(file));
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "cp1252.h"
 #include "fileerror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringEncoder>
@@ -68,7 +69,7 @@ bool write(const QString &path, const QStringList &lines, QString *error)
     }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        *error = QStringLiteral("%1: %2").arg(path, fileError(out));
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), fileError(out));
         return false;
     }
     return true;
@@ -78,7 +79,7 @@ bool read(const QString &path, QStringList *lines, QString *error)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(path, fileError(in));
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), fileError(in));
         return false;
     }
     lines->clear();

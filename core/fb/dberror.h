@@ -30,8 +30,12 @@ public:
     // The server took the connection but did not answer within the connect timeout.
     bool isNoAnswer() const { return m_noAnswer; }
     void setNoAnswer() { m_noAnswer = true; }
+    // The Windows error code the engine met on a file, 0 for none.
+    qint64 windowsError() const { return m_windowsError; }
+    void setWindowsError(qint64 code) { m_windowsError = code; }
 
 private:
     QVector<qint64> m_codes;
+    qint64 m_windowsError = 0;
     bool m_noAnswer = false;
 };

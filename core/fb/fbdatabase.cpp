@@ -84,15 +84,20 @@ DbError toDbError(const FbException &e)
     char buf[2048];
     master()->getUtilInterface()->formatStatus(buf, sizeof buf, e.getStatus());
     QVector<qint64> codes;
+    qint64 windowsError = 0;
     const intptr_t *v = e.getStatus()->getErrors();
     while (v && *v != isc_arg_end) {
         const intptr_t kind = v[0];
         if (kind == isc_arg_gds)
             codes.append(qint64(v[1]));
+        else if (kind == isc_arg_win32)
+            windowsError = qint64(v[1]);
         // isc_arg_cstring carries a length and a pointer: three slots.
         v += (kind == isc_arg_cstring) ? 3 : 2;
     }
-    return DbError(QString::fromUtf8(buf).trimmed(), codes);
+    DbError error(QString::fromUtf8(buf).trimmed(), codes);
+    error.setWindowsError(windowsError);
+    return error;
 }
 
 } // namespace fbapi
@@ -130,9 +135,14 @@ QString DbError::explained() const
 
 bool DbError::isDatabaseInUse() const
 {
-    // Firebird 3 adds the second code; older engines say only that the lock failed.
+    // Firebird 3 adds the second code; older engines say only that the lock failed. On
+    // Windows another engine holding the file makes opening it a sharing violation, in
+    // the system's language.
+    constexpr qint64 sharingViolation = 32;
+    constexpr qint64 lockViolation = 33;
     return hasCode(isc_already_opened)
-           || (hasCode(isc_io_error) && text().contains(QLatin1String("\"lock\" operation")));
+           || (hasCode(isc_io_error) && text().contains(QLatin1String("\"lock\" operation")))
+           || (hasCode(isc_io_error) && (m_windowsError == sharingViolation || m_windowsError == lockViolation));
 }
 
 FbDatabase::~FbDatabase()

@@ -6,6 +6,7 @@
 #include "fixedrecord.h"
 #include "formats.h"
 
+#include <QDir>
 #include <QDate>
 #include <QHash>
 #include <QSaveFile>
@@ -432,7 +433,7 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
     }
     ok = ok && out.commit();
     if (!ok && error)
-        *error = QStringLiteral("Impossibile scrivere %1: %2").arg(path, fileError(out));
+        *error = QStringLiteral("Impossibile scrivere %1: %2").arg(QDir::toNativeSeparators(path), fileError(out));
     return ok;
 }
 

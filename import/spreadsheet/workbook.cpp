@@ -1,5 +1,6 @@
 #include "workbook.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,7 +25,7 @@ Workbook readWorkbook(const QString &path)
 {
     // A pipe or a device would be waited on for ever, a folder read as nothing.
     if (!QFileInfo(path).isFile())
-        throw SpreadsheetError(QStringLiteral("non è un file: %1").arg(path));
+        throw SpreadsheetError(QStringLiteral("non è un file: %1").arg(QDir::toNativeSeparators(path)));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw SpreadsheetError(QStringLiteral("il file non si può leggere: %1").arg(f.errorString()));

@@ -27,6 +27,13 @@
 #include <unistd.h>
 #endif
 
+// Windows has no pdftotext: there the wine check reads a PDF's text from outside.
+#ifdef Q_OS_WIN
+#define VERIFY_PDF_TEXT(condition)
+#else
+#define VERIFY_PDF_TEXT(condition) QVERIFY(condition)
+#endif
+
 namespace {
 
 struct Run {
@@ -42,16 +49,32 @@ void startCli(QProcess &p, const QStringList &args, const QString &envRoot = QSt
     if (!envRoot.isEmpty())
         env.insert("VERSIA_ROOT", envRoot);
     if (!lockDir.isEmpty())
-        env.insert("FIREBIRD_LOCK", lockDir);
+        env.insert("FIREBIRD_LOCK", QDir::toNativeSeparators(lockDir));
     p.setProcessEnvironment(env);
     p.start(builtProgram(VERSIA_CLI_PATH), args);
+}
+
+// What the program wrote, lines ended by "\n": a Windows console program ends them by CR LF.
+QString linesOf(const QByteArray &written)
+{
+    QString text = QString::fromUtf8(written);
+#ifdef Q_OS_WIN
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+#endif
+    return text;
 }
 
 Run finished(QProcess &p)
 {
     p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, linesOf(p.readAllStandardOutput()),
+            linesOf(p.readAllStandardError())};
+}
+
+// A path as the program shows it to the user.
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
 }
 
 Run cli(const QStringList &args, const QString &envRoot = QString())
@@ -300,7 +323,7 @@ void tst_Cli::initThenUpgrade()
     for (const QString &f : {installpaths::sysDir(drive), installpaths::databaseDir(drive),
                              installpaths::backupDir(drive), installpaths::f24OnlineDir(drive)})
         QVERIFY2(QFileInfo(f).isDir(), qPrintable(f));
-    QVERIFY2(r.err.contains("Creato il database " + installpaths::databaseFile(drive)), qPrintable(r.err));
+    QVERIFY2(r.err.contains("Creato il database " + shown(installpaths::databaseFile(drive))), qPrintable(r.err));
     QCOMPARE(readFile(installpaths::connectionFile(drive)), (installpaths::databaseFile(drive) + "\r\n").toUtf8());
     QVERIFY(readFile(installpaths::settingsFile(drive)).contains("user=SYSDBA"));
     QVERIFY(r.err.contains("nessuna modifica"));
@@ -327,18 +350,25 @@ void tst_Cli::initThenUpgrade()
 
 void tst_Cli::initProtectsSettings()
 {
+    QTemporaryDir one, two;
+#ifdef Q_OS_UNIX
     // With no umask to narrow them, the files get exactly the modes init gives.
     const mode_t saved = umask(0);
-    QTemporaryDir one, two;
+#endif
     const Run a = cli({"init", "--root", one.path()});
     const Run b = cli({"init", "--root", two.path()});
+#ifdef Q_OS_UNIX
     umask(saved);
+#endif
     QCOMPARE(a.code, 0);
     QCOMPARE(b.code, 0);
     const QString drive = one.path() + "/";
+#ifdef Q_OS_UNIX
+    // Windows has no such modes: the data folder's access list is the installer's.
     QCOMPARE(QFileInfo(installpaths::settingsFile(drive)).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     QCOMPARE(QFileInfo(installpaths::connectionFile(drive)).permissions(),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+#endif
 
     // A database of its own gets a key of its own: 32 random bytes, another on every installation.
     const QString key = keyIn(installpaths::settingsFile(drive));
@@ -390,15 +420,21 @@ void tst_Cli::initKilled()
         // The engine's shared lock files of a process killed in the middle of them may stay
         // held: the victim gets lock files of its own, which no other process ever uses.
         // Once it is dead nobody has the database open, so the next init can use the usual ones.
+        // Windows frees a killed process's locks itself, and names them whatever the folder.
         QTemporaryDir locks;
         QProcess p;
+#ifdef Q_OS_WIN
+        startCli(p, {"init", "--root", dir.path()});
+#else
         startCli(p, {"init", "--root", dir.path()}, QString(), locks.path());
+#endif
         QVERIFY(p.waitForStarted());
         QElapsedTimer guard;
         guard.start();
         while (!QFile::exists(temp) && p.state() == QProcess::Running && guard.elapsed() < 60000)
             QThread::msleep(2);
-        QVERIFY2(QFile::exists(temp) || QFile::exists(db), "init never began the database");
+        QVERIFY2(QFile::exists(temp) || QFile::exists(db),
+                 qPrintable("init never began the database: " + linesOf(p.readAllStandardError())));
         QThread::msleep(afterMs);
         p.kill(); // SIGKILL: no clean-up of any kind
         p.waitForFinished();
@@ -509,7 +545,7 @@ void tst_Cli::f24FileAndPdf()
     Run r = cli({"--root", dir.path(), "f24", "file", "--id", "1", "--out", file});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(r.out, QString());
-    QCOMPARE(r.err, "File telematico scritto (tracciato A): " + file + "\n");
+    QCOMPARE(r.err, "File telematico scritto (tracciato A): " + shown(file) + "\n");
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -536,24 +572,25 @@ void tst_Cli::f24FileAndPdf()
     r = cli({"--root", dir.path(), "f24", "pdf", "--id", "1", "--copies", "--nome-ds", "--out", copies});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(r.out, QString());
-    QCOMPARE(r.err, "PDF scritto: " + copies + "\n");
+    QCOMPARE(r.err, "PDF scritto: " + shown(copies) + "\n");
     QCOMPARE(pdfPages(copies), 3);
-    QVERIFY(pdfText(copies).contains("COPIA PER IL SOGGETTO CHE EFFETTUA IL VERSAMENTO"));
+    VERIFY_PDF_TEXT(pdfText(copies).contains("COPIA PER IL SOGGETTO CHE EFFETTUA IL VERSAMENTO"));
     const QString two = dir.filePath("due.pdf");
     r = cli({"--root", dir.path(), "f24", "pdf", "--id", "1,1", "--out", two});
     QCOMPARE(r.code, 0);
     QCOMPARE(pdfPages(two), 2);
-    QVERIFY(!pdfText(two).contains("COPIA PER"));
+    VERIFY_PDF_TEXT(!pdfText(two).contains("COPIA PER"));
 
     r = cli({"--root", dir.path(), "f24", "pdf", "--id", "99", "--out", dir.filePath("x.pdf")});
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains("non trovato"));
     QVERIFY(!QFile::exists(dir.filePath("x.pdf")));
 
-    // A file that can't be written is named.
+    // A file that can't be written is named, once.
     r = cli({"--root", dir.path(), "f24", "file", "--id", "1", "--out", dir.filePath("missing/uno.f24")});
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains(dir.filePath("missing/uno.f24")), qPrintable(r.err));
+    QCOMPARE(r.err, "Impossibile scrivere " + shown(dir.filePath("missing/uno.f24"))
+                        + ": il file o la sua cartella non si possono aprire (la cartella esiste?)\n");
 }
 
 // What the checker says about a damaged file, and when it cannot read one.
@@ -651,7 +688,7 @@ void tst_Cli::f24epCommands()
     Run r = cli({"--root", dir.path(), "f24ep", "file", "--id", "3", "--out", file});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(r.out, QString());
-    QCOMPARE(r.err, "File telematico scritto: " + file + "\n");
+    QCOMPARE(r.err, "File telematico scritto: " + shown(file) + "\n");
     const QByteArray bytes = readFile(file);
     QCOMPARE(bytes.size(), 7600);
     QCOMPARE(bytes.mid(3800 + 1772, 16), QByteArray("P000000000123450"));
@@ -662,10 +699,10 @@ void tst_Cli::f24epCommands()
     r = cli({"--root", dir.path(), "f24ep", "pdf", "--id", "1,3", "--out", pdf});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(pdfPages(pdf), 2);
-    QVERIFY(QRegularExpression("12\\s+03\\s+2026").match(pdfText(pdf)).hasMatch());
+    VERIFY_PDF_TEXT(QRegularExpression("12\\s+03\\s+2026").match(pdfText(pdf)).hasMatch());
     r = cli({"--root", dir.path(), "f24ep", "pdf", "--id", "3", "--no-data", "--out", pdf});
     QCOMPARE(r.code, 0);
-    QVERIFY(!QRegularExpression("12\\s+03\\s+2026").match(pdfText(pdf)).hasMatch());
+    VERIFY_PDF_TEXT(!QRegularExpression("12\\s+03\\s+2026").match(pdfText(pdf)).hasMatch());
 
     const QString summary = dir.filePath("riepilogo.pdf");
     r = cli({"--root", dir.path(), "f24ep", "summary", "--all-codes", "--skip-duplicates", "--out", summary});
@@ -676,13 +713,13 @@ void tst_Cli::f24epCommands()
     QVERIFY(lines.contains("381E\t1234,50"));
     QVERIFY(lines.contains("DM10\t0,00"));
     QCOMPARE(lines.last(), QString("TOTALE GENERALE\t1244,50"));
-    QVERIFY(pdfText(summary).contains("TOTALE GENERALE"));
+    VERIFY_PDF_TEXT(pdfText(summary).contains("TOTALE GENERALE"));
 
     r = cli({"--root", dir.path(), "f24ep", "summary", "--code", "100E", "--from", "01/01/2026", "--to", "28/02/2026",
              "--out", summary});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(r.out, QString("10/02/2026\t10,00\n10/02/2026\t10,00\nTOTALE TRIBUTO\t20,00\n"));
-    QVERIFY(pdfText(summary).contains("RIEPILOGO VERSAMENTI TRIBUTO [100E] dal 01/01/2026 al 28/02/2026"));
+    VERIFY_PDF_TEXT(pdfText(summary).contains("RIEPILOGO VERSAMENTI TRIBUTO [100E] dal 01/01/2026 al 28/02/2026"));
     r = cli({"--root", dir.path(), "f24ep", "summary", "--code", "100e", "--out", summary});
     QCOMPARE(r.out, QString("TOTALE TRIBUTO\t0,00\n")); // codes compare exactly
 }
@@ -757,7 +794,7 @@ void tst_Cli::pdfReplacedWhole()
     QVERIFY(QDir().mkpath(blocked));
     r = cli(QStringList{"--root", dir.path(), "f24", "pdf", "--id", "1", "--out", blocked} + flags);
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains(blocked), qPrintable(r.err));
+    QVERIFY2(r.err.contains(shown(blocked)), qPrintable(r.err));
     QCOMPARE(entriesOf(outDir.path()), (QStringList{"cartella.pdf", "f24.pdf"}));
     QVERIFY(entriesOf(blocked).isEmpty());
 }
@@ -911,7 +948,7 @@ void tst_Cli::backupAndRestore()
     Run r = cli({"--root", dir.path(), "backup"});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QString copy = drive + "VERSIA/Backup/" + QDate::currentDate().toString("dd-MM-yyyy") + ".copia";
-    QCOMPARE(r.out, copy + "\n");
+    QCOMPARE(r.out, shown(copy) + "\n");
     setDenom("CAMBIATO");
     // A file that is no copy: refused, nothing changed.
     const QString bad = dir.filePath("rotta.copia");
@@ -953,11 +990,11 @@ void tst_Cli::connectionLine()
     QCOMPARE(cli({"init", "--root", dir.path()}).code, 0);
     r = cli({"--root", dir.path(), "connection"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, installpaths::databaseFile(drive) + "\n");
+    QCOMPARE(r.out, shown(installpaths::databaseFile(drive)) + "\n");
     // A server by name: this installation's path on it; a full line as it is.
     r = cli({"--root", dir.path(), "connection", "ufficio"});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    QCOMPARE(cli({"--root", dir.path(), "connection"}).out, "ufficio:" + installpaths::databaseFile(drive) + "\n");
+    QCOMPARE(cli({"--root", dir.path(), "connection"}).out, "ufficio:" + shown(installpaths::databaseFile(drive)) + "\n");
     QCOMPARE(cli({"--root", dir.path(), "connection", "192.168.1.10:/srv/F24.FDB"}).code, 0);
     QCOMPARE(readFile(installpaths::connectionFile(drive)), QByteArray("192.168.1.10:/srv/F24.FDB\r\n"));
     QCOMPARE(cli({"--root", dir.path(), "connection", "a", "b"}).code, 2);
@@ -970,7 +1007,7 @@ void tst_Cli::connectionLine()
     r = cli({"--root", fresh.path(), "connection", "ufficio"});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(cli({"--root", fresh.path(), "connection"}).out,
-             "ufficio:" + installpaths::databaseFile(fresh.path() + "/") + "\n");
+             "ufficio:" + shown(installpaths::databaseFile(fresh.path() + "/")) + "\n");
     const Run bad = cli({"--root", dir.path(), "connection", "nome sbagliato"});
     QCOMPARE(bad.code, 2);
     QVERIFY(bad.err.contains("non valido"));
