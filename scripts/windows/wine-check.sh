@@ -6,6 +6,8 @@
 #     and the one made on Windows opens with Debian's Firebird (the archive moves both ways);
 #   - production from a SIDI export (F24 and F24 EP), `f24 file`, `f24ep file` and `check` give
 #     byte-identical output to the Linux build on the same data; a PDF's text can be extracted;
+#   - the SISSI and Argo sources read through Windows ODBC (wine's, which reaches the host's
+#     unixODBC and the SQLite driver the tests use) list what the Linux build lists;
 #   - a copy made by `backup` on Windows restores on Linux, and one made on Linux on Windows;
 #   - VERSIA.exe's start window comes up under Xvfb with its title (a screenshot is kept);
 #   - the uninstaller leaves the data folder.
@@ -14,6 +16,7 @@
 set -uo pipefail
 installer=$(realpath "$1")
 linux_cli=$(realpath "$2")/cli/versia-cli
+odbc_fixture=$(realpath "$2")/tests/versia_odbcfixture
 shot=${3:-}
 work=$(mktemp -d /tmp/versia-wine.XXXXXX)
 export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -134,6 +137,26 @@ if [ "$lcode" -eq 1 ] && [ "$wcode" -eq "$lcode" ] && cmp -s "$work/l-check.out"
   pass "check: $(head -n 1 "$work/w-check.out")"
 else
   fail "check: Linux $lcode '$(cat "$work/l-check.out")', Windows $wcode '$(cat "$work/w-check.out")'"
+fi
+
+# The accounting systems read over ODBC: the test data sources, seen by both builds.
+if "$odbc_fixture" "$work/odbc" >/dev/null 2>&1; then
+  odbc_ok=1
+  for args in "--source sissi --year 2026" "--source argo --year 2026 --distinta 4"; do
+    ODBCSYSINI="$work/odbc/ini" VERSIA_TEST_ATTACH="$work/odbc/sissi.db" \
+      "$linux_cli" "${lroot[@]}" import $args >"$work/l-odbc.out" 2>"$work/l-odbc.err"
+    ODBCSYSINI="$work/odbc/ini" VERSIA_TEST_ATTACH="$work/odbc/sissi.db" \
+      wcli import $args 2>"$work/w-odbc.err" | unix_lines >"$work/w-odbc.out"
+    unix_lines <"$work/w-odbc.err" >"$work/w-odbc.err2"
+    if ! grep -q "^Mandati elencati: [1-9]" "$work/l-odbc.err" || ! cmp -s "$work/l-odbc.out" "$work/w-odbc.out" \
+       || ! cmp -s "$work/l-odbc.err" "$work/w-odbc.err2"; then
+      odbc_ok=0
+      fail "import $args over ODBC: Linux '$(cat "$work/l-odbc.err" | head -n 3)', Windows '$(head -n 3 "$work/w-odbc.err2")'"
+    fi
+  done
+  [ "$odbc_ok" -eq 1 ] && pass "SISSI and Argo over ODBC: the same orders as on Linux"
+else
+  fail "the ODBC data sources could not be made ($odbc_fixture)"
 fi
 
 wcli f24ep pdf --id 1 --out 'C:\ep.pdf' 2>/dev/null

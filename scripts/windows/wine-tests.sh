@@ -18,9 +18,9 @@ mkdir -p "$run"
 cp -r "$stage/." "$run/"
 source "$(dirname "$0")/env.sh" >/dev/null 2>&1 || true
 cp "$WIN_QT_PREFIX/bin/Qt6Test.dll" "$WIN_XLSXWRITER_PREFIX"/bin/*.dll "$run/" 2>/dev/null
-cp "$build"/tests/*.exe "$build"/tests/*.dll "$run/" 2>/dev/null
+cp "$build"/tests/*.exe "$build"/tests/*/*.exe "$build"/tests/*.dll "$run/" 2>/dev/null
 programs=("$@")
-[ ${#programs[@]} -eq 0 ] && programs=($(cd "$build/tests" && ls tst_*.exe | sed 's/\.exe$//'))
+[ ${#programs[@]} -eq 0 ] && programs=($(cd "$run" && ls tst_*.exe | sed 's/\.exe$//'))
 passed=0
 failed=0
 for p in "${programs[@]}"; do

@@ -324,7 +324,7 @@ void tst_Cli::initThenUpgrade()
                              installpaths::backupDir(drive), installpaths::f24OnlineDir(drive)})
         QVERIFY2(QFileInfo(f).isDir(), qPrintable(f));
     QVERIFY2(r.err.contains("Creato il database " + shown(installpaths::databaseFile(drive))), qPrintable(r.err));
-    QCOMPARE(readFile(installpaths::connectionFile(drive)), (installpaths::databaseFile(drive) + "\r\n").toUtf8());
+    QCOMPARE(readFile(installpaths::connectionFile(drive)), (shown(installpaths::databaseFile(drive)) + "\r\n").toUtf8());
     QVERIFY(readFile(installpaths::settingsFile(drive)).contains("user=SYSDBA"));
     QVERIFY(r.err.contains("nessuna modifica"));
     // The password is a setting, never printed.
@@ -617,7 +617,7 @@ void tst_Cli::checkCommand()
     QCOMPARE(r.err, QString::fromUtf8("Tabelle dei codici fornite con il programma: TABELLA_EREL_11_11_2025.xlsx "
                                       "(aggiornamento: 11/11/2025), Causali_INPS_08_09_2025.xls (aggiornamento: "
                                       "08/09/2025)\n2 rilievi: ")
-                        + damaged + "\n");
+                        + shown(damaged) + "\n");
 
     r = cli({"check", dir.filePath("nessuno.f24")});
     QCOMPARE(r.code, 2);
