@@ -1,6 +1,8 @@
 #include "checkprevious.h"
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -14,6 +16,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -28,6 +31,47 @@ struct Registration
 Registration registration;
 std::function<void(quint32)> raiseHandler;
 
+#ifdef Q_OS_WIN
+// A named mutex: Windows hands one whose owner died to the next waiter ("abandoned"),
+// where a semaphore taken by a killed process would stay taken for good.
+HANDLE lockFor(const QString &name)
+{
+    static auto *locks = new QHash<QString, HANDLE>;
+    HANDLE &lock = (*locks)[name];
+    if (!lock) {
+        // Kernel object names take no backslash; the hash keeps long paths apart.
+        const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex();
+        const QString object = QStringLiteral("VERSIA_guard_") + QString::fromLatin1(hash);
+        lock = CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t *>(object.utf16()));
+        if (!lock)
+            throw std::runtime_error("CreateMutex: " + std::to_string(GetLastError()));
+    }
+    return lock;
+}
+
+// Serialises starts and ends of one executable.
+class SectionLock
+{
+public:
+    explicit SectionLock(const QString &name) : m_lock(lockFor(name))
+    {
+        const DWORD got = WaitForSingleObject(m_lock, INFINITE);
+        m_held = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+    }
+    ~SectionLock() { unlock(); }
+    bool held() const { return m_held; }
+    void unlock()
+    {
+        if (m_held)
+            ReleaseMutex(m_lock);
+        m_held = false;
+    }
+
+private:
+    HANDLE m_lock;
+    bool m_held;
+};
+#else
 // Never destroyed on purpose: Qt removes a System V semaphore when the object
 // that created it goes away, even while another process holds it.
 QSystemSemaphore &lockFor(const QString &name)
@@ -46,6 +90,7 @@ class SectionLock
 public:
     explicit SectionLock(const QString &name) : m_lock(lockFor(name)), m_held(m_lock.acquire()) {}
     ~SectionLock() { unlock(); }
+    bool held() const { return m_held; }
     void unlock()
     {
         if (m_held)
@@ -57,13 +102,16 @@ private:
     QSystemSemaphore &m_lock;
     bool m_held;
 };
+#endif
 
 // Socket paths are limited to about 100 bytes, so long names are shortened
-// and a hash keeps them apart.
-QString raiseServerName(const QString &name)
+// and a hash keeps them apart. Each window its own name: the last instance in is
+// the one asked, also where several may listen on one name (Windows' pipes).
+QString raiseServerName(const QString &name, quint32 window)
 {
     const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return name.right(40) + QLatin1Char('_') + QString::fromLatin1(hash) + QStringLiteral("_raise");
+    return name.right(40) + QLatin1Char('_') + QString::fromLatin1(hash) + QLatin1Char('_') + QString::number(window)
+           + QStringLiteral("_raise");
 }
 
 // A System V segment outlives a killed process. Qt removes it on detach when
@@ -85,12 +133,12 @@ void readRaiseRequests(QLocalSocket *peer)
     }
 }
 
-void listenForRaise(const QString &name)
+void listenForRaise(const QString &name, quint32 window)
 {
     if (!QCoreApplication::instance())
         return; // no event loop to serve requests
     auto *server = new QLocalServer;
-    const QString serverName = raiseServerName(name);
+    const QString serverName = raiseServerName(name, window);
     if (!server->listen(serverName) && server->serverError() == QAbstractSocket::AddressInUseError) {
         // socket file left behind by a killed instance
         QLocalServer::removeServer(serverName);
@@ -113,7 +161,7 @@ void listenForRaise(const QString &name)
 void requestRaise(const QString &name, quint32 window)
 {
     QLocalSocket socket;
-    socket.connectToServer(raiseServerName(name));
+    socket.connectToServer(raiseServerName(name, window));
     if (!socket.waitForConnected(400))
         return;
     socket.write(QByteArray::number(window) + '\n');
@@ -170,7 +218,7 @@ bool CheckPreviousInstance(quint32 window, int maxInstances, const QString &exec
         *static_cast<InstanceRecord *>(memory->data()) = {window, 1};
         registration.memory = memory;
         registration.counted = true;
-        listenForRaise(name);
+        listenForRaise(name, window);
         return false;
     }
     if (memory->error() != QSharedMemory::AlreadyExists) {
@@ -189,7 +237,7 @@ bool CheckPreviousInstance(quint32 window, int maxInstances, const QString &exec
         record->window = window;
         ++record->count;
         registration.counted = true;
-        listenForRaise(name);
+        listenForRaise(name, window);
         return false;
     }
 
@@ -213,6 +261,18 @@ void CheckPreviousExit()
     memory->detach();
     delete memory;
     registration = Registration();
+}
+
+bool HoldSectionLock(const QString &executablePath, bool hold)
+{
+    static auto *held = new QHash<QString, SectionLock *>;
+    const QString name = sectionName(executablePath);
+    delete held->take(name);
+    if (!hold)
+        return true;
+    auto *lock = new SectionLock(name);
+    held->insert(name, lock);
+    return lock->held();
 }
 
 void SetRaiseHandler(std::function<void(quint32 window)> handler)

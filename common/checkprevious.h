@@ -45,3 +45,8 @@ void SetRaiseHandler(std::function<void(quint32 window)> handler);
 // Current count in the section of that executable, or -1 when there is none.
 // Reading a section left behind by a killed instance also clears it.
 int CurrentInstanceCount(const QString &executablePath);
+
+// Takes the lock that serialises the starts and ends of that executable's instances, as a
+// start does in the middle of its check, and keeps it until HoldSectionLock(path, false).
+// For tools that must be seen holding it (the guard's tests kill one that does).
+bool HoldSectionLock(const QString &executablePath, bool hold);

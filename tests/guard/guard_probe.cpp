@@ -11,13 +11,16 @@
 #include "checkprevious.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
-#include <QSystemSemaphore>
 #include <QTimer>
 
 #include <cstdio>
 #include <exception>
+#include <thread>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -38,20 +41,18 @@ void readOneLine()
 
 int serveUntilQuit(QCoreApplication &app)
 {
-    QByteArray pending;
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+    // A thread blocked on stdin: Windows has no notifier for a pipe.
+    std::thread([&app] {
+        QByteArray pending;
         char buffer[256];
-        const ssize_t n = ::read(0, buffer, sizeof buffer);
-        if (n <= 0) {
-            input.setEnabled(false);
-            app.quit();
-            return;
+        int n;
+        while ((n = int(::read(0, buffer, sizeof buffer))) > 0) {
+            pending.append(buffer, n);
+            if (pending.contains("quit\n"))
+                break;
         }
-        pending.append(buffer, n);
-        if (pending.contains("quit\n"))
-            app.quit();
-    });
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+    }).detach();
     QTimer::singleShot(60000, &app, &QCoreApplication::quit);
     return app.exec();
 }
@@ -82,12 +83,11 @@ int main(int argc, char *argv[])
     }
 
     if (mode == QLatin1String("hold")) {
-        QSystemSemaphore lock(sectionName(path) + QStringLiteral("_lock"), 1);
-        if (!lock.acquire())
+        if (!HoldSectionLock(path, true))
             return 2;
         say("HOLD");
         const int rc = serveUntilQuit(app);
-        lock.release();
+        HoldSectionLock(path, false);
         return rc;
     }
 

@@ -1,3 +1,4 @@
+#include "builtprogram.h"
 #include "checkprevious.h"
 #include "raisewindow.h"
 
@@ -9,6 +10,15 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
+
+namespace {
+
+QString probePath()
+{
+    return builtProgram(GUARD_PROBE_PATH);
+}
+
+} // namespace
 
 class tst_CheckPrevious : public QObject
 {
@@ -36,9 +46,10 @@ private slots:
     void widgetHandlerRestoresWindows();
 
 private:
-    QProcess *start(const QStringList &args, const QString &program = QStringLiteral(GUARD_PROBE_PATH));
-    QByteArray countOf(const QStringList &args = {}, const QString &program = QStringLiteral(GUARD_PROBE_PATH));
+    QProcess *start(const QStringList &args, const QString &program = probePath());
+    QByteArray countOf(const QStringList &args = {}, const QString &program = probePath());
     static QByteArray nextLine(QProcess *process, int timeoutMs = 30000);
+    static QByteArray nextLineServing(QProcess *process);
     static bool ended(QProcess *process);
     static bool quit(QProcess *process);
 
@@ -70,6 +81,16 @@ QByteArray tst_CheckPrevious::nextLine(QProcess *process, int timeoutMs)
         if (!process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
             break;
     }
+    return process->canReadLine() ? process->readLine().trimmed() : QByteArray();
+}
+
+// The same while this process's event loop runs, as the program's does: the raise requests
+// to this process are served meanwhile (Windows' pipes wait for the server to take them).
+QByteArray tst_CheckPrevious::nextLineServing(QProcess *process)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!process->canReadLine() && process->state() != QProcess::NotRunning && !deadline.hasExpired())
+        QTest::qWait(10);
     return process->canReadLine() ? process->readLine().trimmed() : QByteArray();
 }
 
@@ -224,7 +245,7 @@ void tst_CheckPrevious::maxInstancesAreLetThrough()
 // the same user on the same installation is refused.
 void tst_CheckPrevious::keyedByUserAndInstallation()
 {
-    const QString exe = QStringLiteral(GUARD_PROBE_PATH);
+    const QString exe = probePath();
     const QString mine = instanceKey(exe, "1000", "/home/a/");
     const QString otherUser = instanceKey(exe, "1001", "/home/a/");
     const QString otherInstallation = instanceKey(exe, "1000", "/srv/b/");
@@ -250,7 +271,7 @@ void tst_CheckPrevious::copiesInDifferentFoldersRunSideBySide()
     QStringList copies;
     for (const QTemporaryDir *dir : {&dirA, &dirB}) {
         const QString copy = dir->filePath(QStringLiteral("guard_probe"));
-        QVERIFY(QFile::copy(QStringLiteral(GUARD_PROBE_PATH), copy));
+        QVERIFY(QFile::copy(probePath(), copy));
         QVERIFY(QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner));
         copies << copy;
         m_lockedPaths << copy;
@@ -258,7 +279,7 @@ void tst_CheckPrevious::copiesInDifferentFoldersRunSideBySide()
     QVERIFY(sectionName(copies[0]) != sectionName(copies[1]));
 
     QList<QProcess *> running;
-    for (const QString &program : copies + QStringList{QStringLiteral(GUARD_PROBE_PATH)}) {
+    for (const QString &program : copies + QStringList{probePath()}) {
         running << start({"run"}, program);
         QCOMPARE(nextLine(running.last()), QByteArray("RUN"));
     }
@@ -329,7 +350,7 @@ void tst_CheckPrevious::exitGivesBackThePlaceOnlyOnce()
     QCOMPARE(CurrentInstanceCount(path), 1);
 
     QProcess *refused = start({"run", pathArg});
-    QCOMPARE(nextLine(refused), QByteArray("REFUSED"));
+    QCOMPARE(nextLineServing(refused), QByteArray("REFUSED"));
     QTRY_COMPARE_WITH_TIMEOUT(raised, QList<quint32>{4242}, 30000);
     QVERIFY(ended(refused)); // it holds the section until it ends
 
@@ -345,7 +366,7 @@ void tst_CheckPrevious::exitGivesBackThePlaceOnlyOnce()
 
 void tst_CheckPrevious::refusedInstanceKeepsTheSection()
 {
-    const QString probe = QStringLiteral(GUARD_PROBE_PATH);
+    const QString probe = probePath();
     QProcess *first = start({"run"});
     QCOMPARE(nextLine(first), QByteArray("RUN"));
 
@@ -365,6 +386,9 @@ void tst_CheckPrevious::refusedInstanceKeepsTheSection()
 
 void tst_CheckPrevious::creationFailureIsReported()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps the sections in the kernel: there is no key file whose folder could fail");
+#endif
     // A temp "directory" that is a plain file: no key file can be made there, even as root.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -379,7 +403,7 @@ void tst_CheckPrevious::creationFailureIsReported()
     env.insert(QStringLiteral("TMPDIR"), notADirectory);
     probe->setProcessEnvironment(env);
     probe->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    probe->start(QStringLiteral(GUARD_PROBE_PATH), {"run"});
+    probe->start(probePath(), {"run"});
 
     const QByteArray line = nextLine(probe);
     QVERIFY2(line.startsWith("ERROR ") && line.size() > 6, line.constData());
@@ -419,8 +443,8 @@ void tst_CheckPrevious::widgetHandlerRestoresWindows()
     InstallWidgetRaiseHandler();
     QVERIFY(!CheckPreviousInstance(1, 1, path));
     QProcess *refused = start({"run", QStringLiteral("--path=") + path});
-    QCOMPARE(nextLine(refused), QByteArray("REFUSED"));
-    QVERIFY(ended(refused));
+    QCOMPARE(nextLineServing(refused), QByteArray("REFUSED"));
+    QTRY_VERIFY_WITH_TIMEOUT(refused->state() == QProcess::NotRunning, 30000);
 
     if (withModal) {
         QTRY_VERIFY_WITH_TIMEOUT(!modal.isMinimized(), 30000);
