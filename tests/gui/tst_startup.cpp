@@ -38,6 +38,12 @@
 
 namespace {
 
+// A path as the program shows it to the user.
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
@@ -130,7 +136,7 @@ void tst_Startup::avviaOnFreshInstallation()
     QVERIFY(menuShown);
     QVERIFY(avviaHidden);
     QVERIFY(connected);
-    QCOMPARE(readFile(cnt), (inst.databaseFile() + "\r\n").toUtf8());
+    QCOMPARE(readFile(cnt), (shown(inst.databaseFile()) + "\r\n").toUtf8());
     QCOMPARE(dialogs.texts(), QStringList{"Uscire dal programma?"});
     QCOMPARE(dialogs.calls.first().caption, QString("Conferma"));
     QVERIFY(!p.menu.isVisible());
@@ -219,13 +225,13 @@ void tst_Startup::firstStartMakesTheFolder()
         QVERIFY(connected);
     }
     QCOMPARE(dialogs.texts(), (QStringList{"Prima apertura di VERSIA su questo computer: creata la cartella dei dati "
-                                           + drive + "VERSIA/ con il database " + inst.databaseFile() + ".",
+                                           + shown(drive + "VERSIA/") + " con il database " + shown(inst.databaseFile()) + ".",
                                            "Uscire dal programma?"}));
     QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Information);
     // What versia-cli init makes: every folder, settings with a key of its own, the connection file.
     for (const QString &dir : {installpaths::backupDir(drive), installpaths::f24OnlineDir(drive)})
         QVERIFY2(QDir(dir).exists(), qPrintable(dir));
-    QCOMPARE(readFile(installpaths::connectionFile(drive)), (inst.databaseFile() + "\r\n").toUtf8());
+    QCOMPARE(readFile(installpaths::connectionFile(drive)), (shown(inst.databaseFile()) + "\r\n").toUtf8());
     const QByteArray ini = readFile(installpaths::settingsFile(drive));
     if (halfWay) {
         QCOMPARE(ini, officeKey); // never rewritten
@@ -281,7 +287,7 @@ void tst_Startup::firstStartOfAnOfficeWorkstation()
         QCOMPARE(dialogs.calls.size(), 1);
         QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Error);
         const QString text = dialogs.calls.first().text;
-        QVERIFY2(text.startsWith("Preparazione della cartella dei dati " + drive + "VERSIA/ non riuscita:\n"),
+        QVERIFY2(text.startsWith("Preparazione della cartella dei dati " + shown(drive + "VERSIA/") + " non riuscita:\n"),
                  qPrintable(text));
         QVERIFY2(text.contains("Connessione al database fallita!"), qPrintable(text));
         QVERIFY(!connected);
@@ -371,7 +377,7 @@ void tst_Startup::connectionFailuresExplained()
     } else {
         holder.start(builtProgram(VERSIA_DBHOLDER_PATH), {connection});
         QVERIFY(holder.waitForReadyRead(30000));
-        QCOMPARE(holder.readLine(), QByteArray("ready\n"));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("ready"));
     }
     writeFile(installpaths::connectionFile(inst.drive()), (connection + "\r\n").toUtf8());
     writeFile(installpaths::settingsFile(inst.drive()), "[database]\nconnect_timeout=2\n");
@@ -414,7 +420,7 @@ void tst_Startup::connectionFileUnusable()
     p.avvia.bbt_avviaClick();
     QCOMPARE(dialogs.calls.size(), 1);
     QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Error);
-    QVERIFY(dialogs.calls.first().text.startsWith(cnt + ": "));
+    QVERIFY(dialogs.calls.first().text.startsWith(shown(cnt) + ": "));
     QVERIFY(!p.data.db.isConnected());
     QCOMPARE(QFileInfo::exists(cnt), !sysMissing);
     QCOMPARE(QFileInfo(cnt).isDir(), !sysMissing);
@@ -431,7 +437,7 @@ void tst_Startup::garbageSettings()
     Program p;
     p.avvia.bbt_avviaClick();
     QCOMPARE(dialogs.calls.size(), 1);
-    QCOMPARE(dialogs.calls.first().text, "Impostazioni non valide in " + ini + ", riga 2.");
+    QCOMPARE(dialogs.calls.first().text, "Impostazioni non valide in " + shown(ini) + ", riga 2.");
     QVERIFY(!p.data.db.isConnected());
     QCOMPARE(readFile(ini), QByteArray("[database]\nuser SYSDBA\n"));
     QVERIFY(!QFile::exists(installpaths::connectionFile(inst.drive())));
@@ -592,7 +598,7 @@ void tst_Startup::serverChange_data()
     QTest::newRow("server by address")
         << QVariantList{true, "192.168.1.10", true} << asked + QStringList{"Confermare indirizzo IP: 192.168.1.10?",
                                                                             "Connessione cambiata... Riavviare il programma!"}
-        << "192.168.1.10:%1VERSIA/Database/F24.FDB";
+        << "192.168.1.10:%1"; // %1: this installation's database
     QTest::newRow("host and path taken as they are")
         << QVariantList{true, "srv:/dati/F24.FDB", true}
         << asked + QStringList{"Confermare indirizzo IP: srv:/dati/F24.FDB?", "Connessione cambiata... Riavviare il programma!"}
@@ -622,7 +628,7 @@ void tst_Startup::serverChange()
     QCOMPARE(dialogs.texts(), texts);
     if (dialogs.calls.size() > 1)
         QCOMPARE(dialogs.calls.at(1).caption, QString("Indirizzo IP o Nome PC"));
-    QCOMPARE(connectionfile::readExisting(file), line == "-" ? inst.databaseFile() : line.arg(inst.drive()));
+    QCOMPARE(connectionfile::readExisting(file), line == "-" ? inst.databaseFile() : line.arg(shown(inst.databaseFile())));
     QCOMPARE(p.data.db.isConnected(), line == "-"); // a change ends the program
 }
 
@@ -651,7 +657,10 @@ void tst_Startup::taxCodeListForTheTray()
     QCOMPARE(lines.first(), QByteArray("IRPEF  [$F24-100E$]\r")); // the tax codes' order: sez, sezione, codice
     QVERIFY(lines.contains("Addizionale regionale IRPEF  [$F24-381E-LAZIO$]\r"));
     QVERIFY(!p.data.db.isConnected()); // VERSIA ends, without the exit question
+#ifndef Q_OS_WIN
+    // The stand-in tray program is a shell script.
     QTRY_VERIFY(QFile::exists(started));
+#endif
 }
 
 void tst_Startup::remoteAssistance_data()
@@ -669,6 +678,10 @@ void tst_Startup::remoteAssistance()
 {
     QFETCH(QString, where);
     QFETCH(bool, rightSum);
+#ifdef Q_OS_WIN
+    if (rightSum)
+        QSKIP("The stand-in assistance program is a shell script");
+#endif
     QFETCH(QString, message);
     TestInstall inst;
     inst.create();
@@ -774,7 +787,7 @@ void tst_Startup::copyAndRestoreFromTheMenu()
     p.menu.entry("v_Copia")->trigger();
     const QString copy = inst.drive() + "VERSIA/Backup/" + QDate::currentDate().toString("dd-MM-yyyy") + ".copia";
     // Where the copy went is said.
-    QCOMPARE(dialogs.texts(), (QStringList{"Avviare la copia del database?", "Copia effettuata!\nFile: " + copy}));
+    QCOMPARE(dialogs.texts(), (QStringList{"Avviare la copia del database?", "Copia effettuata!\nFile: " + shown(copy)}));
     QVERIFY(QFileInfo::exists(copy));
     p.data.runCommand("UPDATE ente SET denom='MODIFICATO'");
     // Cancelled in the file dialog: still at work.
@@ -806,15 +819,17 @@ void tst_Startup::userGuide()
     // Built with the programs, beside them.
     const QString guide = VERSIA_HELP_PDF;
     QVERIFY(pdfPages(guide) >= 4);
+#ifndef Q_OS_WIN // no pdftotext on Windows
     const QString text = pdfText(guide);
     for (const char *chapter : {"1. Avvio", "4. Importare i mandati", "5. Produrre i modelli", "8. Il file telematico",
                                 "9. Vozorod", "10. Copia e ripristino", "11. Più postazioni e il server"})
         QVERIFY2(text.contains(QString::fromUtf8(chapter)), chapter);
+#endif
     ScriptedDialogs dialogs;
     Program p;
     p.menu.setHelpFile("/nessuna/cartella/Help.pdf");
     p.menu.entry("HelpformatoPDF1")->trigger();
-    QCOMPARE(dialogs.texts(), QStringList{"Guida non trovata: /nessuna/cartella/Help.pdf"});
+    QCOMPARE(dialogs.texts(), QStringList{"Guida non trovata: " + shown("/nessuna/cartella/Help.pdf")});
 
     // F1 in a window opens the guide; with no PDF reader on the PC, it says where the guide is.
     p.menu.setHelpFile(guide);
@@ -834,7 +849,7 @@ void tst_Startup::userGuide()
     QCOMPARE(opened.size(), 2);
     QCOMPARE(dialogs.texts(), QStringList{QString::fromUtf8("Su questo PC non c'è un programma per leggere i file PDF.\n"
                                                             "La guida di VERSIA si trova in:\n")
-                                          + guide + "\nAprirla con un lettore PDF, o installarne uno."});
+                                          + shown(guide) + "\nAprirla con un lettore PDF, o installarne uno."});
     p.gestione.hide();
 }
 
