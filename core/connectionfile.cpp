@@ -1,9 +1,10 @@
 #include "connectionfile.h"
 
+#include "wholefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace connectionfile {
 
@@ -24,14 +25,11 @@ QString firstLine(const QString &path)
 
 void rewrite(const QString &path, const QString &line)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
     // Everyone may read which database to use; only the owner may point it elsewhere.
-    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    out.write((line + QStringLiteral("\r\n")).toUtf8());
-    if (!out.commit())
-        throw FileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
+    QString why;
+    if (!wholefile::write(path, (line + QStringLiteral("\r\n")).toUtf8(), &why,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+        throw FileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
 }
 
 QString serverLine(const QString &typed, const QString &databasePath)

@@ -1,10 +1,11 @@
 #include "settings.h"
 
+#include "wholefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 Settings Settings::load(const QString &path)
 {
@@ -129,10 +130,8 @@ void Settings::createFile(const QString &path, const QString &key)
 {
     if (QFile::exists(path))
         throw Error(QStringLiteral("Il file delle impostazioni %1 esiste già.").arg(QDir::toNativeSeparators(path)));
-    QSaveFile f(path);
     // Owner only before a byte of the secrets is written.
-    const bool ok = f.open(QIODevice::WriteOnly) && f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-                    && f.write(defaultFileText(key).toUtf8()) >= 0 && f.commit();
-    if (!ok)
-        throw Error(QStringLiteral("Impossibile scrivere %1: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
+    QString why;
+    if (!wholefile::write(path, defaultFileText(key).toUtf8(), &why, QFile::ReadOwner | QFile::WriteOwner))
+        throw Error(QStringLiteral("Impossibile scrivere %1: %2").arg(QDir::toNativeSeparators(path), why));
 }

@@ -1,12 +1,13 @@
 #include "remoteassistance.h"
 
+#include "wholefile.h"
+
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace remoteassistance {
@@ -57,11 +58,8 @@ bool download(const QUrl &url, const QString &path, QString *error, int timeoutM
         body = reply->readAll();
         reply->deleteLater();
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(body) != body.size() || !out.commit()) {
-        *error = out.errorString();
+    if (!wholefile::write(path, body, error))
         return false;
-    }
     return true;
 }
 

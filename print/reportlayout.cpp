@@ -1,13 +1,12 @@
 #include "reportlayout.h"
-#include "fileerror.h"
 
 #include "printkit.h"
+#include "wholefile.h"
 
-#include <QDir>
 #include <QBuffer>
 #include <QDate>
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -32,10 +31,10 @@ bool ReportLayout::writePdf(const QString &path, QString *error,
             return false;
         }
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.size() || !file.commit()) {
+    QString why;
+    if (!wholefile::write(path, buffer.data(), &why)) {
         if (error)
-            *error = QStringLiteral("Impossibile scrivere %1: %2").arg(QDir::toNativeSeparators(path), fileError(file));
+            *error = QStringLiteral("Impossibile scrivere %1: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
     }
     return true;

@@ -1,10 +1,10 @@
 #include "vozorodlist.h"
 #include "cp1252.h"
 #include "fileerror.h"
+#include "wholefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 namespace vozorodlist {
@@ -67,9 +67,9 @@ bool write(const QString &path, const QStringList &lines, QString *error)
         }
         bytes += line + "\r\n";
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), fileError(out));
+    QString why;
+    if (!wholefile::write(path, bytes, &why)) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
     }
     return true;

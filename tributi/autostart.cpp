@@ -1,9 +1,10 @@
 #include "autostart.h"
 
+#include "wholefile.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace autostart {
@@ -101,9 +102,9 @@ bool writeEntry(const QString &program, bool hidden, QString *error)
         text = ownText(program, hidden);
     else if (!installedText(installed, hidden, &text, error))
         return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit()) {
-        *error = QStringLiteral("Avvio automatico non impostato: %1: %2").arg(path, out.errorString());
+    QString why;
+    if (!wholefile::write(path, text.toUtf8(), &why)) {
+        *error = QStringLiteral("Avvio automatico non impostato: %1: %2").arg(path, why);
         return false;
     }
     // The entry an earlier start at logon wrote under our own name would start it twice.

@@ -1,15 +1,14 @@
 #include "f24online.h"
-#include "fileerror.h"
 
 #include "checkdigits.h"
 #include "f24sections.h"
 #include "fixedrecord.h"
 #include "formats.h"
+#include "wholefile.h"
 
 #include <QDir>
 #include <QDate>
 #include <QHash>
-#include <QSaveFile>
 
 namespace f24online {
 
@@ -425,16 +424,12 @@ const fixedrecord::RecordTable &payerRecord(Layout layout)
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile out(path);
-    bool ok = out.open(QIODevice::WriteOnly);
-    if (ok && out.write(bytes) != bytes.size()) {
-        ok = false;
-        out.cancelWriting();
-    }
-    ok = ok && out.commit();
-    if (!ok && error)
-        *error = QStringLiteral("Impossibile scrivere %1: %2").arg(QDir::toNativeSeparators(path), fileError(out));
-    return ok;
+    QString why;
+    if (wholefile::write(path, bytes, &why))
+        return true;
+    if (error)
+        *error = QStringLiteral("Impossibile scrivere %1: %2").arg(QDir::toNativeSeparators(path), why);
+    return false;
 }
 
 } // namespace f24online
