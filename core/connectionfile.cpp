@@ -18,6 +18,10 @@ QString firstLine(const QString &path)
     QByteArray first = in.readLine();
     while (first.endsWith('\n') || first.endsWith('\r'))
         first.chop(1);
+    if (first.trimmed().isEmpty())
+        throw FileError(QStringLiteral("%1: il file di connessione è vuoto. Eliminarlo perché VERSIA lo rifaccia per "
+                                       "il database di questo PC, o indicare il server con \"versia-cli connection\".")
+                            .arg(QDir::toNativeSeparators(path)));
     return QString::fromUtf8(first);
 }
 

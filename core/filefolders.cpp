@@ -1,6 +1,7 @@
 #include "filefolders.h"
 
 #include "installpaths.h"
+#include "wholefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,8 +62,19 @@ void remember(const QString &drive, Kind kind, const QString &path)
 {
     if (path.isEmpty())
         return;
-    QSettings s(file(drive), QSettings::IniFormat);
-    s.setValue(key(kind), QFileInfo(path).absolutePath());
+    // Written whole by the program's own writer (QSettings would put a short file in place
+    // on a full disk); quoted so that QSettings reads any path back as it was.
+    const QSettings before(file(drive), QSettings::IniFormat);
+    QByteArray text = "[cartelle]\r\n";
+    for (Kind k : {Kind::Pdf, Kind::Import, Kind::OfficialTables, Kind::Telematic}) {
+        QString value = k == kind ? QFileInfo(path).absolutePath() : before.value(key(k)).toString();
+        if (value.isEmpty())
+            continue;
+        value.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        text += key(k).section(QLatin1Char('/'), 1).toUtf8() + "=\"" + value.toUtf8() + "\"\r\n";
+    }
+    // Only a memory of folders: a file that can't be written leaves the dialogs where they were.
+    wholefile::write(file(drive), text, nullptr);
 }
 
 } // namespace filefolders

@@ -17,6 +17,13 @@ Settings Settings::load(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Impossibile leggere le impostazioni %1: %2").arg(shown, f.errorString()));
     const QByteArray raw = f.readAll();
+    // Never the defaults in its place: they include the public key, and the sources'
+    // passwords stored with this installation's key could no longer be read.
+    if (raw.trimmed().isEmpty())
+        throw Error(QStringLiteral("Il file delle impostazioni %1 è vuoto: rimetterlo da una copia, oppure eliminarlo e "
+                                   "avviare \"versia-cli init\" per rifarlo (le password delle fonti andranno "
+                                   "reinserite).")
+                        .arg(shown));
     const QString text = QString::fromUtf8(raw);
     if (raw.contains('\0') || text.contains(QChar::ReplacementCharacter))
         throw Error(QStringLiteral("Il file delle impostazioni %1 non è un file di testo.").arg(shown));

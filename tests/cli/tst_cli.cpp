@@ -222,6 +222,7 @@ private slots:
     void connectFailuresExplained_data();
     void connectFailuresExplained();
     void initOnUnusableRoot();
+    void garbageSettings_data();
     void garbageSettings();
     void f24FileAndPdf();
     void pdfReplacedWhole_data();
@@ -521,19 +522,32 @@ void tst_Cli::initOnUnusableRoot()
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"VERSIA"});
 }
 
+void tst_Cli::garbageSettings_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("garbage") << QByteArray("garbage\n") << "Impostazioni non valide";
+    // What a write cut short leaves: never taken for the defaults and their public key.
+    QTest::newRow("empty") << QByteArray() << "è vuoto: rimetterlo da una copia";
+    QTest::newRow("blank lines") << QByteArray("\r\n\r\n") << "è vuoto: rimetterlo da una copia";
+}
+
 void tst_Cli::garbageSettings()
 {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
     QTemporaryDir dir;
     const QString drive = dir.path() + "/";
     QDir().mkpath(installpaths::sysDir(drive));
     QFile ini(installpaths::settingsFile(drive));
     QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("garbage\n");
+    ini.write(content);
     ini.close();
     const Run r = cli({"init", "--root", dir.path()});
     QCOMPARE(r.code, 1);
-    QVERIFY(r.err.contains("Impostazioni non valide"));
-    QCOMPARE(readFile(installpaths::settingsFile(drive)), QByteArray("garbage\n"));
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY2(r.err.contains(shown(installpaths::settingsFile(drive))), qPrintable(r.err));
+    QCOMPARE(readFile(installpaths::settingsFile(drive)), content);
     QVERIFY(!QFile::exists(installpaths::databaseFile(drive)));
 }
 

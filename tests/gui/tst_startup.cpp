@@ -330,7 +330,12 @@ void tst_Startup::connectionFailures()
     Program p;
     p.avvia.show();
     p.avvia.bbt_avviaClick();
-    QCOMPARE(dialogs.texts(), QStringList{"Connessione al database fallita!"});
+    // An empty file is named, with what to do: never taken as "no database".
+    QCOMPARE(dialogs.texts(), QStringList{firstLine.isEmpty()
+                                              ? shown(cnt) + ": il file di connessione è vuoto. Eliminarlo perché "
+                                                  "VERSIA lo rifaccia per il database di questo PC, o indicare il "
+                                                  "server con \"versia-cli connection\"."
+                                              : QString("Connessione al database fallita!")});
     QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Error);
     QVERIFY(p.avvia.isVisible());
     QVERIFY(!p.data.db.isConnected());
@@ -709,11 +714,11 @@ void tst_Startup::remoteAssistance()
                                         : QUrl::fromLocalFile(served).toString();
     const QString sum = rightSum ? QString(QCryptographicHash::hash(client, QCryptographicHash::Sha256).toHex())
                                  : QString(64, 'a');
-    QFile settings(installpaths::settingsFile(inst.drive()));
-    QVERIFY(settings.open(QIODevice::Append));
-    if (!where.isEmpty())
+    if (!where.isEmpty()) {
+        QFile settings(installpaths::settingsFile(inst.drive()));
+        QVERIFY(settings.open(QIODevice::Append));
         settings.write(("\n[assistance]\nfile=assistenza.sh\nurl=" + url + "\nsha256=" + sum + "\n").toUtf8());
-    settings.close();
+    }
     ScriptedDialogs dialogs;
     Program p;
     p.connectTo(inst.drive(), inst.databaseFile());
