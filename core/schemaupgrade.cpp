@@ -425,11 +425,21 @@ void SchemaUpgrade::checkSound()
                       + errors.join(QLatin1Char('\n')));
 }
 
+QString SchemaUpgrade::newerSchemaText(int version)
+{
+    return QStringLiteral("Il database è di una versione più recente di VERSIA (schema %1): aggiornare il programma.")
+        .arg(version);
+}
+
 QStringList SchemaUpgrade::run()
 {
     m_done.clear();
     m_versionDone.clear();
-    if (storedVersion() >= latestVersion())
+    const int found = storedVersion();
+    // Its later columns and rules are unknown here: writing to it could break them.
+    if (found > latestVersion())
+        throw DbError(newerSchemaText(found));
+    if (found == latestVersion())
         return m_done;
     // A damaged database is told before anything is changed in it.
     checkSound();

@@ -70,6 +70,8 @@ public:
 
     // What the database says; 0 without a version table or its row.
     int storedVersion();
+    // What a database of a later release is told: this program must not use it.
+    static QString newerSchemaText(int version);
     int latestVersion() const { return m_steps.isEmpty() ? 0 : m_steps.last().version; }
 
     // For the steps' bodies.

@@ -5,6 +5,7 @@
 #include "databasecopy.h"
 #include "datamodule.h"
 #include "installpaths.h"
+#include "schemaupgrade.h"
 #include "settings.h"
 
 #include <QDir>
@@ -17,6 +18,22 @@ namespace {
 
 // Firebird's isc_shutdown: the database is shut down.
 constexpr qint64 kShutdown = 335544528;
+
+// Every command and the window stop at a database of a later release, not only the upgrade.
+void refuseNewerSchema(DataModule &dm)
+{
+    SchemaUpgrade upgrade(dm);
+    int stored = 0;
+    try {
+        stored = upgrade.storedVersion();
+    } catch (const DbError &) {
+        return; // unreadable: the upgrade says why
+    }
+    if (stored > upgrade.latestVersion()) {
+        dm.disconnect();
+        throw Failure(SchemaUpgrade::newerSchemaText(stored));
+    }
+}
 
 } // namespace
 
@@ -48,6 +65,7 @@ QString open(DataModule &dm, ConnectionFile file)
         }
     }
     connect(dm, connection, settings);
+    refuseNewerSchema(dm);
     return notice;
 }
 

@@ -237,6 +237,8 @@ private slots:
     void connectionLine();
     void backupAndRestore();
     void servicesEndCleanly();
+    void newerSchemaRefused_data();
+    void newerSchemaRefused();
     void produceF24AndEp();
     void produceLeavesOutWhatWasProduced();
     void produceRefusals_data();
@@ -992,6 +994,41 @@ void tst_Cli::servicesEndCleanly()
     }
     for (int i = 0; i < 5; ++i)
         QCOMPARE(cli({"--root", dir.path(), "restore", "--from", bad}).code, 1);
+}
+
+void tst_Cli::newerSchemaRefused_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("upgrade") << QStringList{"upgrade"};
+    QTest::newRow("backup") << QStringList{"backup", "--out", "OUT"};
+    QTest::newRow("telematic file") << QStringList{"f24", "file", "--id", "1", "--out", "OUT"};
+}
+
+void tst_Cli::newerSchemaRefused()
+{
+    // A database a later release has upgraded: this one neither uses nor changes it.
+    QFETCH(QStringList, command);
+    QTemporaryDir dir;
+    installWithForm(dir.path());
+    const QString db = installpaths::databaseFile(dir.path() + "/");
+    const int later = SchemaUpgrade::steps().last().version + 1;
+    {
+        DataModule d;
+        d.db.setDatabaseName(db);
+        d.db.connect();
+        d.runCommand("UPDATE versione_schema SET versione = ? WHERE id = 1", {later});
+    }
+    const QString out = dir.filePath("uscita");
+    command.replaceInStrings("OUT", out);
+    const Run r = cli(QStringList{"--root", dir.path()} + command);
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, QString("Il database è di una versione più recente di VERSIA (schema %1): aggiornare il "
+                            "programma.\n").arg(later));
+    QVERIFY(!QFile::exists(out));
+    DataModule d;
+    d.db.setDatabaseName(db);
+    d.db.connect();
+    QCOMPARE(SchemaUpgrade(d).storedVersion(), later);
 }
 
 void tst_Cli::connectionLine()

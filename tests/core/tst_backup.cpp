@@ -248,6 +248,8 @@ void tst_Backup::incompleteArchivesRefused_data()
     QTest::newRow("numbering behind the data") << "ALTER SEQUENCE GEN_F24_ID RESTART WITH 0"
                                                << "la numerazione di F24 è indietro";
     QTest::newRow("trigger dropped") << "DROP TRIGGER F24_EP_BI" << "mancano F24_EP_BI";
+    QTest::newRow("a later release's copy") << "UPDATE versione_schema SET versione = 999 WHERE id = 1"
+                                            << "versione più recente di VERSIA (schema 999): aggiornare il programma";
 }
 
 void tst_Backup::incompleteArchivesRefused()

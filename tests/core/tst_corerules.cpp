@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QtTest>
 
 class tst_CoreRules : public QObject
@@ -215,12 +216,13 @@ void tst_CoreRules::connectionFileWrittenWhenMissing()
     QTemporaryDir dir;
     const QString path = dir.filePath("F24.cnt");
     bool created = false;
-    QCOMPARE(connectionfile::readOrCreate(path, "/x/VERSIA/Database/F24.FDB", &created),
-             QString("/x/VERSIA/Database/F24.FDB"));
+    // In the system's own form: the technician reads and edits this file.
+    const QString line = QDir::toNativeSeparators("/x/VERSIA/Database/F24.FDB");
+    QCOMPARE(connectionfile::readOrCreate(path, "/x/VERSIA/Database/F24.FDB", &created), line);
     QVERIFY(created);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("/x/VERSIA/Database/F24.FDB\r\n"));
+    QCOMPARE(f.readAll(), (line + "\r\n").toUtf8());
 }
 
 void tst_CoreRules::connectionFileNeverRewritten()
@@ -250,7 +252,7 @@ void tst_CoreRules::connectionFileUnwritable()
         connectionfile::readOrCreate(path, "/x");
         QFAIL("a missing folder must fail");
     } catch (const connectionfile::FileError &e) {
-        QVERIFY(e.text().startsWith(path));
+        QVERIFY(e.text().startsWith(QDir::toNativeSeparators(path)));
         QVERIFY(e.text().size() > path.size() + 2);
     }
     QVERIFY(!QFile::exists(path));
@@ -289,7 +291,7 @@ void tst_CoreRules::settings()
         QTEST(s.dbPassword, "password");
     } catch (const Settings::Error &e) {
         QVERIFY2(!ok, qPrintable(e.text()));
-        QVERIFY(e.text().contains(path));
+        QVERIFY(e.text().contains(QDir::toNativeSeparators(path)));
         QVERIFY(!e.text().contains("masterkey"));
     }
     // Reading never touches the file.

@@ -532,8 +532,13 @@ void tst_Schema::laterStepRunsOnce()
     QCOMPARE(upgrade.storedVersion(), steps.last().version);
     QCOMPARE(SchemaUpgrade(d, steps).run(), QStringList());
     QCOMPARE(count(d, "select count(*) from later"), 1);
-    // The program's own steps find the database ahead of them and leave it alone.
-    QCOMPARE(SchemaUpgrade(d).run(), QStringList());
+    // The program's own steps find the database ahead of them: refused, and left alone.
+    try {
+        SchemaUpgrade(d).run();
+        QFAIL("a database of a later schema was taken");
+    } catch (const DbError &e) {
+        QCOMPARE(e.text(), SchemaUpgrade::newerSchemaText(steps.last().version));
+    }
     QCOMPARE(SchemaUpgrade(d).storedVersion(), steps.last().version);
 }
 

@@ -3,6 +3,7 @@
 #include "settings.h"
 
 #include <QTemporaryDir>
+#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -55,7 +56,7 @@ void tst_Settings::connectTimeout()
     } catch (const Settings::Error &e) {
         QVERIFY2(seconds == 0, qPrintable(e.text()));
         QVERIFY(e.text().contains("connect_timeout"));
-        QVERIFY(e.text().contains(path));
+        QVERIFY(e.text().contains(QDir::toNativeSeparators(path)));
     }
 }
 
@@ -124,7 +125,7 @@ void tst_Settings::f24Layout()
     } catch (const Settings::Error &e) {
         QVERIFY2(layout.isEmpty(), qPrintable(e.text()));
         QVERIFY(e.text().contains("tracciato_f24"));
-        QVERIFY(e.text().contains(path));
+        QVERIFY(e.text().contains(QDir::toNativeSeparators(path)));
     }
 }
 

@@ -640,8 +640,8 @@ void tst_F24Online::writeFailureSaidInItalian()
 {
     QString error;
     QVERIFY(!f24online::writeFile("/nessuna/cartella/F24online1.f24", "x", &error));
-    QCOMPARE(error, QString::fromUtf8("Impossibile scrivere /nessuna/cartella/F24online1.f24: il file o la sua cartella "
-                                      "non si possono aprire (la cartella esiste?)"));
+    QCOMPARE(error, "Impossibile scrivere " + QDir::toNativeSeparators("/nessuna/cartella/F24online1.f24")
+                        + QString::fromUtf8(": il file o la sua cartella non si possono aprire (la cartella esiste?)"));
 }
 
 QTEST_GUILESS_MAIN(tst_F24Online)
