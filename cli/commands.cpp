@@ -8,6 +8,7 @@
 #include "datamodule.h"
 #include "installation.h"
 #include "installpaths.h"
+#include "outputguard.h"
 #include "settings.h"
 #include "session.h"
 #include "startup.h"
@@ -66,6 +67,18 @@ bool f24Layout(const QString &drive, const QString &option, f24online::Layout *l
 int init(const QString &drive, QTextStream &err)
 {
     return installation::init(drive, err) ? 0 : 1;
+}
+
+bool outputAllowed(const QString &drive, const DataModule &data, const QString &path, QTextStream &err,
+                   const QStringList &inputs)
+{
+    const QString name = data.db.databaseName();
+    const QString live = FbDatabase::isServerForm(name) ? QString() : name;
+    const QString why = outputguard::refusal(path, drive, live, inputs);
+    if (why.isEmpty())
+        return true;
+    err << why << "\n";
+    return false;
 }
 
 bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err)

@@ -51,6 +51,11 @@ int upgrade(const QString &drive, QTextStream &err);
 // Connects data as the program does: settings, then the existing connection file.
 bool connectInstalled(const QString &drive, DataModule &data, QTextStream &err);
 
+// False, with why on err, for an output path that must not be written: the live
+// database, the program's folders, an input being read, no regular file (outputguard).
+bool outputAllowed(const QString &drive, const DataModule &data, const QString &path, QTextStream &err,
+                   const QStringList &inputs = QStringList());
+
 // A built telematic file written to path, or why not on err: the refusal, or the file
 // that could not be written. On success "<written>: <path>" on err.
 bool writeTelematic(const f24online::Result &file, const QString &path, const QString &written, QTextStream &err);

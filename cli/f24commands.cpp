@@ -94,7 +94,7 @@ int f24(const QString &drive, const Options &options, QTextStream &out, QTextStr
         return usage(QStringLiteral("Il file telematico si scrive per un F24 alla volta."));
 
     DataModule data;
-    if (!connectInstalled(drive, data, err))
+    if (!connectInstalled(drive, data, err) || !outputAllowed(drive, data, out_path, err))
         return 1;
     QList<QVariantMap> rows;
     QVariantMap ente;

@@ -165,7 +165,7 @@ int f24ep(const QString &drive, const Options &options, QTextStream &out, QTextS
     }
 
     DataModule data;
-    if (!connectInstalled(drive, data, err))
+    if (!connectInstalled(drive, data, err) || !outputAllowed(drive, data, path, err))
         return 1;
     try {
         if (what == QLatin1String("file"))

@@ -121,6 +121,17 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
     const int refused = loadSourceList(drive, options, QStringLiteral("--list-year"), kUsage, data, loaded, err);
     if (refused >= 0)
         return refused;
+    // Where the outputs go is judged before anything is stored; the folder by a new name in it.
+    const QStringList inputs = options.has(QStringLiteral("--file")) ? QStringList{options.value(QStringLiteral("--file"))}
+                                                                    : QStringList();
+    if ((options.has(QStringLiteral("--pdf"))
+         && !outputAllowed(drive, data, options.value(QStringLiteral("--pdf")), err, inputs))
+        || (options.has(QStringLiteral("--online"))
+            && !outputAllowed(drive, data, QDir(options.value(QStringLiteral("--online"))).filePath(QStringLiteral("F24.f24")),
+                              err, inputs))) {
+        err << "Nessun modello prodotto.\n";
+        return 1;
+    }
     // Orders left out as a confirmed exclusion leaves them: the list reloaded without them.
     PaymentOrderList list(loaded.list.columns());
     for (const QString &n : std::as_const(excludedNumbers)) {
@@ -241,7 +252,8 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
             const f24online::Result &file = stored.file;
             const QString &name = stored.proposedName;
             const QString path = QDir(options.value(QStringLiteral("--online"))).filePath(name);
-            if (!writeTelematic(file, path, QStringLiteral("File telematico scritto"), err))
+            if (!outputAllowed(drive, data, path, err, inputs)
+                || !writeTelematic(file, path, QStringLiteral("File telematico scritto"), err))
                 code = 1;
         }
     }

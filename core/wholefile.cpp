@@ -2,12 +2,21 @@
 
 #include "fileerror.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace wholefile {
 
 bool write(const QString &path, const QByteArray &bytes, QString *why, QFileDevice::Permissions permissions)
 {
+    // The rename would put a regular file in place of a device or a FIFO, or replace
+    // whatever a link points at.
+    const QFileInfo target(path);
+    if (target.isSymLink() || (target.exists() && !target.isFile())) {
+        if (why)
+            *why = QStringLiteral("non è un file normale (un collegamento, una cartella o un dispositivo)");
+        return false;
+    }
     QSaveFile out(path);
     const auto failed = [&] {
         if (why)

@@ -239,6 +239,8 @@ private slots:
     void servicesEndCleanly();
     void newerSchemaRefused_data();
     void newerSchemaRefused();
+    void outputsNeverDestroyInputs_data();
+    void outputsNeverDestroyInputs();
     void produceF24AndEp();
     void produceLeavesOutWhatWasProduced();
     void produceRefusals_data();
@@ -1031,6 +1033,63 @@ void tst_Cli::newerSchemaRefused()
     QCOMPARE(SchemaUpgrade(d).storedVersion(), later);
 }
 
+void tst_Cli::outputsNeverDestroyInputs_data()
+{
+    QTest::addColumn<QString>("target"); // under the installation's folder, or a kind of target made here
+    QTest::addColumn<QString>("why");
+    QTest::newRow("the live database") << "VERSIA/Database/F24.FDB" << "è il database in uso";
+    QTest::newRow("the settings") << "VERSIA/Sys/versia.ini" << "è nella cartella";
+    QTest::newRow("the connection file") << "VERSIA/Sys/F24.cnt" << "è nella cartella";
+    QTest::newRow("a new name in Sys") << "VERSIA/Sys/nuovo.f24" << "è nella cartella";
+#ifdef Q_OS_UNIX
+    QTest::newRow("a link to the database") << "LINK" << "è un collegamento";
+    QTest::newRow("a hard link to the database") << "HARDLINK" << "è il database in uso";
+    QTest::newRow("a device") << "/dev/null" << "non è un file normale";
+    QTest::newRow("a FIFO") << "FIFO" << "non è un file normale";
+#endif
+    QTest::newRow("a folder") << "VERSIA/Backup" << "non è un file normale";
+}
+
+void tst_Cli::outputsNeverDestroyInputs()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    installWithForm(dir.path());
+    const QString drive = dir.path() + "/";
+    const QString db = installpaths::databaseFile(drive);
+    QString out = target.startsWith('/') ? target : drive + target;
+#ifdef Q_OS_UNIX
+    if (target == "LINK") {
+        out = dir.filePath("collegamento.f24");
+        QVERIFY(QFile::link(db, out));
+    } else if (target == "HARDLINK") {
+        out = dir.filePath("stesso.f24");
+        QCOMPARE(::link(QFile::encodeName(db).constData(), QFile::encodeName(out).constData()), 0);
+    } else if (target == "FIFO") {
+        out = dir.filePath("coda.f24");
+        QCOMPARE(::mkfifo(QFile::encodeName(out).constData(), 0600), 0);
+    }
+#endif
+    // Files of Sys byte for byte; the database (also through a link) by its contents below.
+    const QByteArray before = target.startsWith("VERSIA/Sys/") ? readFile(out) : QByteArray();
+    for (const QStringList &command : {QStringList{"f24", "file", "--id", "1"}, QStringList{"f24", "pdf", "--id", "1"}}) {
+        const Run r = cli(QStringList{"--root", dir.path()} + command + QStringList{"--out", out});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith("Il file " + shown(out) + " non si può scrivere: " + why), qPrintable(r.err));
+        QVERIFY2(r.err.endsWith(". Scegliere un altro nome.\n") && r.err.count('\n') == 1, qPrintable(r.err));
+    }
+    if (!before.isEmpty())
+        QCOMPARE(readFile(out), before);
+    QCOMPARE(QFileInfo(out).isSymLink(), target == "LINK");
+    QVERIFY(!QFile::exists(drive + "VERSIA/Sys/nuovo.f24"));
+    // The database is still the database, with its form.
+    DataModule d;
+    d.db.setDatabaseName(db);
+    d.db.connect();
+    QCOMPARE(countIn(d, "select count(*) from f24"), 1);
+}
+
 void tst_Cli::connectionLine()
 {
     QTemporaryDir dir;
@@ -1161,6 +1220,12 @@ void tst_Cli::produceRefusals_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
     QTest::newRow("no model") << QStringList{} << 2 << "--model";
+    // Outputs are judged before anything is stored ("INPUT": the list read; "SYS": the program's folder).
+    QTest::newRow("PDF over the list being read") << QStringList{"--model", "f24", "--exclude", "25", "--pdf", "INPUT"}
+                                                  << 1 << "è il file che si sta leggendo";
+    QTest::newRow("telematic files into Sys") << QStringList{"--model", "ep", "--month", "03", "--year", "2026",
+                                                              "--exclude", "25", "--online", "SYS"}
+                                              << 1 << "è nella cartella";
     QTest::newRow("EP without its period") << QStringList{"--model", "ep"} << 2 << "--month e --year";
     QTest::newRow("EP period that is no date") << QStringList{"--model", "ep", "--month", "13", "--year", "2026"} << 1
                                                << "Prima di produrre il modulo F24 indicare mese e anno di riferimento";
@@ -1188,12 +1253,15 @@ void tst_Cli::produceRefusals()
     TestInstall::addOrdinaryCodes(inst.databaseFile());
     writeFile(installpaths::connectionFile(inst.drive()), inst.databaseFile().toUtf8());
     QTemporaryDir files;
-    const Run r = cli(QStringList{"produce", "--root", inst.drive(), "--source", "sidi", "--file",
-                                  writeTaggedSidi(files.path())}
-                      + args);
+    const QString sidi = writeTaggedSidi(files.path());
+    const QByteArray list = readFile(sidi);
+    args.replaceInStrings("INPUT", sidi);
+    args.replaceInStrings("SYS", installpaths::sysDir(inst.drive()));
+    const Run r = cli(QStringList{"produce", "--root", inst.drive(), "--source", "sidi", "--file", sidi} + args);
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(r.out, QString());
+    QCOMPARE(readFile(sidi), list);
     DataModule d;
     d.db.setDatabaseName(inst.databaseFile());
     d.db.connect();

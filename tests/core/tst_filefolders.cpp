@@ -20,7 +20,11 @@ void tst_FileFolders::lastFolderComesBack_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("plain") << "Mandati";
     QTest::newRow("blanks and a comma") << "Esportazioni SIDI, marzo 2026";
+#ifdef Q_OS_WIN
+    QTest::newRow("semicolon, equals") << "a; c=d"; // Windows takes no quote in a name
+#else
     QTest::newRow("quote, semicolon, equals") << "a \"b\"; c=d";
+#endif
     QTest::newRow("accents") << "Città di Forlì";
     QTest::newRow("leading blank") << " spazio";
 }
