@@ -1044,7 +1044,7 @@ void tst_Cli::outputsNeverDestroyInputs_data()
 #ifdef Q_OS_UNIX
     QTest::newRow("a link to the database") << "LINK" << "è un collegamento";
     QTest::newRow("a hard link to the database") << "HARDLINK" << "è il database in uso";
-    QTest::newRow("a device") << "/dev/null" << "non è un file normale";
+    // A FIFO stands for the devices too: a real one, replaced by a faulty writer run as root, would be the machine's.
     QTest::newRow("a FIFO") << "FIFO" << "non è un file normale";
 #endif
     QTest::newRow("a folder") << "VERSIA/Backup" << "non è un file normale";
