@@ -96,6 +96,7 @@ void ArchiveEditor::load(int id)
     clear();
     rowLoaded = true;
     m_form.load(*row);
+    m_form.setRowVersion(row->value(QLatin1String(FormArchive::kRowVersion)).toLongLong());
     markStored();
     m_view.loaded();
 }
@@ -141,20 +142,22 @@ bool ArchiveEditor::insert()
     }
     m_dm.sblocca();
     int id = 0;
+    qint64 version = 0;
     // The insert and the write of the fields are one: a failure stores nothing at all.
-    if (!storeStep([&] { id = m_archive->insert(m_form); },
+    if (!storeStep([&] { id = m_archive->insert(m_form, &version); },
                    [&](const DbError &e) { d.information(QStringLiteral("Inserimento non effettuabile!\n") + e.text()); }))
         return false;
     inserting = true;
     m_form.setRecomputedTotals(QString());
     m_form.setId(id);
+    m_form.setRowVersion(version);
     afterStore();
     return true;
 }
 
 bool ArchiveEditor::store()
 {
-    if (!storeStep([&] { m_archive->update(m_form); }, [](const DbError &e) {
+    if (!storeStep([&] { m_form.setRowVersion(m_archive->update(m_form)); }, [](const DbError &e) {
             Dialogs::get().warning(QStringLiteral("ATTENZIONE, operazione non effettuabile... Comunicare al servizio "
                                                   "assistenza la seguente dicitura: \n")
                                    + e.text());
@@ -231,7 +234,10 @@ void ArchiveEditor::remove()
         return;
     m_dm.sblocca();
     try {
-        m_archive->remove(m_form.id());
+        m_archive->remove(m_form.id(), m_form.rowVersion());
+    } catch (const StoreRefused &r) {
+        d.warning(r.text()); // the form stays on screen
+        return;
     } catch (const DbError &e) {
         d.information(QStringLiteral("Eliminazione non effettuabile!\n") + e.text());
         return;

@@ -93,7 +93,8 @@ QList<std::optional<QVariantMap>> FormArchive::rows(const QList<int> &ids)
     QVector<FbColumn> columns;
     UnitOfWork work(m_dm.db);
     const QList<QVector<FbRow>> found =
-        work.runEach(QStringLiteral("select * from %1 WHERE ID=?").arg(m_table.name), params, &columns);
+        work.runEach(QStringLiteral("select t.*, t.rdb$record_version from %1 t WHERE t.ID=?").arg(m_table.name), params,
+                     &columns);
     work.commit();
     QList<std::optional<QVariantMap>> out;
     out.reserve(found.size());
@@ -110,12 +111,15 @@ QList<std::optional<QVariantMap>> FormArchive::rows(const QList<int> &ids)
     return out;
 }
 
+const char *const FormArchive::kRowVersion = "rdb$record_version";
+
 bool FormArchive::load(int id, StoredForm &form)
 {
     const std::optional<QVariantMap> r = row(id);
     if (!r)
         return false;
     form.load(*r);
+    form.setRowVersion(r->value(QLatin1String(kRowVersion)).toLongLong());
     return true;
 }
 
@@ -141,7 +145,7 @@ QString FormArchive::storeProblem(const StoredForm &form)
     return form.storeProblem([&](const QString &column) { return lengths.value(column.toLower()); });
 }
 
-int FormArchive::insert(const StoredForm &form)
+int FormArchive::insert(const StoredForm &form, qint64 *rowVersion)
 {
     if (const QString problem = storeProblem(form); !problem.isEmpty())
         throw StoreRefused(problem);
@@ -152,20 +156,41 @@ int FormArchive::insert(const StoredForm &form)
                        .toInt();
     QVariantList params = form.updateParameters();
     params.last() = id;
-    work.exec(form.updateStatement(), params);
+    const FbRow written = work.exec(form.updateStatement() + QStringLiteral(" RETURNING current_transaction"), params);
     work.commit();
+    if (rowVersion)
+        *rowVersion = written.value(0).toLongLong();
     return id;
 }
 
-void FormArchive::update(const StoredForm &form)
+qint64 FormArchive::update(const StoredForm &form)
 {
     if (const QString problem = storeProblem(form); !problem.isEmpty())
         throw StoreRefused(problem);
     UnitOfWork work(m_dm.db);
-    const FbRow stored = work.exec(form.updateStatement() + QStringLiteral(" RETURNING id"), form.updateParameters());
-    if (stored.isEmpty() || !stored.value(0).isValid())
-        throw StoreRefused(goneMessage(form.id()));
+    // One comparison against the version read: the last store never silently wins.
+    QString sql = form.updateStatement();
+    QVariantList params = form.updateParameters();
+    if (form.rowVersion()) {
+        sql += QStringLiteral(" AND rdb$record_version=?");
+        params << form.rowVersion();
+    }
+    const FbRow stored = work.exec(sql + QStringLiteral(" RETURNING id, current_transaction"), params);
+    if (stored.isEmpty() || !stored.value(0).isValid()) {
+        const bool there = !work.rows(QStringLiteral("select id from %1 where id=?").arg(m_table.name), {form.id()})
+                                .isEmpty();
+        throw StoreRefused(there ? changedMessage(form.id(), false) : goneMessage(form.id()));
+    }
     work.commit();
+    return stored.value(1).toLongLong();
+}
+
+QString FormArchive::changedMessage(int id, bool removing)
+{
+    return QStringLiteral("Il modello n. %1 è stato modificato da un'altra postazione dopo che è stato caricato: "
+                          "ricaricarlo prima di %2.")
+        .arg(id)
+        .arg(removing ? QStringLiteral("eliminarlo") : QStringLiteral("modificarlo"));
 }
 
 QString FormArchive::goneMessage(int id) const
@@ -181,10 +206,25 @@ QString FormArchive::goneMessage(const QString &noun, const QString &id)
         .arg(noun, id);
 }
 
-void FormArchive::remove(int id)
+void FormArchive::remove(int id, qint64 rowVersion)
 {
     UnitOfWork work(m_dm.db);
-    work.exec(QStringLiteral("DELETE FROM %1 WHERE id=?").arg(m_table.name), {id});
+    if (!rowVersion) {
+        work.exec(QStringLiteral("DELETE FROM %1 WHERE id=?").arg(m_table.name), {id});
+        work.commit();
+        return;
+    }
+    const FbRow removed = work.exec(
+        QStringLiteral("DELETE FROM %1 WHERE id=? AND rdb$record_version=? RETURNING id").arg(m_table.name),
+        {id, rowVersion});
+    if (removed.isEmpty() || !removed.value(0).isValid()) {
+        const bool there = !work.rows(QStringLiteral("select id from %1 where id=?").arg(m_table.name), {id}).isEmpty();
+        throw StoreRefused(there ? changedMessage(id, true)
+                                 : QStringLiteral("Il modello %1 numero %2 non è più nell'archivio: è stato eliminato "
+                                                  "da un'altra postazione.")
+                                       .arg(m_table.noun)
+                                       .arg(id));
+    }
     work.commit();
 }
 

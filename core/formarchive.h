@@ -51,12 +51,15 @@ public:
 
     // Checks the fields against the columns, inserts the row and writes every field
     // in one transaction; gives the number the database gave this very form,
-    // whoever else inserts meanwhile.
-    int insert(const StoredForm &form);
-    // Checks the fields, then writes every field of the stored form form.id();
-    // a form no longer there is refused with goneMessage().
-    void update(const StoredForm &form);
-    void remove(int id);
+    // whoever else inserts meanwhile, and (when asked) the row's version.
+    int insert(const StoredForm &form, qint64 *rowVersion = nullptr);
+    // Checks the fields, then writes every field of the stored form form.id(); gives the
+    // row's new version. A form no longer there is refused with goneMessage(), one another
+    // workstation stored after form.rowVersion() was read with changedMessage().
+    qint64 update(const StoredForm &form);
+    // Deletes form id; with the version it was loaded at, refused (StoreRefused) when
+    // another workstation changed or deleted it since.
+    void remove(int id, qint64 rowVersion = 0);
     // Empties the archive and restarts the numbering (throws EmptyTableFailed).
     void removeAll();
 
@@ -69,6 +72,10 @@ public:
     // What a store of a form that is no longer in the archive tells.
     QString goneMessage(int id) const;
     static QString goneMessage(const QString &noun, const QString &id);
+    // The form was stored by another workstation after it was loaded here.
+    static QString changedMessage(int id, bool removing);
+    // The column the rows carry the version in (see StoredForm::rowVersion).
+    static const char *const kRowVersion;
 
 protected:
     FormArchive(DataModule &dm, const Table &table, FbDataset &list);

@@ -73,6 +73,7 @@ void StoredForm::setId(int id)
     if (m_id == id)
         return;
     m_id = id;
+    m_rowVersion = 0;
     emit changed(QStringLiteral("id"), id ? QString::number(id) : QString());
 }
 

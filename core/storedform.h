@@ -48,6 +48,10 @@ public:
 
     // The stored form's number; 0 for a form not stored yet.
     int id() const { return m_id; }
+    // The stored row's version when it was loaded or last stored (Firebird's record
+    // version); 0 for a form not read from the archive. Another number is set with the id.
+    qint64 rowVersion() const { return m_rowVersion; }
+    void setRowVersion(qint64 version) { m_rowVersion = version; }
     void setId(int id);
     // The payment date (column data); invalid while the entry is no date.
     QDate date() const;
@@ -110,4 +114,5 @@ private:
     QHash<QString, QString> m_texts;
     QHash<QString, Decimal> m_amounts; // the amount entries that read as one
     int m_id = 0;
+    qint64 m_rowVersion = 0;
 };

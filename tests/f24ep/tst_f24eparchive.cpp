@@ -54,6 +54,7 @@ private slots:
     void totalsPerCode();
     void duplicatesGoByTheListOrder();
     void singleCodeLines();
+    void anotherWorkstationsStoreIsNeverLost();
 
 private:
     int store(const QString &date, const QStringList &lines, const QString &note = QString());
@@ -360,6 +361,75 @@ void tst_F24EpArchive::singleCodeLines()
              QString("RIEPILOGO VERSAMENTI TRIBUTO [100E] dal 01/01/2026 al 31/01/2026 (filtro Note: l'ufficio)"));
     QCOMPARE(f24ep::totalsTitle({"  /  /    ", "  /  /    ", "", ""}),
              QString("RIEPILOGO VERSAMENTI DI TUTTI I CODICI TRIBUTO"));
+}
+
+void tst_F24EpArchive::anotherWorkstationsStoreIsNeverLost()
+{
+    // Two workstations on one database: a connection each.
+    DataModule other;
+    other.db.setDatabaseName(m_inst->databaseFile());
+    other.db.connect();
+    F24EpArchive here(*m_dm), there(other);
+    const int id = store("15/03/2026", {"100E=10"});
+    F24EpForm onHere, onThere;
+    QVERIFY(here.load(id, onHere));
+    QVERIFY(there.load(id, onThere));
+    QVERIFY(onHere.rowVersion() > 0);
+
+    // The other desk stores first; this one's "Modifica" and "Elimina" are refused and it keeps its screen.
+    onThere.setText("imp1", "20");
+    onThere.setRowVersion(there.update(onThere));
+    onHere.setText("imp1", "30");
+    for (const bool removing : {false, true}) {
+        try {
+            if (removing)
+                here.remove(id, onHere.rowVersion());
+            else
+                here.update(onHere);
+            QFAIL("a store over another workstation's was taken");
+        } catch (const StoreRefused &r) {
+            QCOMPARE(r.text(), QString("Il modello n. %1 è stato modificato da un'altra postazione dopo che è stato "
+                                       "caricato: ricaricarlo prima di %2.")
+                                   .arg(id)
+                                   .arg(removing ? "eliminarlo" : "modificarlo"));
+        }
+    }
+    F24EpForm stored;
+    QVERIFY(here.load(id, stored));
+    QCOMPARE(stored.text("imp1"), QString("20,00"));
+
+    // Reloaded, it stores; its own store leaves it free to store again.
+    QVERIFY(here.load(id, onHere));
+    onHere.setText("imp1", "30");
+    onHere.setRowVersion(here.update(onHere));
+    onHere.setText("imp1", "40");
+    onHere.setRowVersion(here.update(onHere));
+    QVERIFY(here.load(id, stored));
+    QCOMPARE(stored.text("imp1"), QString("40,00"));
+
+    // Deleted there after it was loaded here: both stores say so, nothing comes back.
+    QVERIFY(there.load(id, onThere));
+    there.remove(id, onThere.rowVersion());
+    QVERIFY_THROWS_EXCEPTION(StoreRefused, here.update(onHere));
+    try {
+        here.remove(id, onHere.rowVersion());
+        QFAIL("a form deleted elsewhere was deleted again without a word");
+    } catch (const StoreRefused &r) {
+        QVERIFY2(r.text().contains("eliminato da un'altra postazione"), qPrintable(r.text()));
+    }
+    QVERIFY(!here.row(id));
+
+    // A form just inserted carries its version too.
+    F24EpForm fresh;
+    fill(fresh, "16/03/2026", {"100E=5"});
+    qint64 version = 0;
+    const int freshId = here.insert(fresh, &version);
+    QVERIFY(version > 0);
+    fresh.setId(freshId);
+    fresh.setRowVersion(version);
+    QVERIFY(there.load(freshId, onThere));
+    onThere.setRowVersion(there.update(onThere));
+    QVERIFY_THROWS_EXCEPTION(StoreRefused, here.update(fresh));
 }
 
 QTEST_GUILESS_MAIN(tst_F24EpArchive)
