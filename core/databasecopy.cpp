@@ -304,6 +304,11 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
                                     "ripristino non possibile.")
                          .arg(QDir::toNativeSeparators(live)));
     const QString check = beside(live, QStringLiteral("F24.ripristino.FDB"));
+    // A FIFO or a device would be waited on for ever (a server's file is on its own disk).
+    if (!server && !QFileInfo(backup).isFile())
+        throw Failed(QStringLiteral("Il file scelto non si può ripristinare: il database in uso non è stato toccato.\n"
+                                    "%1 non è un file (una cartella, un dispositivo o una coda?).")
+                         .arg(QDir::toNativeSeparators(backup)));
 
     // 1. The chosen file rebuilt into a database of its own: proof it is a good backup.
     dropDatabase(check, account);

@@ -10,6 +10,10 @@
 
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include "fb/fbstatement.h"
 #include "fb/fbtransaction.h"
 
@@ -33,6 +37,7 @@ private slots:
     void restoreRaceNeverLosesAForm();
     void incompleteArchivesRefused_data();
     void incompleteArchivesRefused();
+    void notAFileRefusedAtOnce();
     void copiesWrittenWholeOrNotAtAll();
     void copyTargetsRefused_data();
     void copyTargetsRefused();
@@ -250,6 +255,33 @@ void tst_Backup::incompleteArchivesRefused_data()
     QTest::newRow("trigger dropped") << "DROP TRIGGER F24_EP_BI" << "mancano F24_EP_BI";
     QTest::newRow("a later release's copy") << "UPDATE versione_schema SET versione = 999 WHERE id = 1"
                                             << "versione più recente di VERSIA (schema 999): aggiornare il programma";
+}
+
+void tst_Backup::notAFileRefusedAtOnce()
+{
+    TestInstall inst;
+    inst.create();
+    DataModule dm;
+    dm.db.setDatabaseName(inst.databaseFile());
+    dm.db.setCredentials("SYSDBA", "masterkey");
+    dm.db.connect();
+    QStringList targets{inst.drive() + "VERSIA/Backup"};
+#ifdef Q_OS_UNIX
+    // A FIFO nobody writes: read, it would be waited on for ever.
+    const QString fifo = inst.drive() + "coda.copia";
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    targets << fifo;
+#endif
+    for (const QString &from : targets) {
+        try {
+            databasecopy::restore(from, dm.db, kAccount, [&] { dm.disconnect(); });
+            QFAIL("something that is no file was restored");
+        } catch (const databasecopy::Failed &e) {
+            QVERIFY2(e.text().contains("il database in uso non è stato toccato"), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QDir::toNativeSeparators(from) + " non è un file"), qPrintable(e.text()));
+        }
+        QVERIFY(dm.db.isConnected());
+    }
 }
 
 void tst_Backup::incompleteArchivesRefused()
