@@ -129,7 +129,7 @@ int backup(const QString &drive, const Options &options, QTextStream &out, QText
             // A server writes a path on its own machine, as given; here, a full path.
             path = databasecopy::copyTo(connection, options.value(QStringLiteral("--out")), account);
         } else {
-            path = databasecopy::copy(connection, account, QDate::currentDate());
+            path = databasecopy::copy(connection, account, QDate::currentDate(), data.settings.backupKeepDays);
         }
         output::record(out, {QDir::toNativeSeparators(path)});
         err << "Copia scritta: " << QDir::toNativeSeparators(path) << "\n";

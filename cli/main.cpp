@@ -43,7 +43,7 @@ const char *kHelp =
     "            connessione indica un server) e il file di connessione, poi aggiorna il database\n"
     "  upgrade   si collega con il file di connessione e aggiorna il database\n"
     "  backup [--out FILE]\n"
-    "            copia del database (Backup/gg-mm-aaaa.copia, o FILE); scrive il percorso\n"
+    "            copia del database (Backup/gg-mm-aaaa-hhmmss.copia, o FILE); scrive il percorso\n"
     "  restore --from FILE\n"
     "            ripristina la copia sul database, dopo averla provata su un database a parte\n"
     "            e dopo aver copiato il database in uso (Backup/prima-del-ripristino-...)\n"

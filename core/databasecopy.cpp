@@ -12,9 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <QTime>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace databasecopy {
 
@@ -212,12 +218,68 @@ QString backupDir(const QString &connection)
     return dir.filePath(QStringLiteral("Backup"));
 }
 
-QString backupFile(const QString &connection, const QDate &day)
+namespace {
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// A name of its own for a copy made now: a second copy of the day never replaces the first.
+QString newBackupFile(const QString &connection, const QDate &day)
 {
-    return backupDir(connection) + QLatin1Char('/') + day.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".copia");
+    const QString base = backupDir(connection) + QLatin1Char('/') + day.toString(QStringLiteral("dd-MM-yyyy"))
+                         + QTime::currentTime().toString(QStringLiteral("-hhmmss"));
+    QString file = base + QStringLiteral(".copia");
+    for (int n = 2; QFileInfo::exists(file) || QFileInfo::exists(file + QStringLiteral(".parziale")); ++n)
+        file = base + QStringLiteral("-%1.copia").arg(n);
+    return file;
 }
 
-QString copy(const QString &connection, const fbservice::Account &account, const QDate &day)
+} // namespace
+
+void pruneCopies(const QString &folder, const QDate &today, int keepDays)
+{
+    static const QRegularExpression own(QStringLiteral("^(\\d\\d)-(\\d\\d)-(\\d{4})(-\\d{6}(-\\d+)?)?\\.copia$"));
+    struct Copy {
+        QDate day;
+        QString name;
+    };
+    QList<Copy> older;
+    const QDate first = today.addDays(-(keepDays - 1));
+    for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("*.copia")}, QDir::Files)) {
+        const auto m = own.match(f.fileName());
+        const QDate day = m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt())
+                                       : QDate();
+        if (day.isValid() && day < first)
+            older << Copy{day, f.fileName()};
+    }
+    // Of each earlier month, the last copy stays.
+    QHash<int, Copy> lastOfMonth;
+    for (const Copy &c : std::as_const(older)) {
+        const int month = c.day.year() * 12 + c.day.month();
+        const auto it = lastOfMonth.constFind(month);
+        const auto later = [](const Copy &a, const Copy &b) {
+            return a.day != b.day ? a.day > b.day : a.name.length() != b.name.length() ? a.name.length() > b.name.length()
+                                                                                         : a.name > b.name;
+        };
+        if (it == lastOfMonth.constEnd() || later(c, *it))
+            lastOfMonth.insert(month, c);
+    }
+    for (const Copy &c : std::as_const(older))
+        if (lastOfMonth.value(c.day.year() * 12 + c.day.month()).name != c.name)
+            QFile::remove(QDir(folder).filePath(c.name));
+}
+
+void tightenCopies(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("*.copia")}, QDir::Files))
+        if (f.isFile() && f.ownerId() == ::getuid() && f.permissions() != (kOwnerOnly | QFile::ReadUser | QFile::WriteUser))
+            QFile::setPermissions(f.filePath(), kOwnerOnly);
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+QString copy(const QString &connection, const fbservice::Account &account, const QDate &day, int keepDays)
 {
     // A server's copy is on its disk, beyond renaming: each gets a name of its own.
     if (FbDatabase::isServerForm(connection)) {
@@ -232,7 +294,9 @@ QString copy(const QString &connection, const fbservice::Account &account, const
     }
     // On this PC the folder is made when missing.
     QDir().mkpath(backupDir(connection));
-    return copyTo(connection, backupFile(connection, day), account);
+    const QString file = copyTo(connection, newBackupFile(connection, day), account);
+    pruneCopies(backupDir(connection), day, keepDays);
+    return file;
 }
 
 QString copyTo(const QString &connection, const QString &target, const fbservice::Account &account)
@@ -266,6 +330,8 @@ QString copyTo(const QString &connection, const QString &target, const fbservice
         QFile::remove(partial);
         throw Failed(QStringLiteral("Copia non riuscita:\n") + e.text());
     }
+    // The paying body's tax code and bank account: for the owner's eyes only.
+    QFile::setPermissions(partial, kOwnerOnly);
     if (!filemove::replace(partial, file)) {
         QFile::remove(partial);
         throw Failed(QStringLiteral("Copia non riuscita: il file %1 non si può scrivere.").arg(QDir::toNativeSeparators(file)));
@@ -507,6 +573,7 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
         dropDatabase(check, account);
         throw Failed(QStringLiteral("Copia del database in uso non riuscita: ripristino annullato.\n") + e.text());
     }
+    QFile::setPermissions(before, kOwnerOnly);
 
     // 4. The restored database in place of the live one.
     close();

@@ -27,13 +27,17 @@ struct Failed : VersiaError {
 // the folder Backup beside its folder Database.
 QString databasePath(const QString &connection);
 QString backupDir(const QString &connection);
-// backupDir + "dd-mm-yyyy.copia": one copy a day, a later one replaces it.
-QString backupFile(const QString &connection, const QDate &day);
-
-// Writes the day's copy while the database stays in use; gives its path. Throws Failed.
-// On this PC it is written whole or not at all (an earlier copy of the day stays until
-// the new one is complete); a server's copies each get the time in their name too.
-QString copy(const QString &connection, const fbservice::Account &account, const QDate &day);
+// Writes a copy while the database stays in use; gives its path. Throws Failed. Each copy
+// has a name of its own, backupDir + "dd-mm-yyyy-hhmmss.copia" (the day given, the time
+// now). On this PC it is written whole or not at all, readable by its owner only, and then
+// the folder keeps every copy of the last keepDays days and, of the months before, the
+// last copy of each (pruneCopies).
+QString copy(const QString &connection, const fbservice::Account &account, const QDate &day, int keepDays = 30);
+// In folder, the program's own day copies ("dd-mm-yyyy[-hhmmss[-n]].copia") older than
+// keepDays before today, except the last of each month, are removed; nothing else is.
+void pruneCopies(const QString &folder, const QDate &today, int keepDays);
+// The copies in folder readable by their owner only (those of older releases were not).
+void tightenCopies(const QString &folder);
 // A copy into target, the same way; refuses the live database itself (under any name)
 // and the program's folders Sys and Database. Gives the path written. Throws Failed.
 QString copyTo(const QString &connection, const QString &target, const fbservice::Account &account);

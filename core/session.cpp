@@ -63,6 +63,7 @@ QString open(DataModule &dm, ConnectionFile file)
         } catch (const databasecopy::Failed &f) {
             throw Failure(f.text());
         }
+        databasecopy::tightenCopies(databasecopy::backupDir(connection));
     }
     connect(dm, connection, settings);
     refuseNewerSchema(dm);

@@ -86,6 +86,15 @@ Settings Settings::load(const QString &path)
                                 .arg(shown)
                                 .arg(lineNo));
             s.f24Layout = layout;
+        } else if (current == QLatin1String("copie") && key == QLatin1String("giorni")) {
+            bool ok = false;
+            const int days = value.toInt(&ok);
+            if (!ok || days < 1 || days > 3650)
+                throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: giorni vuole un numero di giorni "
+                                           "da 1 a 3650.")
+                                .arg(shown)
+                                .arg(lineNo));
+            s.backupKeepDays = days;
         } else if (current == QLatin1String("security") && key == QLatin1String("key")) {
             if (value.isEmpty())
                 throw Error(QStringLiteral("Impostazioni non valide in %1, riga %2: chiave vuota.").arg(shown).arg(lineNo));
@@ -123,7 +132,12 @@ QString Settings::defaultFileText(const QString &key)
         "# Layout of the ordinary F24 telematic file: A, the one in use today, or 3,\n"
         "# the older one, for whoever still needs it.\n"
         "[telematico]\n"
-        "tracciato_f24=A\n").arg(key);
+        "tracciato_f24=A\n"
+        "\n"
+        "# Copies in Backup: every copy of the last giorni days is kept; of the months\n"
+        "# before, the last copy of each. Other files there are never removed.\n"
+        "[copie]\n"
+        "giorni=30\n").arg(key);
 }
 
 QString Settings::newKey()

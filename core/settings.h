@@ -16,6 +16,8 @@
 //   file=...  url=https://...  sha256=...  (empty: no remote assistance)
 //   [telematico]
 //   tracciato_f24=A      (the ordinary F24 file's layout: "A", or the older "3")
+//   [copie]
+//   giorni=30            (Backup keeps every copy of these last days, then the last of each month)
 //
 // A missing file or key gives the default. The password is never written to any output.
 // The security key protects the accounting sources' passwords stored in the shared
@@ -36,6 +38,8 @@ struct Settings
     QString assistanceSha256;
     // The layout of the ordinary F24 telematic file, "A" or "3".
     QString f24Layout = QStringLiteral("A");
+    // Days whose every copy the Backup folder keeps; of earlier months, the last copy of each.
+    int backupKeepDays = 30;
 
     static QString defaultKey() { return QStringLiteral("VERSIA-chiave-password"); }
 

@@ -381,7 +381,7 @@ void frm_menu::v_CopiaClick()
     QString written;
     try {
         BusyScope busy;
-        written = databasecopy::copy(m_dm.db.databaseName(), *account, QDate::currentDate());
+        written = databasecopy::copy(m_dm.db.databaseName(), *account, QDate::currentDate(), m_dm.settings.backupKeepDays);
     } catch (const databasecopy::Failed &f) {
         d.error(f.text());
         return;

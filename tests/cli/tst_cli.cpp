@@ -965,7 +965,10 @@ void tst_Cli::backupAndRestore()
     setDenom("COPIATO");
     Run r = cli({"--root", dir.path(), "backup"});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    const QString copy = drive + "VERSIA/Backup/" + QDate::currentDate().toString("dd-MM-yyyy") + ".copia";
+    // A name of its own: the day and the time.
+    const QStringList made = QDir(drive + "VERSIA/Backup").entryList({QDate::currentDate().toString("dd-MM-yyyy") + "-??????.copia"});
+    QCOMPARE(made.size(), 1);
+    const QString copy = drive + "VERSIA/Backup/" + made.first();
     QCOMPARE(r.out, shown(copy) + "\n");
     setDenom("CAMBIATO");
     // A file that is no copy: refused, nothing changed.

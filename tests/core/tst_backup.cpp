@@ -38,6 +38,7 @@ private slots:
     void incompleteArchivesRefused_data();
     void incompleteArchivesRefused();
     void notAFileRefusedAtOnce();
+    void copiesKeptByDayAndMonth();
     void copiesWrittenWholeOrNotAtAll();
     void copyTargetsRefused_data();
     void copyTargetsRefused();
@@ -122,10 +123,18 @@ void tst_Backup::dailyCopyAndSafeRestore()
     QDir(inst.drive() + "VERSIA/Backup").removeRecursively();
     setMarker(db, "COPIA DEL MATTINO");
     const QDate day(2026, 3, 25);
-    const QString first = databasecopy::copy(db, kAccount, day);
-    QCOMPARE(first, inst.drive() + "VERSIA/Backup/25-03-2026.copia"); // the folder made when missing
+    const QString morning = databasecopy::copy(db, kAccount, day);
+    // The folder made when missing; the time in the name.
+    QVERIFY2(QRegularExpression("/VERSIA/Backup/25-03-2026-\\d{6}\\.copia$").match(morning).hasMatch(), qPrintable(morning));
     setMarker(db, "COPIA DELLA SERA");
-    QCOMPARE(databasecopy::copy(db, kAccount, day), first); // the later copy of the day replaces it
+    // A later copy of the day keeps a name of its own: the morning's is still there.
+    const QString first = databasecopy::copy(db, kAccount, day);
+    QVERIFY(first != morning);
+    QVERIFY(QFileInfo(morning).size() > 0);
+#ifdef Q_OS_UNIX
+    for (const QString &copy : {morning, first})
+        QCOMPARE(QFileInfo(copy).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+#endif
     setMarker(db, "LAVORO DOPO LA COPIA");
 
     // A file that is no backup: refused, the live database untouched and still in use.
@@ -257,6 +266,45 @@ void tst_Backup::incompleteArchivesRefused_data()
                                             << "versione più recente di VERSIA (schema 999): aggiornare il programma";
 }
 
+void tst_Backup::copiesKeptByDayAndMonth()
+{
+    QTemporaryDir dir;
+    const QStringList present = {
+        "25-03-2026-101500.copia", "25-03-2026-093000.copia", // today, twice
+        "24-02-2026.copia",                                   // 30 days back counting today: kept
+        "23-02-2026-120000.copia",                            // one day older: the last of February
+        "10-02-2026-120000.copia", "10-02-2026-080000.copia", // February's earlier ones
+        "31-01-2026-080000.copia", "31-01-2026-080000-2.copia", "02-01-2026.copia",
+        "15-12-2025.copia",                                   // the only one of its month
+        "prima-del-ripristino-20250101-101010-000.copia", "copia-a-mano.copia", "01-01-2020.fbk", "31-02-2026.copia",
+    };
+    for (const QString &name : present) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    databasecopy::pruneCopies(dir.path(), QDate(2026, 3, 25), 30);
+    QStringList expected = {
+        "25-03-2026-101500.copia", "25-03-2026-093000.copia", "24-02-2026.copia", "23-02-2026-120000.copia",
+        "31-01-2026-080000-2.copia", "15-12-2025.copia",
+        // Not the program's day copies, or no day at all: never touched.
+        "prima-del-ripristino-20250101-101010-000.copia", "copia-a-mano.copia", "01-01-2020.fbk", "31-02-2026.copia",
+    };
+    expected.sort();
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, expected);
+#ifdef Q_OS_UNIX
+    // Copies of older releases, readable by all, are made the owner's own; other files keep their modes.
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(dir.filePath("15-12-2025.copia"), open));
+    QVERIFY(QFile::setPermissions(dir.filePath("01-01-2020.fbk"), open));
+    databasecopy::tightenCopies(dir.path());
+    QCOMPARE(QFileInfo(dir.filePath("15-12-2025.copia")).permissions(),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QCOMPARE(QFileInfo(dir.filePath("01-01-2020.fbk")).permissions() & QFile::ReadOther, QFile::ReadOther);
+#endif
+}
+
 void tst_Backup::notAFileRefusedAtOnce()
 {
     TestInstall inst;
@@ -342,10 +390,10 @@ void tst_Backup::copiesWrittenWholeOrNotAtAll()
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    // A copy that fails on its way (here: its working file can't be written) leaves the earlier one whole.
+    // A copy over it that fails on its way (here: its working file can't be written) leaves it whole.
     setMarker(db, "SECONDA COPIA");
     QVERIFY(QDir().mkpath(first + ".parziale/blocco"));
-    QVERIFY_THROWS_EXCEPTION(databasecopy::Failed, databasecopy::copy(db, kAccount, day));
+    QVERIFY_THROWS_EXCEPTION(databasecopy::Failed, databasecopy::copyTo(db, first, kAccount));
     QFile f(first);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), earlier);

@@ -790,7 +790,10 @@ void tst_Startup::copyAndRestoreFromTheMenu()
     p.data.runCommand("UPDATE ente SET denom='ORIGINALE'");
     dialogs.answers << true;
     p.menu.entry("v_Copia")->trigger();
-    const QString copy = inst.drive() + "VERSIA/Backup/" + QDate::currentDate().toString("dd-MM-yyyy") + ".copia";
+    const QStringList made = QDir(inst.drive() + "VERSIA/Backup")
+                                 .entryList({QDate::currentDate().toString("dd-MM-yyyy") + "-??????.copia"});
+    QCOMPARE(made.size(), 1);
+    const QString copy = inst.drive() + "VERSIA/Backup/" + made.first();
     // Where the copy went is said.
     QCOMPARE(dialogs.texts(), (QStringList{"Avviare la copia del database?", "Copia effettuata!\nFile: " + shown(copy)}));
     QVERIFY(QFileInfo::exists(copy));
