@@ -52,15 +52,21 @@ void chooseLockDirectory()
 QString lockDirectory(const QString &shared, const QString &runtimeDir, const QString &tempDir, unsigned uid)
 {
 #ifdef Q_OS_UNIX
-    const QByteArray sharedPath = QFile::encodeName(shared);
-    struct stat st;
-    if (::stat(sharedPath.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(sharedPath.constData(), W_OK | X_OK) == 0)
+    // Only a folder of this user's alone: another user's, or one anybody may write, could
+    // be emptied or filled under the engine (and one the user can't enter stops every start).
+    if (ownFolder(shared, uid))
         return QString();
     const bool runtime = !runtimeDir.isEmpty() && ownFolder(runtimeDir, uid);
     const QString dir = runtime ? runtimeDir + QStringLiteral("/firebird")
                                 : tempDir + QStringLiteral("/firebird-%1").arg(uid);
     ::mkdir(QFile::encodeName(dir).constData(), 0700);
-    return ownFolder(dir, uid) ? dir : QString();
+    if (ownFolder(dir, uid))
+        return dir;
+    // Taken by somebody else (or a link): a new folder of a name nobody could guess.
+    QByteArray unique = QFile::encodeName(tempDir + QStringLiteral("/firebird-%1-XXXXXX").arg(uid));
+    if (::mkdtemp(unique.data()) && ownFolder(QFile::decodeName(unique), uid))
+        return QFile::decodeName(unique);
+    return QString();
 #else
     Q_UNUSED(shared);
     Q_UNUSED(runtimeDir);

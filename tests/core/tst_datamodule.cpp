@@ -348,6 +348,9 @@ void tst_DataModule::lockDirectory_data()
     QTest::newRow("shared folder missing, runtime folder") << "missing" << true << "RUN/firebird";
     QTest::newRow("shared folder missing, no runtime folder") << "missing" << false << "TMP/firebird-UID";
     QTest::newRow("a file in its place") << "file" << true << "RUN/firebird";
+    QTest::newRow("shared folder anybody may write") << "open folder" << true << "RUN/firebird";
+    QTest::newRow("own folder taken by a link") << "missing, private link" << false << "TMP/firebird-UID-*";
+    QTest::newRow("own folder anybody may write") << "missing, private open" << false << "TMP/firebird-UID-*";
 }
 
 void tst_DataModule::lockDirectory()
@@ -366,23 +369,46 @@ void tst_DataModule::lockDirectory()
         QFile f(sharedPath);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
+    const QFile::Permissions everybody = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                         | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                                         | QFile::ExeOther;
+    if (shared == "open folder") {
+        QVERIFY(QDir().mkpath(sharedPath));
+        QVERIFY(QFile::setPermissions(sharedPath, everybody));
+    }
     const QString run = dir.filePath("run"), tmp = dir.filePath("tmp");
     for (const QString &d : {run, tmp}) {
         QVERIFY(QDir().mkpath(d));
         QVERIFY(QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
     const unsigned uid = unsigned(::getuid());
+    const QString own = tmp + QString("/firebird-%1").arg(uid);
+    if (shared.endsWith("private link")) {
+        QVERIFY(QDir().mkpath(dir.filePath("altrove")));
+        QVERIFY(QFile::link(dir.filePath("altrove"), own));
+    } else if (shared.endsWith("private open")) {
+        QVERIFY(QDir().mkpath(own));
+        QVERIFY(QFile::setPermissions(own, everybody));
+    }
     expected.replace("RUN", run).replace("TMP", tmp).replace("UID", QString::number(uid));
-    QCOMPARE(fbapi::lockDirectory(sharedPath, runtime ? run : QString(), tmp, uid), expected);
+    const QString chosen = fbapi::lockDirectory(sharedPath, runtime ? run : QString(), tmp, uid);
+    if (expected.endsWith('*')) {
+        // A folder of a name of its own beside the one taken.
+        QVERIFY2(chosen.startsWith(expected.chopped(1)) && chosen.size() == expected.size() + 5, qPrintable(chosen));
+        expected = chosen;
+    }
+    QCOMPARE(chosen, expected);
     if (!expected.isEmpty()) {
         // Made for this user alone.
         QVERIFY(QFileInfo(expected).isDir());
         QCOMPARE(QFileInfo(expected).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
     }
-    // A folder of that name that another user could write is not taken.
+    // A folder of that name that another user could write is not taken: one of its own is made.
     if (expected.startsWith(tmp)) {
         QVERIFY(QFile::setPermissions(expected, QFile::permissions(expected) | QFile::WriteOther | QFile::ExeOther));
-        QCOMPARE(fbapi::lockDirectory(sharedPath, QString(), tmp, uid), QString());
+        const QString again = fbapi::lockDirectory(sharedPath, QString(), tmp, uid);
+        QVERIFY2(again != expected && again.startsWith(own + "-"), qPrintable(again));
+        QCOMPARE(QFileInfo(again).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
     }
     // Nor a runtime folder of someone else's.
     if (runtime && !expected.isEmpty())
