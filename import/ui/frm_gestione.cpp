@@ -604,13 +604,25 @@ bool frm_gestione::chooseFile(const QString &caption, const QString &sourceName)
     return true;
 }
 
+bool frm_gestione::sameList(const LoadRecord &a, const LoadRecord &b)
+{
+    const LoadChoice &x = a.choice, &y = b.choice;
+    const auto range = [](const LoadChoice &c) {
+        return c.range ? std::make_pair(c.range->from, c.range->to) : std::make_pair(-1, -1);
+    };
+    return a.sourceName == b.sourceName && a.path == b.path && x.year == y.year && range(x) == range(y)
+           && x.distinta == y.distinta && x.sheet == y.sheet && x.listRow == y.listRow;
+}
+
 bool frm_gestione::loadFromSource(PaymentOrderSource &source, const LoadRecord &record, bool reload)
 {
     LoadChoice choice = record.choice;
     PaymentOrderList list;
+    // An exclusion belongs to the list it was made on: another list comes whole, and ends it.
+    const bool otherList = !reload && !keptOrders().isEmpty() && !sameList(record, m_excludedFrom);
     try {
         BusyScope busy;
-        choice.kept = keptOrders();
+        choice.kept = otherList ? QStringList() : keptOrders();
         list = importService().load(source, choice);
     } catch (const SourceError &e) {
         // The list asked for is not there: the one before must not pass for it.
@@ -620,7 +632,12 @@ bool frm_gestione::loadFromSource(PaymentOrderSource &source, const LoadRecord &
         return false;
     }
     m_last = record;
+    if (otherList)
+        endExclusion();
     showList(std::move(list), record.widths);
+    if (otherList)
+        Dialogs::get().information(QStringLiteral("L'esclusione dei mandati valeva per l'elenco di prima: "
+                                                  "il nuovo elenco è mostrato per intero, senza esclusioni."));
     return true;
 }
 
@@ -836,6 +853,7 @@ void frm_gestione::v_confClick()
         return;
     }
     m_kept = kept;
+    m_excludedFrom = m_last;
     // A list that didn't reload still holds the excluded orders: the selection stays open.
     if (!reloadList()) {
         m_kept.clear();

@@ -236,6 +236,8 @@ private:
     Preview m_preview;
     LoadRecord m_last; // the list on screen
     QStringList m_kept; // an exclusion's kept orders (memo_noesc)
+    LoadRecord m_excludedFrom; // the list the exclusion was made on: it applies to that list alone
+    static bool sameList(const LoadRecord &a, const LoadRecord &b);
 
     // Production's common steps: the request from the page, the run, what its end shows.
     production::Request productionRequest(production::Model model) const;

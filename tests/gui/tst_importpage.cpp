@@ -359,6 +359,25 @@ void tst_ImportPage::exclusion()
     QVERIFY(!g.lbl_selez->isVisible());
     QCOMPARE(g.lbl_attdis->text(), QString("D"));
     QVERIFY(g.orders()->data(g.orders()->index(0, 0), Qt::BackgroundRole).value<QColor>() != QColor(255, 174, 174));
+    // Another file: shown whole, and the exclusion made on the first one ends, which is said.
+    g.v_attClick();
+    g.orders()->setTicked(0, true);
+    g.v_confClick();
+    QCOMPARE(g.orders()->list().rowCount(), 1);
+    const QString other = QFileInfo(path).dir().filePath("Altra esportazione.xlsx");
+    QVERIFY(QFile::copy(path, other));
+    g.edt_path->setText(other);
+    dialogs.clear();
+    g.SpeedButton2->click();
+    QCOMPARE(g.orders()->list().rowCount(), 2);
+    QVERIFY2(dialogs.texts().contains("L'esclusione dei mandati valeva per l'elenco di prima: il nuovo elenco è "
+                                      "mostrato per intero, senza esclusioni."),
+             qPrintable(dialogs.texts().join(" | ")));
+    QCOMPARE(g.lbl_attdis->text(), QString("D"));
+    QVERIFY(!g.lbl_selez->isVisible());
+    g.edt_path->setText(path);
+    g.SpeedButton2->click();
+
     // Closing with an exclusion in force switches it off first.
     g.v_attClick();
     g.orders()->setTicked(1, true);
