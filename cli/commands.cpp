@@ -157,8 +157,48 @@ int restore(const QString &drive, const Options &options, QTextStream &err)
     }
     DataModule data;
     fbservice::Account account;
-    if (!serviceTarget(drive, data, &account, err))
+    QString refused;
+    QTextStream refusal(&refused);
+    if (!serviceTarget(drive, data, &account, refusal)) {
+        refusal.flush();
+        // A database file this PC can't open at all: the proven copy takes its place.
+        Settings s;
+        QString connection;
+        QTextStream quiet(&connection);
+        if (loadSettings(drive, &s, quiet)) {
+            try {
+                connection = connectionfile::readExisting(installpaths::connectionFile(drive));
+            } catch (const connectionfile::FileError &) {
+                connection.clear();
+            }
+        }
+        if (!connection.isEmpty() && !FbDatabase::isServerForm(connection)) {
+            FbDatabase probe;
+            probe.setDatabaseName(connection);
+            probe.setCredentials(s.dbUser, s.dbPassword);
+            try {
+                probe.connect();
+            } catch (const DbError &e) {
+                if (session::isUnusableFile(e, connection)) {
+                    try {
+                        const QString kept = databasecopy::restoreOverUnusable(
+                            QFileInfo(options.value(QStringLiteral("--from"))).absoluteFilePath(), connection,
+                            {s.dbUser, s.dbPassword});
+                        err << "Ripristino effettuato al posto di un database inutilizzabile.";
+                        if (!kept.isEmpty())
+                            err << " Il file di prima è conservato in " << QDir::toNativeSeparators(kept) << ".";
+                        err << "\n";
+                        return 0;
+                    } catch (const databasecopy::Failed &f) {
+                        err << f.text() << "\n";
+                        return 1;
+                    }
+                }
+            }
+        }
+        err << refused;
         return 1;
+    }
     QString file = options.value(QStringLiteral("--from"));
     if (!FbDatabase::isServerForm(data.db.databaseName()))
         file = QFileInfo(file).absoluteFilePath();

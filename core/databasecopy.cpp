@@ -358,25 +358,12 @@ QString recoverInterruptedRestore(const QString &livePath)
                           "Ripetere il ripristino se serve.");
 }
 
-QString restore(const QString &backup, FbDatabase &db, const fbservice::Account &account,
-                const std::function<void()> &close)
-{
-    const QString live = db.databaseName();
-    const bool server = FbDatabase::isServerForm(live);
-    // Siblings and backups are placed by the database's own folder: an alias or a
-    // relative path would put them wherever the server happens to run.
-    if (!QDir::isAbsolutePath(databasePath(live)) && !databasePath(live).startsWith(QLatin1Char('/')))
-        throw Failed(QStringLiteral("Il file di connessione non indica il percorso completo del database (%1): "
-                                    "ripristino non possibile.")
-                         .arg(QDir::toNativeSeparators(live)));
-    const QString check = beside(live, QStringLiteral("F24.ripristino.FDB"));
-    // A FIFO or a device would be waited on for ever (a server's file is on its own disk).
-    if (!server && !QFileInfo(backup).isFile())
-        throw Failed(QStringLiteral("Il file scelto non si può ripristinare: il database in uso non è stato toccato.\n"
-                                    "%1 non è un file (una cartella, un dispositivo o una coda?).")
-                         .arg(QDir::toNativeSeparators(backup)));
+namespace {
 
-    // 1. The chosen file rebuilt into a database of its own: proof it is a good backup.
+// The chosen file rebuilt into check, a database of its own: proof it is a good and whole
+// backup of this program's archive. Throws Failed (check dropped again) when it is not.
+void proveBackup(const QString &backup, const QString &check, bool server, const fbservice::Account &account)
+{
     dropDatabase(check, account);
     if (!server)
         QFile::remove(databasePath(check));
@@ -427,6 +414,31 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
                                     "stato toccato.\n")
                      + problem);
     }
+
+}
+
+} // namespace
+
+QString restore(const QString &backup, FbDatabase &db, const fbservice::Account &account,
+                const std::function<void()> &close)
+{
+    const QString live = db.databaseName();
+    const bool server = FbDatabase::isServerForm(live);
+    // Siblings and backups are placed by the database's own folder: an alias or a
+    // relative path would put them wherever the server happens to run.
+    if (!QDir::isAbsolutePath(databasePath(live)) && !databasePath(live).startsWith(QLatin1Char('/')))
+        throw Failed(QStringLiteral("Il file di connessione non indica il percorso completo del database (%1): "
+                                    "ripristino non possibile.")
+                         .arg(QDir::toNativeSeparators(live)));
+    const QString check = beside(live, QStringLiteral("F24.ripristino.FDB"));
+    // A FIFO or a device would be waited on for ever (a server's file is on its own disk).
+    if (!server && !QFileInfo(backup).isFile())
+        throw Failed(QStringLiteral("Il file scelto non si può ripristinare: il database in uso non è stato toccato.\n"
+                                    "%1 non è un file (una cartella, un dispositivo o una coda?).")
+                         .arg(QDir::toNativeSeparators(backup)));
+
+    // 1. The chosen file rebuilt into a database of its own: proof it is a good backup.
+    proveBackup(backup, check, server, account);
 
     // 2. Nobody else at work on the live database.
     if (server) {
@@ -593,6 +605,34 @@ QString restore(const QString &backup, FbDatabase &db, const fbservice::Account 
     }
     QFile::remove(aside);
     return before;
+}
+
+QString restoreOverUnusable(const QString &backup, const QString &livePath, const fbservice::Account &account)
+{
+    if (!QFileInfo(backup).isFile())
+        throw Failed(QStringLiteral("Il file scelto non si può ripristinare: %1 non è un file.")
+                         .arg(QDir::toNativeSeparators(backup)));
+    const QString check = QFileInfo(livePath).dir().filePath(QStringLiteral("F24.ripristino.FDB"));
+    proveBackup(backup, check, false, account);
+    // The unusable file is kept, never deleted: somebody may still want to look into it.
+    QString kept;
+    if (QFileInfo::exists(livePath)) {
+        kept = livePath + QStringLiteral(".inutilizzabile-")
+               + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+        if (!QFile::rename(livePath, kept)) {
+            dropDatabase(check, account);
+            throw Failed(QStringLiteral("Il file del database %1 non si può spostare (è aperto da un altro programma?): "
+                                        "ripristino non effettuato.")
+                             .arg(QDir::toNativeSeparators(livePath)));
+        }
+    }
+    if (!QFile::rename(check, livePath)) {
+        if (!kept.isEmpty())
+            QFile::rename(kept, livePath);
+        dropDatabase(check, account);
+        throw Failed(QStringLiteral("Il database ripristinato non si può mettere al suo posto: ripristino non effettuato."));
+    }
+    return kept;
 }
 
 } // namespace databasecopy

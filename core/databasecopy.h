@@ -42,6 +42,12 @@ void tightenCopies(const QString &folder);
 // and the program's folders Sys and Database. Gives the path written. Throws Failed.
 QString copyTo(const QString &connection, const QString &target, const fbservice::Account &account);
 
+// A proven copy put in place of a database file this PC can't open at all (missing, empty,
+// truncated, not a database), where restore() has no live database to work with. The
+// unusable file is kept beside it ("F24.FDB.inutilizzabile-<time>"): gives that name, empty
+// when there was no file. Throws Failed, the file as it was.
+QString restoreOverUnusable(const QString &backup, const QString &livePath, const fbservice::Account &account);
+
 // A restore killed between its renames leaves this PC's database missing beside the
 // copy it set aside: that copy goes back in place. Gives what to tell the user, empty
 // when there was nothing to do. Throws Failed when it can't be put back.

@@ -39,5 +39,7 @@ void connect(DataModule &dm, const QString &connection, const Settings &settings
 // "Connessione al database fallita!", and on a second line why, when it is one the
 // user can act on: the file held by another program, a server that does not answer.
 QString connectionFailedText(const DbError &e, const QString &connection, int timeoutSeconds);
+// The database file itself is unusable (missing, empty, truncated, not a database) on this PC.
+bool isUnusableFile(const DbError &e, const QString &connection);
 
 } // namespace session

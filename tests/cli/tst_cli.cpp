@@ -241,6 +241,8 @@ private slots:
     void newerSchemaRefused();
     void outputsNeverDestroyInputs_data();
     void outputsNeverDestroyInputs();
+    void unusableDatabaseExplainedAndReplaced_data();
+    void unusableDatabaseExplainedAndReplaced();
     void produceF24AndEp();
     void produceLeavesOutWhatWasProduced();
     void produceRefusals_data();
@@ -1087,6 +1089,54 @@ void tst_Cli::outputsNeverDestroyInputs()
     QCOMPARE(QFileInfo(out).isSymLink(), target == "LINK");
     QVERIFY(!QFile::exists(drive + "VERSIA/Sys/nuovo.f24"));
     // The database is still the database, with its form.
+    DataModule d;
+    d.db.setDatabaseName(db);
+    d.db.connect();
+    QCOMPARE(countIn(d, "select count(*) from f24"), 1);
+}
+
+void tst_Cli::unusableDatabaseExplainedAndReplaced_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("said"); // after "Connessione al database fallita!\n"; DB: the file as shown
+    QTest::newRow("missing") << "missing" << "Il file del database DB non esiste: controllare il file di connessione";
+    QTest::newRow("empty") << "empty" << "Il file del database DB è vuoto o troncato";
+    QTest::newRow("truncated") << "truncated" << "Il file del database DB è vuoto o troncato";
+    QTest::newRow("not a database") << "foreign" << "Il file DB non è un database di VERSIA, o è danneggiato";
+}
+
+void tst_Cli::unusableDatabaseExplainedAndReplaced()
+{
+    // What the clerk reads, in Italian with what to do, and the command that mends it.
+    QFETCH(QString, damage);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    installWithForm(dir.path());
+    const QString drive = dir.path() + "/";
+    const QString db = installpaths::databaseFile(drive);
+    const QString copy = dir.filePath("buona.copia");
+    QCOMPARE(cli({"--root", dir.path(), "backup", "--out", copy}).code, 0);
+    const QByteArray good = readFile(db);
+    if (damage == "missing")
+        QVERIFY(QFile::remove(db));
+    else if (damage == "empty")
+        writeFile(db, QByteArray());
+    else if (damage == "truncated")
+        writeFile(db, good.left(good.size() / 3));
+    else
+        writeFile(db, QByteArray(good.size(), 'x'));
+    Run r = cli({"--root", dir.path(), "upgrade"});
+    QCOMPARE(r.code, 1);
+    said.replace("DB", shown(db));
+    QVERIFY2(r.err.startsWith("Connessione al database fallita!\n" + said), qPrintable(r.err));
+    QVERIFY2(r.err.contains("versia-cli restore --from FILE") && r.err.count('\n') == 2, qPrintable(r.err));
+    // The proven copy takes its place; the unusable file is kept aside.
+    r = cli({"--root", dir.path(), "restore", "--from", copy});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(r.err.startsWith("Ripristino effettuato al posto di un database inutilizzabile."));
+    QCOMPARE(QDir(installpaths::databaseDir(drive)).entryList({"F24.FDB.inutilizzabile-*"}).size(),
+             damage == "missing" ? 0 : 1);
+    QCOMPARE(cli({"--root", dir.path(), "upgrade"}).code, 0);
     DataModule d;
     d.db.setDatabaseName(db);
     d.db.connect();

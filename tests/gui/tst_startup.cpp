@@ -307,19 +307,24 @@ void tst_Startup::firstStartOfAnOfficeWorkstation()
 void tst_Startup::connectionFailures_data()
 {
     QTest::addColumn<QString>("firstLine");
-    QTest::newRow("unreachable server") << "127.0.0.1/1:/srv/VERSIA/Database/F24.FDB";
-    QTest::newRow("missing database file") << "DRIVE/VERSIA/Database/MISSING.FDB";
-    QTest::newRow("not a database") << "DRIVE/VERSIA/Sys/notadb.fdb";
-    QTest::newRow("empty file") << "";
+    QTest::addColumn<QString>("why"); // the second line's start, with what to do
+    QTest::newRow("unreachable server") << "127.0.0.1/1:/srv/VERSIA/Database/F24.FDB" << "";
+    QTest::newRow("missing database file") << "DRIVE/VERSIA/Database/MISSING.FDB"
+                                           << "Il file del database FILE non esiste: controllare il file di connessione";
+    QTest::newRow("not a database") << "DRIVE/VERSIA/Sys/notadb.fdb"
+                                    << "Il file FILE non è un database di VERSIA, o è danneggiato";
+    QTest::newRow("empty file") << "" << "";
 }
 
 void tst_Startup::connectionFailures()
 {
     QFETCH(QString, firstLine);
+    QFETCH(QString, why);
     TestInstall inst;
     inst.create();
     inst.useAsRoot();
     firstLine.replace("DRIVE/", inst.drive());
+    why.replace("FILE", shown(firstLine));
     const QString cnt = installpaths::connectionFile(inst.drive());
     const QByteArray cntContent = firstLine.isEmpty() ? QByteArray() : (firstLine + "\r\n").toUtf8();
     writeFile(cnt, cntContent);
@@ -331,11 +336,19 @@ void tst_Startup::connectionFailures()
     p.avvia.show();
     p.avvia.bbt_avviaClick();
     // An empty file is named, with what to do: never taken as "no database".
-    QCOMPARE(dialogs.texts(), QStringList{firstLine.isEmpty()
-                                              ? shown(cnt) + ": il file di connessione è vuoto. Eliminarlo perché "
-                                                  "VERSIA lo rifaccia per il database di questo PC, o indicare il "
-                                                  "server con \"versia-cli connection\"."
-                                              : QString("Connessione al database fallita!")});
+    if (firstLine.isEmpty()) {
+        QCOMPARE(dialogs.texts(), QStringList{shown(cnt) + ": il file di connessione è vuoto. Eliminarlo perché VERSIA lo "
+                                                           "rifaccia per il database di questo PC, o indicare il server "
+                                                           "con \"versia-cli connection\"."});
+    } else if (why.isEmpty()) {
+        QCOMPARE(dialogs.texts(), QStringList{"Connessione al database fallita!"});
+    } else {
+        // The database file's own trouble, in Italian with what to do, never the engine's words.
+        QCOMPARE(dialogs.texts().size(), 1);
+        QVERIFY2(dialogs.texts().first().startsWith("Connessione al database fallita!\n" + why),
+                 qPrintable(dialogs.texts().first()));
+        QVERIFY(dialogs.texts().first().endsWith("\"versia-cli restore --from FILE\"."));
+    }
     QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Error);
     QVERIFY(p.avvia.isVisible());
     QVERIFY(!p.data.db.isConnected());
