@@ -151,8 +151,25 @@ Outcome run(const QList<Order> &orders, QSet<int> done, const Passes<Form> &p, c
             tell({Message::Kind::Warning, r.text() + unplaced});
             out.notStored << numbers(orders, placed).split(QStringLiteral(", "));
         } catch (const DbError &e) {
-            tell({Message::Kind::Information, p.storeFailure(e.text()) + unplaced});
+            // The database or its disk failed, not this form: every next store would fail the
+            // same way, and the clerk would read one block per form. One message, and stop.
             out.notStored << numbers(orders, placed).split(QStringLiteral(", "));
+            QList<int> rows;
+            for (const Order &o : orders)
+                if (!done.contains(o.row))
+                    rows << o.row;
+            QStringList ids;
+            for (int id : std::as_const(out.stored))
+                ids << QString::number(id);
+            QString end = QStringLiteral("\nProduzione interrotta: ")
+                          + (ids.isEmpty() ? QStringLiteral("nessun modello memorizzato")
+                                           : QStringLiteral("memorizzati i modelli n. ") + ids.join(QStringLiteral(", ")));
+            if (!rows.isEmpty()) {
+                out.left = numbers(orders, rows).split(QStringLiteral(", "));
+                end += QStringLiteral("; i mandati rimasti non sono stati prodotti: N. %1").arg(numbers(orders, rows));
+            }
+            tell({Message::Kind::Information, p.storeFailure(e.text()) + unplaced + end + QLatin1Char('.')});
+            break;
         }
     }
     return out;

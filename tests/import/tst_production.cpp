@@ -370,10 +370,41 @@ void tst_Production::passesStopAndRefuse()
     QCOMPARE(out.stored, QList<int>());
     QCOMPARE(out.notStored, QList<QStringList>{QStringList{"1"}});
     QCOMPARE(out.left, QStringList{"2"});
+    // The database failing stops the run at once, with one message.
     QCOMPARE(told, (QStringList{"Inserimento non effettuabile!\ndisco pieno\n"
-                                "I mandati di questo modello non sono stati prodotti: N. 1.",
-                                "Produzione interrotta: nessun modello può accogliere i mandati rimasti (N. 2). "
-                                "Verificarne il codice tributo."}));
+                                "I mandati di questo modello non sono stati prodotti: N. 1.\n"
+                                "Produzione interrotta: nessun modello memorizzato; i mandati rimasti non sono stati "
+                                "prodotti: N. 2."}));
+
+    // Several forms, the second store failing: the first stays stored, the rest is not tried.
+    const PaymentOrderList many = orders({"1;10/03/2026;1;$F24-100E$", "2;11/03/2026;2;$F24-100E$",
+                                          "3;12/03/2026;3;$F24-100E$", "4;13/03/2026;4;$F24-100E$"});
+    const QList<production::Order> four = production::readOrders(many, "1", true, &table);
+    // One order a form.
+    passes.fill = [&](F24Form &, QSet<int> &done) {
+        for (const production::Order &o : four)
+            if (!done.contains(o.row)) {
+                done << o.row;
+                return QList<int>{o.row};
+            }
+        return QList<int>();
+    };
+    stores = 0;
+    passes.store = [&](const F24Form &, const QList<int> &) {
+        if (++stores == 2)
+            throw DbError("connessione persa");
+        return stores;
+    };
+    told.clear();
+    const production::Outcome cut = production::run(four, {}, passes, tell);
+    QCOMPARE(stores, 2);
+    QCOMPARE(cut.stored, QList<int>{1});
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().endsWith("Produzione interrotta: memorizzati i modelli n. 1; i mandati rimasti non sono "
+                                   "stati prodotti: N. 3, 4."),
+             qPrintable(told.first()));
+    QCOMPARE(cut.left, (QStringList{"3", "4"}));
+    QCOMPARE(cut.notStored.size(), 1);
 }
 
 void tst_Production::tagFieldAndBrokenTags()
