@@ -15,6 +15,8 @@ const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text
 // Writers repeat an empty row or cell up to the sheet's last one: no real list is this large.
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
+// The most characters a spreadsheet cell holds (as in the programs that write them).
+constexpr int kMaxCellText = 32767;
 
 SpreadsheetError damaged()
 {
@@ -34,7 +36,10 @@ QString cellText(QXmlStreamReader &xml)
             if (xml.namespaceUri() == kText && xml.name() == QLatin1String("p") && paragraphs++ > 0)
                 text += QLatin1Char('\n');
             else if (xml.namespaceUri() == kText && xml.name() == QLatin1String("s"))
-                text += QString(qMax(1, xml.attributes().value(kText, QLatin1String("c")).toInt()), QLatin1Char(' '));
+                // A run of blanks a few bytes long may claim billions: no cell holds more than its limit.
+                text += QString(int(qBound<qint64>(1, xml.attributes().value(kText, QLatin1String("c")).toLongLong(),
+                                                   qMax<qint64>(1, kMaxCellText - text.size()))),
+                                QLatin1Char(' '));
             else if (xml.namespaceUri() == kText && xml.name() == QLatin1String("tab"))
                 text += QLatin1Char('\t');
             else if (xml.namespaceUri() == kText && xml.name() == QLatin1String("line-break"))
@@ -88,7 +93,9 @@ Worksheet readTable(QXmlStreamReader &xml)
             break;
         if (!xml.isStartElement() || xml.namespaceUri() != kTable || xml.name() != QLatin1String("table-row"))
             continue;
-        const int rowRepeat = qMax(1, xml.attributes().value(kTable, QLatin1String("number-rows-repeated")).toInt());
+        // Repeats read wide and bounded: a count near the int's limit must not wrap the sums below.
+        const int rowRepeat = int(qBound<qint64>(
+            1, xml.attributes().value(kTable, QLatin1String("number-rows-repeated")).toLongLong(), qint64(kMaxRows) + 1));
         QVector<QVariant> row;
         int col = 0;
         while (!xml.atEnd()) {
@@ -101,20 +108,22 @@ Worksheet readTable(QXmlStreamReader &xml)
                 xml.skipCurrentElement();
                 continue;
             }
-            const int repeat = qMax(1, xml.attributes().value(kTable, QLatin1String("number-columns-repeated")).toInt());
+            const int repeat = int(qBound<qint64>(
+                1, xml.attributes().value(kTable, QLatin1String("number-columns-repeated")).toLongLong(),
+                qint64(kMaxColumns) + 1));
             const QVariant v = cellValue(xml);
             if (v.isValid()) {
-                if (col + repeat > kMaxColumns)
+                if (qint64(col) + repeat > kMaxColumns)
                     throw damaged();
                 budget.take(col + repeat - row.size());
                 row.resize(col + repeat);
                 for (int i = 0; i < repeat; ++i)
                     row[col + i] = v;
             }
-            col = qMin(col + repeat, kMaxColumns);
+            col = int(qMin(qint64(col) + repeat, qint64(kMaxColumns)));
         }
         if (!row.isEmpty()) {
-            if (rowIndex + rowRepeat > kMaxRows)
+            if (qint64(rowIndex) + rowRepeat > kMaxRows)
                 throw damaged();
             // Repeats held as many rows as they stand for: counted before they are made.
             budget.take(qsizetype(rowRepeat) * row.size());
@@ -122,7 +131,7 @@ Worksheet readTable(QXmlStreamReader &xml)
             for (int i = 0; i < rowRepeat; ++i)
                 sheet.rows.append(row);
         }
-        rowIndex = qMin(rowIndex + rowRepeat, kMaxRows);
+        rowIndex = int(qMin(qint64(rowIndex) + rowRepeat, qint64(kMaxRows)));
     }
     return sheet;
 }

@@ -742,6 +742,11 @@ void tst_Workbook::hostileFilesBounded_data()
     QTest::newRow("last column on 100,000 rows") << "xfd" << "troppe celle";
     QTest::newRow("ods cells and rows repeated") << "ods-grid" << "troppe celle";
     QTest::newRow("ods row repeated a million times") << "ods-rows" << "";
+    // Counts at the int's limit: sums that wrapped skipped every check and crashed the reader.
+    QTest::newRow("ods cell repeated 2^31-1 times") << "ods-intmax-columns" << "il file è danneggiato o incompleto";
+    QTest::newRow("ods row repeated 2^31-1 times") << "ods-intmax-rows" << "il file è danneggiato o incompleto";
+    QTest::newRow("ods empty cells repeated 2^31-1 times, then one") << "ods-intmax-empty" << "il file è danneggiato o incompleto";
+    QTest::newRow("ods blanks claiming two billion") << "ods-blanks" << "";
     QTest::newRow("a sheet of 1,048,576 rows") << "all-rows" << "";
     QTest::newRow("a pipe instead of a file") << "fifo" << "non è un file";
     QTest::newRow("xls cell in the last column on every row") << "xls-grid" << "troppe celle";
@@ -763,9 +768,16 @@ void tst_Workbook::hostileFilesBounded()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(xlsFile(QByteArray(), cells));
     } else if (kind.startsWith("ods")) {
-        const QByteArray rows = kind == "ods-grid"
-            ? R"(<table:table-row table:number-rows-repeated="1000000"><table:table-cell office:value-type="float" office:value="1" table:number-columns-repeated="1000"/></table:table-row>)"
-            : R"(<table:table-row table:number-rows-repeated="1000000"><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)";
+        const QHash<QString, QByteArray> tables = {
+            {"ods-grid", R"(<table:table-row table:number-rows-repeated="1000000"><table:table-cell office:value-type="float" office:value="1" table:number-columns-repeated="1000"/></table:table-row>)"},
+            {"ods-rows", R"(<table:table-row table:number-rows-repeated="1000000"><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)"},
+            {"ods-intmax-columns", R"(<table:table-row><table:table-cell office:value-type="float" office:value="1"/><table:table-cell office:value-type="float" office:value="1" table:number-columns-repeated="2147483647"/></table:table-row>)"},
+            {"ods-intmax-rows", R"(<table:table-row><table:table-cell office:value-type="float" office:value="1"/></table:table-row><table:table-row table:number-rows-repeated="2147483647"><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)"},
+            {"ods-intmax-empty", R"(<table:table-row><table:table-cell table:number-columns-repeated="2147483647"/><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)"},
+            {"ods-blanks", R"(<table:table-row><table:table-cell office:value-type="string"><text:p>a<text:s text:c="2000000000"/>b</text:p></table:table-cell></table:table-row>)"},
+        };
+        const QByteArray rows = tables.value(kind);
+        QVERIFY(!rows.isEmpty());
         writeZip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", odsTable(rows)}});
     } else {
         writeXlsx(path, false);
@@ -803,7 +815,13 @@ void tst_Workbook::hostileFilesBounded()
     // An order of magnitude above what a clerk may wait for and a school PC holds.
     QVERIFY2(clock.elapsed() < 100000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(maxResidentKb() < 1500 * 1024, qPrintable(QString::number(maxResidentKb())));
-    if (message.isEmpty()) {
+    if (kind == "ods-blanks") {
+        // Read, the run of blanks cut to what a cell can hold.
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+        const QString text = wb.sheets.value(0).rows.value(0).value(0).toString();
+        QCOMPARE(text.size(), 32767 + 1);
+        QVERIFY(text.startsWith("a ") && text.endsWith(" b"));
+    } else if (message.isEmpty()) {
         QVERIFY2(refused.isEmpty(), qPrintable(refused));
         QVERIFY(!wb.sheets.isEmpty() && wb.sheets.first().rows.size() >= 1000000);
     } else {
