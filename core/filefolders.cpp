@@ -46,11 +46,19 @@ QString file(const QString &drive)
     return installpaths::sysDir(drive) + QStringLiteral("cartelle.ini");
 }
 
+// Only a small regular file is read: a FIFO would hold the dialog for ever.
+bool readable(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink() && info.size() <= 64 * 1024;
+}
+
 } // namespace
 
 QString start(const QString &drive, Kind kind)
 {
-    const QString last = QSettings(file(drive), QSettings::IniFormat).value(key(kind)).toString();
+    const QString last = readable(file(drive)) ? QSettings(file(drive), QSettings::IniFormat).value(key(kind)).toString()
+                                               : QString();
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return QDir(last).absolutePath() + QLatin1Char('/');
     const QString own = ownFolder(drive, kind);
@@ -64,6 +72,8 @@ void remember(const QString &drive, Kind kind, const QString &path)
         return;
     // Written whole by the program's own writer (QSettings would put a short file in place
     // on a full disk); quoted so that QSettings reads any path back as it was.
+    if (QFileInfo::exists(file(drive)) && !readable(file(drive)))
+        return; // not ours to replace: the writer would refuse it anyway
     const QSettings before(file(drive), QSettings::IniFormat);
     QByteArray text = "[cartelle]\r\n";
     for (Kind k : {Kind::Pdf, Kind::Import, Kind::OfficialTables, Kind::Telematic}) {

@@ -536,6 +536,12 @@ void tst_Cli::garbageSettings_data()
     // What a write cut short leaves: never taken for the defaults and their public key.
     QTest::newRow("empty") << QByteArray() << "è vuoto: rimetterlo da una copia";
     QTest::newRow("blank lines") << QByteArray("\r\n\r\n") << "è vuoto: rimetterlo da una copia";
+    // Read whole into memory, a file of gigabytes would fill it.
+    QTest::newRow("absurdly large") << QByteArray(2 * 1024 * 1024, '#') << "non è un file di impostazioni (troppo grande)";
+    QTest::newRow("a folder") << QByteArray("FOLDER") << "non è un file di impostazioni (non è un file)";
+#ifdef Q_OS_UNIX
+    QTest::newRow("a FIFO") << QByteArray("FIFO") << "non è un file di impostazioni (non è un file)";
+#endif
 }
 
 void tst_Cli::garbageSettings()
@@ -545,15 +551,25 @@ void tst_Cli::garbageSettings()
     QTemporaryDir dir;
     const QString drive = dir.path() + "/";
     QDir().mkpath(installpaths::sysDir(drive));
-    QFile ini(installpaths::settingsFile(drive));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(content);
-    ini.close();
+    const QString path = installpaths::settingsFile(drive);
+    if (content == "FOLDER") {
+        QVERIFY(QDir().mkpath(path));
+#ifdef Q_OS_UNIX
+    } else if (content == "FIFO") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+    } else {
+        QFile ini(path);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(content);
+        ini.close();
+    }
     const Run r = cli({"init", "--root", dir.path()});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QVERIFY2(r.err.contains(shown(installpaths::settingsFile(drive))), qPrintable(r.err));
-    QCOMPARE(readFile(installpaths::settingsFile(drive)), content);
+    QVERIFY2(r.err.contains(shown(path)), qPrintable(r.err));
+    if (QFileInfo(path).isFile())
+        QCOMPARE(readFile(path), content);
     QVERIFY(!QFile::exists(installpaths::databaseFile(drive)));
 }
 

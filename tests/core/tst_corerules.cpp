@@ -14,6 +14,10 @@
 #include <QDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 class tst_CoreRules : public QObject
 {
     Q_OBJECT
@@ -33,6 +37,8 @@ private slots:
     void connectionFileWrittenWhenMissing();
     void connectionFileNeverRewritten();
     void connectionFileUnwritable();
+    void connectionFileNotAFile_data();
+    void connectionFileNotAFile();
     void settings_data();
     void settings();
     void programFiles_data();
@@ -241,6 +247,48 @@ void tst_CoreRules::connectionFileNeverRewritten()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), content);
+}
+
+void tst_CoreRules::connectionFileNotAFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a folder") << "folder" << "non è un file";
+    QTest::newRow("absurdly large") << "large" << "troppo grande";
+#ifdef Q_OS_UNIX
+    QTest::newRow("a FIFO, which would hold the start for ever") << "fifo" << "non è un file";
+#endif
+}
+
+void tst_CoreRules::connectionFileNotAFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("F24.cnt");
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == "large") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(1024 * 1024));
+#ifdef Q_OS_UNIX
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+    }
+    for (const bool create : {false, true}) {
+        try {
+            if (create)
+                connectionfile::readOrCreate(path, "/x/F24.FDB");
+            else
+                connectionfile::readExisting(path);
+            QFAIL("read what is no connection file");
+        } catch (const connectionfile::FileError &e) {
+            QVERIFY2(e.text().startsWith(QDir::toNativeSeparators(path) + ": non è un file di connessione (" + why + ")"),
+                     qPrintable(e.text()));
+        }
+    }
 }
 
 void tst_CoreRules::connectionFileUnwritable()
