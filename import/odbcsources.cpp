@@ -80,14 +80,23 @@ QString explained(const QSqlError &e, const QString &dsn = QString())
 void OdbcConnection::open(const QString &dsn, const QString &user, const QString &password)
 {
     close();
+    // Qt's ODBC driver writes "DSN=" in front of the name itself, unless the text holds
+    // "DRIVER=" or "SERVER=" (then it is taken whole) or ".dsn" (then taken for a file).
+    const QString full = odbcConnectionString(dsn, user, password);
+    for (const QString &value : {dsn, user, password})
+        if (value.contains(QLatin1String(".dsn"), Qt::CaseInsensitive))
+            throw SourceError(QStringLiteral("Il nome, l'utente o la password della fonte contengono \".dsn\", che il "
+                                             "driver ODBC prenderebbe per un file: cambiarli nella tabella \"Ente "
+                                             "gestore\" (e nella fonte)."));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
         if (!db.isValid()) {
             QSqlDatabase::removeDatabase(m_name);
             throw SourceError(QStringLiteral("Il driver ODBC di Qt non è installato."));
         }
-        // Qt's ODBC driver writes "DSN=" in front of the name itself: the rest follows the name.
-        db.setDatabaseName(odbcConnectionString(dsn, user, password).mid(4));
+        const bool takenWhole = full.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive)
+                                || full.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
+        db.setDatabaseName(takenWhole ? full : full.mid(4));
         // Only ever read: the accounting system is the office's, not ours.
         db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY;SQL_ATTR_LOGIN_TIMEOUT=15"));
         if (!db.open()) {

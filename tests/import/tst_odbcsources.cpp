@@ -30,6 +30,8 @@ private slots:
     void axiosWhenSissiIsMissing();
     void argoListsAndOrders();
     void unreachableSource();
+    void passwordWordsNeverLoseTheSource_data();
+    void passwordWordsNeverLoseTheSource();
     void commandLineReadsSissi();
     void unreadablePasswordIsNeverSent();
     void schoolRegistry();
@@ -159,6 +161,33 @@ void tst_OdbcSources::argoListsAndOrders()
     QCOMPARE(orderNumbers(l), (QStringList{"1", "2"}));
     QCOMPARE(l.value(0, "Creditore").toString(), QString("AGENZIA DELLE ENTRATE"));
     QCOMPARE(l.value(0, "ImportoPagato").value<Decimal>(), Decimal(1050, 2));
+}
+
+void tst_OdbcSources::passwordWordsNeverLoseTheSource_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("plain") << "segreta" << true;
+    // Words Qt's driver reads as a whole connection string: the configured source stays the one used.
+    QTest::newRow("server=") << "a;server=altro" << true;
+    QTest::newRow("DRIVER= in capitals") << "xDRIVER=y" << true;
+    // Taken by the driver for a data source file: refused, and said.
+    QTest::newRow(".dsn") << "pass.dsn" << false;
+}
+
+void tst_OdbcSources::passwordWordsNeverLoseTheSource()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, opens);
+    OdbcConnection c;
+    try {
+        c.open(argo::kDataSource, "utente", password);
+        QVERIFY(opens);
+        QCOMPARE(c.query(argo::listsSql(2026)).rows.size(), 2);
+    } catch (const SourceError &e) {
+        QVERIFY2(!opens, qPrintable(e.text()));
+        QVERIFY2(e.text().contains("\".dsn\""), qPrintable(e.text()));
+    }
 }
 
 void tst_OdbcSources::unreachableSource()
