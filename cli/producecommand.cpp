@@ -122,13 +122,13 @@ int produce(const QString &drive, const Options &options, QTextStream &out, QTex
     if (refused >= 0)
         return refused;
     // Where the outputs go is judged before anything is stored; the folder by a new name in it.
-    const QStringList inputs = options.has(QStringLiteral("--file")) ? QStringList{options.value(QStringLiteral("--file"))}
-                                                                    : QStringList();
+    QStringList inputs;
+    if (options.has(QStringLiteral("--file")))
+        inputs << options.value(QStringLiteral("--file"));
+    const QString onlineProbe = QDir(options.value(QStringLiteral("--online"))).filePath(QStringLiteral("F24.f24"));
     if ((options.has(QStringLiteral("--pdf"))
          && !outputAllowed(drive, data, options.value(QStringLiteral("--pdf")), err, inputs))
-        || (options.has(QStringLiteral("--online"))
-            && !outputAllowed(drive, data, QDir(options.value(QStringLiteral("--online"))).filePath(QStringLiteral("F24.f24")),
-                              err, inputs))) {
+        || (options.has(QStringLiteral("--online")) && !outputAllowed(drive, data, onlineProbe, err, inputs))) {
         err << "Nessun modello prodotto.\n";
         return 1;
     }

@@ -251,15 +251,19 @@ void pruneCopies(const QString &folder, const QDate &today, int keepDays)
         if (day.isValid() && day < first)
             older << Copy{day, f.fileName()};
     }
-    // Of each earlier month, the last copy stays.
+    // Of each earlier month, the last copy stays: the later day, and on one day the later
+    // name (a time after none, "-2" after the time alone).
+    const auto later = [](const Copy &a, const Copy &b) {
+        if (a.day != b.day)
+            return a.day > b.day;
+        if (a.name.length() != b.name.length())
+            return a.name.length() > b.name.length();
+        return a.name > b.name;
+    };
     QHash<int, Copy> lastOfMonth;
     for (const Copy &c : std::as_const(older)) {
         const int month = c.day.year() * 12 + c.day.month();
         const auto it = lastOfMonth.constFind(month);
-        const auto later = [](const Copy &a, const Copy &b) {
-            return a.day != b.day ? a.day > b.day : a.name.length() != b.name.length() ? a.name.length() > b.name.length()
-                                                                                         : a.name > b.name;
-        };
         if (it == lastOfMonth.constEnd() || later(c, *it))
             lastOfMonth.insert(month, c);
     }
@@ -272,7 +276,8 @@ void tightenCopies(const QString &folder)
 {
 #ifdef Q_OS_UNIX
     for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("*.copia")}, QDir::Files))
-        if (f.isFile() && f.ownerId() == ::getuid() && f.permissions() != (kOwnerOnly | QFile::ReadUser | QFile::WriteUser))
+        if (f.isFile() && f.ownerId() == ::getuid()
+            && f.permissions() != (kOwnerOnly | QFile::ReadUser | QFile::WriteUser))
             QFile::setPermissions(f.filePath(), kOwnerOnly);
 #else
     Q_UNUSED(folder);
