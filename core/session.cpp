@@ -20,10 +20,12 @@ namespace {
 // Firebird's isc_shutdown: the database is shut down.
 constexpr qint64 kShutdown = 335544528;
 // What the engine says of a database file it can't use: I/O error, the open of it, a
-// short read ("file size is less than expected"), not a database, no right to write.
+// short read ("file size is less than expected"; a failed read on Windows), not a
+// database, no right to write.
 constexpr qint64 kIoError = 335544344;
 constexpr qint64 kIoOpen = 335544734;
 constexpr qint64 kShortRead = 335544382;
+constexpr qint64 kReadFailed = 335544736; // how Windows' engine says the same
 constexpr qint64 kNotADatabase = 335544323;
 constexpr qint64 kNoWriteRight = 335544352;
 
@@ -46,7 +48,7 @@ QString fileProblem(const DbError &e, const QString &connection)
             .arg(path);
     if (!e.hasCode(kIoError))
         return QString();
-    if (e.hasCode(kShortRead))
+    if (e.hasCode(kShortRead) || e.hasCode(kReadFailed))
         return QStringLiteral("Il file del database %1 è vuoto o troncato (una copia interrotta, un disco pieno?): %2.")
             .arg(path, restore);
     if (e.hasCode(kIoOpen) && !server && !QFileInfo::exists(connection))
