@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "filefolders.h"
 #include "modalwindow.h"
+#include "outputguard.h"
 #include "reportlayout.h"
 
 #include <QApplication>
@@ -78,6 +79,11 @@ void ReportPreview::savePdf()
                                         QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
+    // Never over the database or the program's own files, whatever the dialog allowed.
+    if (const QString why = outputguard::refusal(path, drive, QString()); !why.isEmpty()) {
+        d.warning(why);
+        return;
+    }
     QString error;
     if (!ReportLayout::writePdf(m_report, path, &error)) {
         d.error(error);

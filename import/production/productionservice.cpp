@@ -1,6 +1,7 @@
 #include "productionservice.h"
 
 #include "filefolders.h"
+#include "outputguard.h"
 
 #include <QDir>
 
@@ -257,6 +258,11 @@ bool saveTelematicFile(DataModule &dm, Model model, int id, f24online::Layout la
     const QString path = d.saveFileName(QStringLiteral("Salva file F24"), proposed, QStringLiteral("File di F24 (*.f24)"));
     if (path.isEmpty())
         return false;
+    const QString live = FbDatabase::isServerForm(dm.db.databaseName()) ? QString() : dm.db.databaseName();
+    if (const QString why = outputguard::refusal(path, dm.drive, live); !why.isEmpty()) {
+        d.warning(why);
+        return false;
+    }
     filefolders::remember(dm.drive, filefolders::Kind::Telematic, path);
     QString error;
     bool written;

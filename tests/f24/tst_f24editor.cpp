@@ -791,6 +791,16 @@ void tst_F24Editor::telematicFileFromStoredForm()
                                            "File creato correttamente!\nFile: " + path}));
     QCOMPARE(dialogs.calls[2].caption, QString("Salva file F24"));
     QCOMPARE(p.count("select count(*) from f24 where er_imp2=100 and tot_gen=1334.56"), 1);
+    // The database itself chosen in the dialog: refused, nothing written over it.
+    const QString live = p.install.databaseFile();
+    dialogs.clear();
+    dialogs.answers << true << live;
+    p.page->bbt_online_iciClick();
+    QCOMPARE(dialogs.texts().value(2), "Il file " + QDir::toNativeSeparators(live)
+                                           + " non si può scrivere: è il database in uso. Scegliere un altro nome.");
+    QCOMPARE(dialogs.calls.value(2).icon, Dialogs::Icon::Warning);
+    QVERIFY(QFileInfo(live).size() > 7600); // still the database, not a telematic file
+    QCOMPARE(p.count("select count(*) from f24"), 1);
     QVERIFY(!p.page->isChanged());
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
