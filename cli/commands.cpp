@@ -72,9 +72,7 @@ int init(const QString &drive, QTextStream &err)
 bool outputAllowed(const QString &drive, const DataModule &data, const QString &path, QTextStream &err,
                    const QStringList &inputs)
 {
-    const QString name = data.db.databaseName();
-    const QString live = FbDatabase::isServerForm(name) ? QString() : name;
-    const QString why = outputguard::refusal(path, drive, live, inputs);
+    const QString why = outputguard::refusal(path, drive, data.db.databaseName(), inputs);
     if (why.isEmpty())
         return true;
     err << why << "\n";

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace connectionfile {
@@ -13,13 +12,11 @@ namespace {
 
 QString firstLine(const QString &path)
 {
-    // A FIFO or a device would hold the start for ever; the line is short.
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > 64 * 1024)
+    // The line is short.
+    if (const QString why = wholefile::notASmallFile(path, 64 * 1024); !why.isEmpty())
         throw FileError(QStringLiteral("%1: non è un file di connessione (%2). Eliminarlo perché VERSIA lo rifaccia per "
                                        "il database di questo PC, o indicare il server con \"versia-cli connection\".")
-                            .arg(QDir::toNativeSeparators(path),
-                                 info.isFile() ? QStringLiteral("troppo grande") : QStringLiteral("non è un file")));
+                            .arg(QDir::toNativeSeparators(path), why));
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), in.errorString()));

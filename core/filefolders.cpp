@@ -49,8 +49,7 @@ QString file(const QString &drive)
 // Only a small regular file is read: a FIFO would hold the dialog for ever.
 bool readable(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.isFile() && !info.isSymLink() && info.size() <= 64 * 1024;
+    return !QFileInfo(path).isSymLink() && wholefile::notASmallFile(path, 64 * 1024).isEmpty();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "outputguard.h"
 
+#include "fb/fbdatabase.h"
 #include "filemove.h"
 #include "installpaths.h"
 
@@ -27,8 +28,9 @@ bool same(const QString &a, const QString &b)
 
 } // namespace
 
-QString refusal(const QString &path, const QString &drive, const QString &liveDatabase, const QStringList &inputs)
+QString refusal(const QString &path, const QString &drive, const QString &connection, const QStringList &inputs)
 {
+    const QString liveDatabase = FbDatabase::isServerForm(connection) ? QString() : connection;
     const QFileInfo target(path);
     QString why;
     if (target.isSymLink())

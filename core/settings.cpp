@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -21,12 +20,10 @@ Settings Settings::load(const QString &path)
     QFile f(path);
     if (!f.exists())
         return s;
-    // A FIFO or a device would hold the start for ever, a huge file fill the memory.
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxFileBytes)
+    if (const QString why = wholefile::notASmallFile(path, kMaxFileBytes); !why.isEmpty())
         throw Error(QStringLiteral("Il file delle impostazioni %1 non è un file di impostazioni (%2): rimetterlo da una "
                                    "copia, oppure eliminarlo e avviare \"versia-cli init\" per rifarlo.")
-                        .arg(shown, info.isFile() ? QStringLiteral("troppo grande") : QStringLiteral("non è un file")));
+                        .arg(shown, why));
     if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Impossibile leggere le impostazioni %1: %2").arg(shown, f.errorString()));
     const QByteArray raw = f.readAll();

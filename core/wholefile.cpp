@@ -44,4 +44,12 @@ bool write(const QString &path, const QByteArray &bytes, QString *why, QFileDevi
     return true;
 }
 
+QString notASmallFile(const QString &path, qint64 maxBytes)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QStringLiteral("non è un file");
+    return info.size() > maxBytes ? QStringLiteral("troppo grande") : QString();
+}
+
 } // namespace wholefile

@@ -14,4 +14,8 @@ namespace wholefile {
 bool write(const QString &path, const QByteArray &bytes, QString *why,
            QFileDevice::Permissions permissions = QFileDevice::Permissions());
 
+// Why path is no file to read whole at a start (a FIFO would hold it for ever, a huge file
+// fill the memory): "non è un file", "troppo grande", or empty when it is one.
+QString notASmallFile(const QString &path, qint64 maxBytes);
+
 } // namespace wholefile

@@ -258,8 +258,7 @@ bool saveTelematicFile(DataModule &dm, Model model, int id, f24online::Layout la
     const QString path = d.saveFileName(QStringLiteral("Salva file F24"), proposed, QStringLiteral("File di F24 (*.f24)"));
     if (path.isEmpty())
         return false;
-    const QString live = FbDatabase::isServerForm(dm.db.databaseName()) ? QString() : dm.db.databaseName();
-    if (const QString why = outputguard::refusal(path, dm.drive, live); !why.isEmpty()) {
+    if (const QString why = outputguard::refusal(path, dm.drive, dm.db.databaseName()); !why.isEmpty()) {
         d.warning(why);
         return false;
     }

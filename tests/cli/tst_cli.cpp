@@ -110,6 +110,15 @@ int countIn(DataModule &d, const QString &sql)
     return d.t_reg.value(0, 0).toInt();
 }
 
+// The F24 forms a database file holds, read on a connection of its own.
+int f24FormsIn(const QString &db)
+{
+    DataModule d;
+    d.db.setDatabaseName(db);
+    d.db.connect();
+    return countIn(d, "select count(*) from f24");
+}
+
 // An installation made by init holding one stored F24, number 1.
 void installWithForm(const QString &root)
 {
@@ -1105,10 +1114,7 @@ void tst_Cli::outputsNeverDestroyInputs()
     QCOMPARE(QFileInfo(out).isSymLink(), target == "LINK");
     QVERIFY(!QFile::exists(drive + "VERSIA/Sys/nuovo.f24"));
     // The database is still the database, with its form.
-    DataModule d;
-    d.db.setDatabaseName(db);
-    d.db.connect();
-    QCOMPARE(countIn(d, "select count(*) from f24"), 1);
+    QCOMPARE(f24FormsIn(db), 1);
 }
 
 void tst_Cli::unusableDatabaseExplainedAndReplaced_data()
@@ -1153,10 +1159,7 @@ void tst_Cli::unusableDatabaseExplainedAndReplaced()
     QCOMPARE(QDir(installpaths::databaseDir(drive)).entryList({"F24.FDB.inutilizzabile-*"}).size(),
              damage == "missing" ? 0 : 1);
     QCOMPARE(cli({"--root", dir.path(), "upgrade"}).code, 0);
-    DataModule d;
-    d.db.setDatabaseName(db);
-    d.db.connect();
-    QCOMPARE(countIn(d, "select count(*) from f24"), 1);
+    QCOMPARE(f24FormsIn(db), 1);
 }
 
 void tst_Cli::connectionLine()
