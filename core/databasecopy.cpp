@@ -244,6 +244,10 @@ void pruneCopies(const QString &folder, const QDate &today, int keepDays)
     };
     QList<Copy> older;
     const QDate first = today.addDays(-(keepDays - 1));
+    // What a copy killed half-way left: this process holds the database, so no copy is under way.
+    for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("*.copia.parziale")}, QDir::Files))
+        if (own.match(f.completeBaseName()).hasMatch())
+            QFile::remove(f.filePath());
     for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("*.copia")}, QDir::Files)) {
         const auto m = own.match(f.fileName());
         const QDate day = m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt())
@@ -275,7 +279,8 @@ void pruneCopies(const QString &folder, const QDate &today, int keepDays)
 void tightenCopies(const QString &folder)
 {
 #ifdef Q_OS_UNIX
-    for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("*.copia")}, QDir::Files))
+    for (const QFileInfo &f :
+         QDir(folder).entryInfoList({QStringLiteral("*.copia"), QStringLiteral("*.copia.parziale")}, QDir::Files))
         if (f.isFile() && f.ownerId() == ::getuid()
             && f.permissions() != (kOwnerOnly | QFile::ReadUser | QFile::WriteUser))
             QFile::setPermissions(f.filePath(), kOwnerOnly);

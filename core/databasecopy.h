@@ -34,7 +34,8 @@ QString backupDir(const QString &connection);
 // last copy of each (pruneCopies).
 QString copy(const QString &connection, const fbservice::Account &account, const QDate &day, int keepDays = 30);
 // In folder, the program's own day copies ("dd-mm-yyyy[-hhmmss[-n]].copia") older than
-// keepDays before today, except the last of each month, are removed; nothing else is.
+// keepDays before today, except the last of each month, are removed, and what copies killed
+// half-way left of them (".parziale"); nothing else is. Only for the process holding the database.
 void pruneCopies(const QString &folder, const QDate &today, int keepDays);
 // The copies in folder readable by their owner only (those of older releases were not).
 void tightenCopies(const QString &folder);

@@ -277,6 +277,8 @@ void tst_Backup::copiesKeptByDayAndMonth()
         "31-01-2026-080000.copia", "31-01-2026-080000-2.copia", "02-01-2026.copia",
         "15-12-2025.copia",                                   // the only one of its month
         "prima-del-ripristino-20250101-101010-000.copia", "copia-a-mano.copia", "01-01-2020.fbk", "31-02-2026.copia",
+        "25-03-2026-080000.copia.parziale", // a copy killed half-way: removed
+        "copia-a-mano.copia.parziale",      // not the program's name: kept
     };
     for (const QString &name : present) {
         QFile f(dir.filePath(name));
@@ -288,6 +290,7 @@ void tst_Backup::copiesKeptByDayAndMonth()
         "31-01-2026-080000-2.copia", "15-12-2025.copia",
         // Not the program's day copies, or no day at all: never touched.
         "prima-del-ripristino-20250101-101010-000.copia", "copia-a-mano.copia", "01-01-2020.fbk", "31-02-2026.copia",
+        "copia-a-mano.copia.parziale",
     };
     expected.sort();
     QStringList left = QDir(dir.path()).entryList(QDir::Files);
